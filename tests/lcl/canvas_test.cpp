@@ -221,6 +221,27 @@ TEST(Canvas, AWidePenDrawsALineOfItsWidthCentredOnThePath) {
   }
 }
 
+TEST(Canvas, AWidePenOutlinesARectangleCentredOnItsBorderPixels) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 20);
+  auto& canvas = bitmap.Canvas();
+  canvas.Pen().SetWidth(3);
+  canvas.Pen().SetColor(lcl::clRed);
+  canvas.Brush().SetColor(lcl::clBlue);
+  canvas.Rectangle(5, 5, 15, 15);  // border pixels: rows and columns 5 and 14
+  const std::vector<int> outline = {4, 5, 6, 13, 14, 15};
+  std::vector<int> red;
+  for (int y = 0; y < 20; ++y)
+    if (canvas.Pixels(10, y) == lcl::clRed) red.push_back(y);
+  EXPECT_EQ(red, outline);
+  red.clear();
+  for (int x = 0; x < 20; ++x)
+    if (canvas.Pixels(x, 10) == lcl::clRed) red.push_back(x);
+  EXPECT_EQ(red, outline);
+  EXPECT_EQ(canvas.Pixels(10, 10), lcl::clBlue);
+  EXPECT_EQ(canvas.Pixels(4, 4), lcl::clRed);  // square corners
+}
+
 TEST(Canvas, PixelsReadAndWriteOnePixelAndIgnoreTheOutside) {
   TBitmap bitmap;
   bitmap.SetSize(3, 2);

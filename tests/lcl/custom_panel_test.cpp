@@ -5,7 +5,6 @@
 #include "pixel_compare.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -32,15 +31,6 @@ class CountingPanel : public TCustomPanel {
     }
   }
 };
-
-// What the offscreen platform has on screen for the panel's window.
-QImage OnScreen(QWidget& widget) {
-  const QPoint origin = widget.mapTo(widget.window(), QPoint(0, 0));
-  return widget.screen()
-      ->grabWindow(widget.window()->winId(), origin.x(), origin.y(), widget.width(), widget.height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
 
 void Settle() {
   for (int i = 0; i < 5; ++i) {
@@ -70,7 +60,7 @@ TEST_F(PanelTest, DrawingOnTheCanvasOutsidePaintReachesTheScreenWithoutRepaintin
   Settle();
 
   EXPECT_EQ(panel.paints, paintsBefore) << "only the changed area is presented";
-  const QImage screen = OnScreen(panel);
+  const QImage screen = lcl_test::OnScreen(panel);
   EXPECT_EQ(FromQRgb(screen.pixel(30, 20)), clRed);
   EXPECT_EQ(FromQRgb(screen.pixel(40, 30)), clRed);
   EXPECT_EQ(FromQRgb(screen.pixel(41, 31)), panel.Color());
@@ -113,7 +103,7 @@ TEST_F(PanelTest, DrawingWhilePaintingSchedulesNoFurtherPaint) {
   EXPECT_EQ(paints, 1);
   for (int i = 0; i < 10; ++i) QTest::qWait(20);
   EXPECT_EQ(panel.paints, paints);
-  EXPECT_EQ(FromQRgb(OnScreen(panel).pixel(15, 15)), clBlue);
+  EXPECT_EQ(FromQRgb(lcl_test::OnScreen(panel).pixel(15, 15)), clBlue);
 }
 
 TEST_F(PanelTest, TheInheritedPaintingFillsDrawsTheBevelAndCentresTheCaption) {

@@ -1,6 +1,8 @@
 #include "pixel_compare.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QWindow>
 #include <QRegularExpression>
 #include <iomanip>
 #include <sstream>
@@ -96,6 +98,14 @@ QRect PaintedArea(const QImage& image, lcl::TColor background) {
     for (int x = 0; x < image.width(); ++x)
       if (At(image, x, y) != plain) area |= QRect(x, y, 1, 1);
   return area;
+}
+
+QImage OnScreen(QWidget& widget) {
+  const QPoint origin = widget.mapTo(widget.window(), QPoint(0, 0));
+  return widget.screen()
+      ->grabWindow(widget.window()->winId(), origin.x(), origin.y(), widget.width(), widget.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace lcl_test

@@ -6,6 +6,7 @@
 #include "lcl/colors.h"
 
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -30,5 +31,10 @@ std::vector<std::string> RowsFromImage(const QImage& image, const Palette& palet
 // The smallest rectangle holding every pixel that differs from `background`;
 // empty when there is none.
 QRect PaintedArea(const QImage& image, lcl::TColor background);
+
+// What the screen shows of a widget right now: on the offscreen platform,
+// the window's backing store, so what a paint event presented and nothing
+// rendered anew (unlike QWidget::grab, which paints the widget again).
+QImage OnScreen(QWidget& widget);
 
 }  // namespace lcl_test
