@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
