@@ -1,0 +1,108 @@
+#include "lcl/font.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace lcl {
+
+namespace {
+
+// a·b/c rounded to the nearest integer, halves away from zero: the usual
+// rounding of point/pixel conversions.
+int MulDiv(int a, int b, int c) {
+  const long long num = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(num >= 0 ? (num + half) / c : -((-num + half) / c));
+}
+
+bool IsDefaultName(const std::string& name) {
+  return name.empty() || QString::fromStdString(name).compare("default", Qt::CaseInsensitive) == 0;
+}
+
+int DefaultPixelSize() {
+  const QFont app = QGuiApplication::font();
+  if (app.pixelSize() > 0) return app.pixelSize();
+  return std::max(1, static_cast<int>(std::lround(app.pointSizeF() * kFontPixelsPerInch / 72.0)));
+}
+
+}  // namespace
+
+void TFont::SetName(const std::string& value) {
+  if (value == name_) return;
+  name_ = value;
+  Changed();
+}
+
+void TFont::SetHeight(int value) {
+  if (value == height_) return;
+  height_ = value;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
+
+void TFont::SetSize(int value) { SetHeight(-MulDiv(value, kFontPixelsPerInch, 72)); }
+
+void TFont::SetColor(TColor value) {
+  if (value == color_) return;
+  color_ = value;
+  Changed();
+}
+
+void TFont::SetStyle(TFontStyles value) {
+  if (value == style_) return;
+  style_ = value;
+  Changed();
+}
+
+void TFont::Assign(const TFont& source) {
+  name_ = source.name_;
+  height_ = source.height_;
+  color_ = source.color_;
+  style_ = source.style_;
+  Changed();
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont q;
+  q.setFamily(IsDefaultName(font.Name()) ? QGuiApplication::font().family()
+                                         : QString::fromStdString(font.Name()));
+  q.setBold(font.Style() & fsBold);
+  q.setItalic(font.Style() & fsItalic);
+  q.setUnderline(font.Style() & fsUnderline);
+  q.setStrikeOut(font.Style() & fsStrikeOut);
+  const int height = font.Height();
+  if (height < 0) {
+    q.setPixelSize(-height);
+  } else if (height == 0) {
+    q.setPixelSize(DefaultPixelSize());
+  } else {
+    // A cell height: find the em size whose ascent + descent is that height.
+    // Both grow in proportion, so one measurement is enough.
+    q.setPixelSize(height);
+    const QFontMetricsF m(q);
+    const qreal cell = m.ascent() + m.descent();
+    const qreal em = cell > 0 ? height * height / cell : height;
+    q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+  }
+  return q;
+}
+
+void AssignQFont(TFont& font, const QFont& source, TColor color) {
+  TFont copy;
+  copy.SetName(source.family().toStdString());
+  if (source.pixelSize() > 0) {
+    copy.SetHeight(-source.pixelSize());
+  } else {
+    copy.SetHeight(-static_cast<int>(std::lround(source.pointSizeF() * kFontPixelsPerInch / 72.0)));
+  }
+  copy.SetColor(color);
+  copy.SetStyle((source.bold() ? fsBold : 0u) | (source.italic() ? fsItalic : 0u) |
+                (source.underline() ? fsUnderline : 0u) | (source.strikeOut() ? fsStrikeOut : 0u));
+  font.Assign(copy);
+}
+
+}  // namespace lcl
