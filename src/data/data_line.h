@@ -2,8 +2,10 @@
 // One line of the sounding data text: AB/2, measured and calculated apparent
 // resistivity.
 #include <array>
+#include <concepts>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 struct TDataLineFields {
   int found = 0;  // 0 to 3
@@ -17,7 +19,9 @@ struct TDataLineFields {
 // field. Later fields are not looked at.
 TDataLineFields SplitDataLine(std::string_view line) noexcept;
 // The fields view into the line, so a temporary string cannot be split.
-TDataLineFields SplitDataLine(std::string&& line) = delete;
+template <typename T>
+  requires std::same_as<std::remove_cvref_t<T>, std::string> && (!std::is_lvalue_reference_v<T>)
+TDataLineFields SplitDataLine(T&& line) = delete;
 
 // "%9.1f %9.2f %9.2f ": the form Calculate and the start-up text write, with
 // one blank at the end.
