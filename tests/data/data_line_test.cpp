@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,41 @@ TEST(FormatFixed, MatchesPrintfInTheCLocaleIncludingRoundingSignAndOverwideValue
   for (const auto& f : formats)
     for (const double value : kFormatValues)
       EXPECT_EQ(FormatFixed(value, f.width, f.precision), Printf(f.format, value)) << f.format << ' ' << value;
+}
+
+// Many values, with ties and the doubles next to them, in every magnitude the
+// fast integer path handles and beyond it.
+std::vector<double> ManyValues() {
+  std::mt19937_64 random(20240611);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6, 17)(random));
+    values.push_back(i % 2 ? magnitude : -magnitude);
+  }
+  for (int k = 0; k < 4000; ++k)
+    for (const double scale : {2.0, 20.0, 200.0, 2000.0}) {
+      const double tie = (2 * k + 1) / scale;
+      values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9), -tie});
+    }
+  for (const double edge : {9007199254740991.0, 9007199254740992.0, 4503599627370495.5, 2.2250738585072014e-308})
+    values.insert(values.end(), {edge, -edge, std::nextafter(edge, 0.0)});
+  return values;
+}
+
+TEST(FormatFixed, AgreesWithPrintfOnManyRandomValuesAndTies) {
+  std::setlocale(LC_ALL, "C");
+  const std::vector<double> values = ManyValues();
+  int mismatches = 0;
+  for (const int precision : {0, 1, 2, 3, 4})
+    for (const double value : values) {
+      char format[8];
+      std::snprintf(format, sizeof format, "%%.%df", precision);
+      const std::string expected = Printf(format, value);
+      const std::string actual = FormatFixed(value, 0, precision);
+      if (actual != expected && ++mismatches <= 10)
+        ADD_FAILURE() << std::hexfloat << value << " precision " << precision << ": " << actual << " vs " << expected;
+    }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FormatDataLine, WritesThreeNineCharacterFieldsWithOrWithoutTheTrailingBlank) {
