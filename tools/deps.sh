@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev             # unit tests
   libbenchmark-dev                      # bench/
   xvfb xauth xdotool                    # real-window checks without a display
+  locales                               # a decimal-comma locale for the locale-independence tests
   clang libclang-rt-14-dev              # libFuzzer targets and sanitizer runtimes
 )
 

@@ -1,0 +1,60 @@
+// A large data text read, calculated and written again, against the forward
+// model alone on the same points: the reading and writing around the model
+// should add little, and the whole should grow linearly with the points.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/data_line.h"
+#include "data/data_text.h"
+#include "model/apparent_resistivity.h"
+
+namespace {
+
+// n points with spacings repeating over 1 m ... 10 km, as a pasted text.
+std::vector<std::string> DataText(int n) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(n) + 1);
+  lines.push_back(DataCountLine(n));
+  for (int i = 0; i < n; ++i) {
+    const double ab2 = std::pow(10.0, (i % 400) / 100.0);
+    lines.push_back(FormatDataLine(ab2, 40.0 + (i % 37), 0.0));
+  }
+  return lines;
+}
+
+void BM_ParseCalculateAndFormat(benchmark::State& state) {
+  const std::vector<std::string> text = DataText(static_cast<int>(state.range(0)));
+  const TLayerModel model = DefaultLayerModel();
+  for (auto _ : state) {
+    TSoundingData data = ParseDataText(text).data;
+    std::vector<std::string> written;
+    written.reserve(static_cast<std::size_t>(data.Count()) + 1);
+    written.push_back(DataCountLine(data.Count()));
+    for (int j = 1; j <= data.Count(); ++j) {
+      data.SetCalculated(j, ApparentResistivity(model, data.AB2(j)));
+      written.push_back(FormatDataLine(data.AB2(j), data.Measured(j), data.Calculated(j)));
+    }
+    benchmark::DoNotOptimize(written.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ForwardModelOnly(benchmark::State& state) {
+  const TSoundingData data = ParseDataText(DataText(static_cast<int>(state.range(0)))).data;
+  const TLayerModel model = DefaultLayerModel();
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int j = 1; j <= data.Count(); ++j) sum += ApparentResistivity(model, data.AB2(j));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseCalculateAndFormat)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForwardModelOnly)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);

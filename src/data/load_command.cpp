@@ -1,0 +1,22 @@
+#include "data/load_command.h"
+
+#include <utility>
+
+#include "data/data_text.h"
+
+void RunLoad(const TMemoPort& memo, TStatusPort& status, TPlotPort& plot, TSoundingData& data) {
+  const std::vector<std::string> lines = memo.Lines();
+  TDataTextParse parsed = ParseDataText(lines);
+  if (parsed.error != TDataTextError::None) {
+    status.SetStatusText(DataTextMessage(parsed.error));
+    return;
+  }
+  status.SetStatusText("");
+  // The whole data set is in place before the plot is touched, so a failure
+  // while plotting cannot leave it half filled.
+  data = std::move(parsed.data);
+  plot.ClearData(kMeasuredLayer);
+  plot.ClearData(kCalculatedLayer);
+  for (int i = 1; i <= data.Count(); ++i)
+    plot.AddXY(data.AB2(i), data.Measured(i), kMeasuredColor, kMeasuredLayer);
+}

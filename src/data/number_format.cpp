@@ -1,0 +1,86 @@
+#include "data/number_format.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+constexpr int kFastPrecisionLimit = 3;
+constexpr double kFastMagnitudeLimit = 9007199254740992.0;  // 2^53
+
+// |value| * 10^precision rounded to the nearest integer, ties to even, from
+// the exact binary value, for |value| < 2^53 and precision <= 3: the integer
+// printf's "%.<precision>f" shows without its point. Exact because the
+// 53-bit mantissa times 1000 still fits 64 bits and the power-of-two scale is
+// a shift whose remainder decides the rounding.
+std::uint64_t ScaledAndRounded(double magnitude, int precision) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biasedExponent = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (biasedExponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biasedExponent - 1075;
+  }
+  // magnitude = mantissa * 2^exponent with exponent <= 0 below 2^53.
+  const std::uint64_t scaled = mantissa * kPowersOfTen[precision];
+  const int shift = -exponent;
+  if (shift == 0) return scaled;
+  if (shift >= 64) return 0;  // scaled < 2^63, so the value is below one half
+  std::uint64_t quotient = scaled >> shift;
+  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+  return quotient;
+}
+
+char* WriteFixed(char* first, char* last, double value, int precision) {
+  if (!std::isfinite(value)) {
+    // What printf writes; finite data never gets here.
+    const std::string_view text = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                                    : (value < 0 ? "-inf" : "inf");
+    return std::copy(text.begin(), text.end(), first);
+  }
+  if (precision > kFastPrecisionLimit || std::fabs(value) >= kFastMagnitudeLimit)
+    return std::to_chars(first, last, value, std::chars_format::fixed, precision).ptr;
+
+  const std::uint64_t scaled = ScaledAndRounded(std::fabs(value), precision);
+  const std::uint64_t unit = kPowersOfTen[precision];
+  char* out = first;
+  if (std::signbit(value)) *out++ = '-';  // printf keeps the sign of -0.004 as "-0.00"
+  out = std::to_chars(out, last, scaled / unit).ptr;
+  if (precision > 0) {
+    *out++ = '.';
+    std::uint64_t fraction = scaled % unit;
+    for (int digit = precision - 1; digit >= 0; --digit) {
+      out[digit] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += precision;
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int width, int precision) {
+  // The widest finite double in fixed notation: 309 integer digits, the sign
+  // and the point, plus the decimals.
+  char buffer[320 + 64];
+  precision = std::clamp(precision, 0, 64);
+  char* const end = WriteFixed(buffer, buffer + sizeof buffer, value, precision);
+  const int length = static_cast<int>(end - buffer);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(buffer, end);
+}
+
+std::string FormatFixed(double value, int width, int precision) {
+  std::string out;
+  AppendFixed(out, value, width, precision);
+  return out;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The lines of a multi-line text box, by the usual text-list convention: a
+// line break ends a line, so a text that ends in a line break has no extra
+// empty last line, and an empty text has no lines at all.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Breaks are LF, CR LF or a lone CR (pasted text comes with any of them).
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Every line followed by LF, so SplitTextLines gives the same lines back.
+std::string JoinTextLines(const std::vector<std::string>& lines);

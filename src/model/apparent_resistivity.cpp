@@ -1,0 +1,69 @@
+#include "model/apparent_resistivity.h"
+
+#include <array>
+#include <cmath>
+
+#include "model/floating_point_check.h"
+#include "model/schlumberger_filter.h"
+
+namespace {
+
+// Below this exponent e^x is less than half the smallest subnormal double, so
+// std::exp returns exactly +0. Not calling it there changes no value (only the
+// unwatched underflow flag), and at short spacings thick layers put a third or
+// more of all samples in that range.
+constexpr double kExpIsZeroBelow = -746.0;
+
+// Unchecked: the caller wraps it in a FloatingPointFaultCheck. The plain
+// recurrence, always calling std::exp: the reference the fast path below is
+// tested against.
+double TransformUnchecked(const TLayerModel& model, double lambda) noexcept {
+  const int n = model.LayerCount();
+  double t = model.Resistivity(n);
+  for (int i = n - 1; i >= 1; --i) {
+    const double rho = model.Resistivity(i);
+    const double a = (rho - t) / (t + rho);
+    const double u = a * std::exp((-2.0 * model.Thickness(i)) * lambda);
+    t = (1.0 - u) * rho / (1.0 + u);
+  }
+  return t;
+}
+
+}  // namespace
+
+double ResistivityTransform(const TLayerModel& model, double lambda) {
+  FloatingPointFaultCheck check;
+  PinFloatingPointValues(lambda);
+  return check.Finish(TransformUnchecked(model, lambda));
+}
+
+double ApparentResistivity(const TLayerModel& model, double ab2) {
+  FloatingPointFaultCheck check;
+  PinFloatingPointValues(ab2);
+
+  std::array<double, kFilterLength> lambda;
+  lambda[0] = FilterStartFactor / ab2;
+  for (std::size_t k = 1; k < lambda.size(); ++k) lambda[k] = lambda[k - 1] / FilterStepRatio;
+
+  // The same recurrence as TransformUnchecked, run layer by layer across all
+  // 70 samples instead of sample by sample: the operations and their operands
+  // are identical, so is every rounded value, but the samples no longer wait
+  // on each other's division chains between the exp calls.
+  const int n = model.LayerCount();
+  std::array<double, kFilterLength> t;
+  t.fill(model.Resistivity(n));
+  for (int i = n - 1; i >= 1; --i) {
+    const double rho = model.Resistivity(i);
+    const double exponentFactor = -2.0 * model.Thickness(i);
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      const double a = (rho - t[k]) / (t[k] + rho);
+      const double exponent = exponentFactor * lambda[k];
+      const double u = a * (exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent));
+      t[k] = (1.0 - u) * rho / (1.0 + u);
+    }
+  }
+
+  double sum = 0.0;
+  for (std::size_t k = 0; k < t.size(); ++k) sum = sum + t[k] * SchlumbergerFilter[k];
+  return check.Finish(sum);
+}

@@ -1,0 +1,82 @@
+#include "model/calculate_command.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "data/data_line.h"
+#include "data/data_text.h"
+#include "data/number_text.h"
+#include "model/apparent_resistivity.h"
+
+namespace {
+
+constexpr int kResistivityColumn = 1;
+constexpr int kThicknessColumn = 2;
+
+// Reads column `column` of rows 1 ... n into values[1 ... n]; false at the
+// first cell that is not a number.
+bool ReadColumn(const TLayerTablePort& table, int column, int n, std::array<double, kMaxLayers + 1>& values) {
+  for (int row = 1; row <= n; ++row) {
+    const std::optional<double> value = TextToNumber(table.Cell(column, row));
+    if (!value) return false;
+    values[static_cast<std::size_t>(row)] = *value;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LayerCountFromCaption(const std::string& caption) {
+  const std::optional<int> n = TextToInteger(caption);
+  if (!n || *n < 1 || *n > kMaxLayers)
+    throw std::invalid_argument("Invalid number of layers: \"" + caption + "\"");
+  return *n;
+}
+
+void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TStatusPort& status,
+                  TMemoPort& memo, TPlotPort& plot, TLayerModel& model, TSoundingData& data) {
+  const int n = LayerCountFromCaption(layerCount.Caption());
+  std::array<double, kMaxLayers + 1> resistivity{};
+  std::array<double, kMaxLayers + 1> thickness{};
+  if (!ReadColumn(table, kResistivityColumn, n, resistivity)) {
+    status.SetStatusText(kResistivityCellMessage);
+    return;
+  }
+  if (!ReadColumn(table, kThicknessColumn, n, thickness)) {
+    status.SetStatusText(kThicknessCellMessage);
+    return;
+  }
+  status.SetStatusText("");
+
+  TLayerModel read(n);
+  for (int i = 1; i <= n; ++i) {
+    read.SetResistivity(i, resistivity[static_cast<std::size_t>(i)]);
+    read.SetThickness(i, thickness[static_cast<std::size_t>(i)]);
+  }
+  read.SetThickness(n, kHalfSpaceThickness);
+  model = std::move(read);
+  table.SetCell(kThicknessColumn, n, "99999");
+
+  plot.ClearData(kCalculatedLayer);
+  const int count = data.Count();
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(count) + 1);
+  lines.push_back(DataCountLine(count));
+  // The text is replaced once, at the end; on a fault it still gets exactly the
+  // lines written before the failing point.
+  try {
+    for (int j = 1; j <= count; ++j) {
+      const double calculated = ApparentResistivity(model, data.AB2(j));
+      data.SetCalculated(j, calculated);
+      lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
+      plot.AddXY(data.AB2(j), calculated, kCalculatedColor, kCalculatedLayer);
+    }
+  } catch (...) {
+    memo.SetLines(std::move(lines));
+    throw;
+  }
+  memo.SetLines(std::move(lines));
+}

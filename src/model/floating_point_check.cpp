@@ -1,0 +1,38 @@
+#include "model/floating_point_check.h"
+
+FloatingPointError::FloatingPointError(TFloatingPointFault fault)
+    : std::runtime_error(FloatingPointFaultMessage(fault)), fault_(fault) {}
+
+const char* FloatingPointFaultMessage(TFloatingPointFault fault) noexcept {
+  switch (fault) {
+    case TFloatingPointFault::DivisionByZero:
+      return "Division by zero";
+    case TFloatingPointFault::Overflow:
+      return "Floating point overflow";
+    case TFloatingPointFault::Invalid:
+      break;
+  }
+  return "Invalid floating point operation";
+}
+
+void FloatingPointFaultCheck::SetAsidePending() noexcept {
+  std::fegetexceptflag(&saved_, pending_);
+  std::feclearexcept(kWatchedFloatingPointFlags);
+}
+
+void FloatingPointFaultCheck::RestorePending() noexcept {
+  std::fesetexceptflag(&saved_, pending_);
+}
+
+void FloatingPointFaultCheck::Fail(int raised) {
+  std::feclearexcept(kWatchedFloatingPointFlags);
+  if (pending_ != 0) RestorePending();
+  // Several flags at once usually mean one fault and its consequences (an
+  // infinity from 1/0 or an overflow then meets inf - inf); name the cause.
+  TFloatingPointFault fault = TFloatingPointFault::Invalid;
+  if (raised & FE_DIVBYZERO)
+    fault = TFloatingPointFault::DivisionByZero;
+  else if (raised & FE_OVERFLOW)
+    fault = TFloatingPointFault::Overflow;
+  throw FloatingPointError(fault);
+}

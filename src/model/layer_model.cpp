@@ -1,0 +1,21 @@
+#include "model/layer_model.h"
+
+#include <stdexcept>
+
+TLayerModel::TLayerModel(int layerCount)
+    : layerCount_(layerCount),
+      resistivity_(layerCount >= 1 ? static_cast<std::size_t>(layerCount) + 1 : 0, 0.0),
+      thickness_(resistivity_.size(), 0.0) {
+  if (layerCount < 1) throw std::invalid_argument("a layer model needs at least one layer");
+}
+
+TLayerModel DefaultLayerModel() {
+  TLayerModel model(3);
+  model.SetResistivity(1, 50);
+  model.SetResistivity(2, 10);
+  model.SetResistivity(3, 80);
+  model.SetThickness(1, 9);
+  model.SetThickness(2, 45);
+  model.SetThickness(3, kHalfSpaceThickness);
+  return model;
+}

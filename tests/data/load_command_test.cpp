@@ -1,0 +1,120 @@
+#include "data/load_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/example_commands.h"
+#include "data/example_data.h"
+#include "fake_window.h"
+
+namespace {
+
+// The window as the program starts, with one calculated point on layer 2 so
+// that emptying it shows.
+class LoadCommand : public ::testing::Test {
+ protected:
+  LoadCommand() {
+    InstallExample(data, window);
+    PlotExample(window);
+    window.AddXY(5.0L, 48.82L, kCalculatedColor, kCalculatedLayer);
+    window.journal.clear();
+  }
+
+  void Load(std::vector<std::string> text) {
+    window.state.memo = std::move(text);
+    RunLoad(window, window, window, data);
+  }
+
+  FakeWindow window;
+  TSoundingData data;
+};
+
+struct FailureCase {
+  std::vector<std::string> text;
+  const char* message;
+};
+
+const FailureCase kFailures[] = {
+    {{}, " Error reading number of data"},
+    {{"26 ", "1 2 0"}, " Error reading number of data"},
+    {{"5", "1 2 0", "3 4 0", "5 6 0"}, " Number of lines different from number of data"},
+    {{"2", "1 2 0", ""}, " Error reading lines"},
+    {{"1", "5.0;49.24;0.00"}, " Error reading lines"},
+    {{"1", "five 49.24 0"}, " Error reading AB/2 data"},
+    {{"1", "5 4x 0"}, " Error reading rho_app"},
+};
+
+TEST_F(LoadCommand, WritesTheMessageOfTheFirstFailureAndChangesNothingElse) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(c.message);
+    window.state.memo = c.text;
+    TWindowState expected = window.state;
+    expected.status = c.message;
+    const TSoundingData before = data;
+    window.journal.clear();
+    RunLoad(window, window, window, data);
+    EXPECT_EQ(window.state, expected);
+    EXPECT_EQ(data, before);
+    EXPECT_EQ(window.journal, std::vector<std::string>{"SetStatusText" + std::string(c.message)});
+  }
+}
+
+struct SuccessCase {
+  const char* name;
+  std::vector<std::string> text;
+  std::vector<TPlottedPoint> red;
+};
+
+const SuccessCase kSuccesses[] = {
+    {"count 0", {"0"}, {}},
+    {"count 3 with five lines", {"3", "1 10 0", "2 20 0", "3 30 0", "4 40 0", "junk"},
+     {{1, 10, kMeasuredColor}, {2, 20, kMeasuredColor}, {3, 30, kMeasuredColor}}},
+    {"commas and tabs", {"2", "1.5,10,0", "\t2.5\t20\tx\t"}, {{1.5, 10, kMeasuredColor}, {2.5, 20, kMeasuredColor}}},
+    {"decimal commas split the numbers", {"1", "5,5 49,2 0,0"}, {{5, 5, kMeasuredColor}}},
+};
+
+TEST_F(LoadCommand, ReplacesTheDataSetAndRedrawsTheMeasuredPointsOnly) {
+  for (const SuccessCase& c : kSuccesses) {
+    SCOPED_TRACE(c.name);
+    window.AddXY(5.0L, 48.82L, kCalculatedColor, kCalculatedLayer);
+    window.state.status = " Error reading lines";
+    window.journal.clear();
+    Load(c.text);
+
+    EXPECT_EQ(window.state.status, "");
+    EXPECT_EQ(window.state.memo, c.text);  // the text is left as typed
+    EXPECT_EQ(window.Layer(kMeasuredLayer), c.red);
+    EXPECT_TRUE(window.Layer(kCalculatedLayer).empty());
+    ASSERT_EQ(data.Count(), static_cast<int>(c.red.size()));
+    for (int i = 1; i <= data.Count(); ++i) {
+      EXPECT_EQ(data.AB2(i), c.red[static_cast<std::size_t>(i - 1)].x);
+      EXPECT_EQ(data.Measured(i), c.red[static_cast<std::size_t>(i - 1)].y);
+      EXPECT_EQ(data.Calculated(i), 0.0);
+    }
+    std::vector<std::string> calls = {"SetStatusText", "ClearData 1", "ClearData 2"};
+    calls.insert(calls.end(), c.red.size(), "AddXY 1");
+    EXPECT_EQ(window.journal, calls);
+  }
+}
+
+TEST_F(LoadCommand, FailingAfterAGoodLoadKeepsTheLoadedDataAndItsPoints) {
+  Load({"2", "1 10 0", "2 20 0"});
+  const TSoundingData loaded = data;
+  const auto red = window.Layer(kMeasuredLayer);
+  Load({"2", "1 10 0"});
+  EXPECT_EQ(window.state.status, " Number of lines different from number of data");
+  EXPECT_EQ(data, loaded);
+  EXPECT_EQ(window.Layer(kMeasuredLayer), red);
+}
+
+TEST_F(LoadCommand, AcceptsZeroAndNegativeSpacingsForTheCalculationToJudge) {
+  Load({"2", "0 10 0", "-3 -20 0"});
+  EXPECT_EQ(window.state.status, "");
+  ASSERT_EQ(data.Count(), 2);
+  EXPECT_EQ(data.AB2(1), 0.0);
+  EXPECT_EQ(data.Measured(2), -20.0);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "model/calculate_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/data_text.h"
+#include "data/example_commands.h"
+#include "data/example_data.h"
+#include "data/load_command.h"
+#include "data/number_text.h"
+#include "fake_window.h"
+#include "model/floating_point_check.h"
+
+namespace {
+
+// The text Calculate writes for the example under the default model,
+// computed independently of this program.
+const std::vector<std::string> kExampleCalculated = {
+    "26",
+    "      5.0     49.24     48.82 ", "      6.3     48.45     47.79 ", "      7.9     47.09     46.04 ",
+    "     10.0     44.70     43.09 ", "     12.6     41.05     38.79 ", "     15.8     36.11     33.31 ",
+    "     20.0     29.90     26.90 ", "     25.1     23.80     21.12 ", "     31.6     18.61     16.69 ",
+    "     39.8     15.19     14.15 ", "     50.1     13.65     13.36 ", "     63.1     13.64     13.92 ",
+    "     79.4     14.80     15.53 ", "    100.0     16.91     18.03 ", "    125.9     19.83     21.28 ",
+    "    158.5     23.43     25.16 ", "    199.5     27.60     29.55 ", "    251.2     32.25     34.38 ",
+    "    316.2     37.26     39.53 ", "    398.1     42.54     44.88 ", "    501.2     47.92     50.25 ",
+    "    631.0     53.23     55.46 ", "    794.3     58.27     60.33 ", "   1000.0     62.89     64.70 ",
+    "   1260.0     66.95     68.47 ", "   1580.0     70.29     71.51 ",
+};
+
+// The window right after start: default model in the table and in memory, the
+// example as data set, text and red points.
+class CalculateCommand : public ::testing::Test {
+ protected:
+  CalculateCommand() {
+    InstallExample(data, window);
+    PlotExample(window);
+    window.journal.clear();
+  }
+
+  void Calculate() { RunCalculate(window, window, window, window, window, model, data); }
+
+  void Load(std::vector<std::string> text) {
+    window.state.memo = std::move(text);
+    RunLoad(window, window, window, data);
+    ASSERT_EQ(window.state.status, "");
+  }
+
+  FakeWindow window;
+  TLayerModel model = DefaultLayerModel();
+  TSoundingData data;
+};
+
+TEST_F(CalculateCommand, WritesTheCalculatedColumnOfTheExampleAndPlotsItInBlue) {
+  window.state.status = " Error reading lines";
+  Calculate();
+
+  EXPECT_EQ(window.state.memo, kExampleCalculated);
+  EXPECT_EQ(window.state.status, "");
+  EXPECT_EQ(model, DefaultLayerModel());
+  EXPECT_EQ(window.Cell(2, 3), "99999");
+  ASSERT_EQ(window.Layer(kCalculatedLayer).size(), 26u);
+  for (int j = 1; j <= 26; ++j) {
+    EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)],
+              (TPlottedPoint{data.AB2(j), data.Calculated(j), kCalculatedColor}));
+    EXPECT_EQ(FormatDataText(data)[static_cast<std::size_t>(j)], kExampleCalculated[static_cast<std::size_t>(j)]);
+  }
+  EXPECT_EQ(window.Layer(kMeasuredLayer).size(), 26u);  // the red points stay
+  EXPECT_EQ(std::count(window.journal.begin(), window.journal.end(), "SetLines 27"), 1);
+  EXPECT_EQ(std::vector<std::string>(window.journal.begin(), window.journal.begin() + 3),
+            (std::vector<std::string>{"SetStatusText", "SetCell 2,3 99999", "ClearData 2"}));
+}
+
+TEST_F(CalculateCommand, GivesTheSameTextAndOneBluePointPerDataPointWhenRunTwice) {
+  Calculate();
+  const TWindowState first = window.state;
+  Calculate();
+  EXPECT_EQ(window.state, first);
+  EXPECT_EQ(window.Layer(kCalculatedLayer).size(), 26u);
+}
+
+TEST_F(CalculateCommand, WritesATextThatLoadsBackToTheSameSpacingsAndMeasuredValues) {
+  Calculate();
+  Load(window.state.memo);
+  EXPECT_EQ(data, ExampleSoundingData());  // calculated values back to 0
+  EXPECT_TRUE(window.Layer(kCalculatedLayer).empty());
+}
+
+struct CellFailure {
+  const char* name;
+  std::string caption;
+  std::vector<std::pair<std::pair<int, int>, std::string>> cells;
+  const char* message;
+};
+
+const char* const kResistivityMessage = " Error reading resistivity in the first column";
+const char* const kThicknessMessage = " Error reading thickness in the second column";
+
+const CellFailure kCellFailures[] = {
+    {"word for a resistivity", "3", {{{1, 1}, "fifty"}}, kResistivityMessage},
+    {"empty resistivity", "3", {{{1, 3}, ""}}, kResistivityMessage},
+    {"rows the track bar just added", "5", {}, kResistivityMessage},
+    {"bad resistivity and bad thickness", "3", {{{1, 2}, "1O"}, {{2, 1}, "x"}}, kResistivityMessage},
+    {"unit after a thickness", "3", {{{2, 1}, "9m"}}, kThicknessMessage},
+    {"blank thickness", "3", {{{2, 2}, "  "}}, kThicknessMessage},
+    {"word in the half-space thickness", "3", {{{2, 3}, "deep"}}, kThicknessMessage},
+    {"decimal comma", "3", {{{2, 2}, "4,5"}}, kThicknessMessage},
+};
+
+TEST_F(CalculateCommand, StopsAtTheFirstBadCellWithItsMessageAndChangesNothingElse) {
+  Calculate();  // a model, text and blue points that must survive
+  for (const CellFailure& c : kCellFailures) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window = this->window;
+    window.state.layerCountCaption = c.caption;
+    for (const auto& [cell, text] : c.cells) window.state.cells[cell] = text;
+    TWindowState expected = window.state;
+    expected.status = c.message;
+    TLayerModel modelBefore = model;
+    TSoundingData dataBefore = data;
+    window.journal.clear();
+
+    RunCalculate(window, window, window, window, window, model, data);
+    EXPECT_EQ(window.state, expected);
+    EXPECT_EQ(model, modelBefore);
+    EXPECT_EQ(data, dataBefore);
+    EXPECT_EQ(window.journal.size(), 1u);
+  }
+}
+
+TEST_F(CalculateCommand, ReadsTheLayerCountFromTheLabelAndReplacesTheHalfSpaceThickness) {
+  const char* rows[][2] = {{"100", "1"}, {"20", "2"}, {"300", "3"}, {"40", "4"}, {"500", "5"}, {"60", "6"}, {" 7e2 ", "x"}};
+  for (int row = 1; row <= 7; ++row) {
+    window.state.cells[{1, row}] = rows[row - 1][0];
+    window.state.cells[{2, row}] = rows[row - 1][1];
+  }
+  for (const int n : {7, 4, 1}) {
+    SCOPED_TRACE(n);
+    window.state.layerCountCaption = std::to_string(n);
+    window.state.cells[{2, n}] = "12.5";
+    Calculate();
+    ASSERT_EQ(model.LayerCount(), n);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(model.Resistivity(i), *TextToNumber(rows[i - 1][0]));
+    for (int i = 1; i < n; ++i) EXPECT_EQ(model.Thickness(i), i);
+    EXPECT_EQ(model.Thickness(n), 99999.0);
+    EXPECT_EQ(window.Cell(2, n), "99999");
+    EXPECT_EQ(window.state.status, "");
+  }
+}
+
+TEST_F(CalculateCommand, RefusesALayerCountOutsideOneToSevenBeforeTouchingAnything) {
+  for (const char* caption : {"0", "8", "-1", "2147483647", "", "three", "3 "}) {
+    SCOPED_TRACE(caption);
+    window.state.layerCountCaption = caption;
+    const TWindowState before = window.state;
+    EXPECT_THROW(Calculate(), std::invalid_argument);
+    EXPECT_EQ(window.state, before);
+    EXPECT_TRUE(window.journal.empty());
+    EXPECT_EQ(model, DefaultLayerModel());
+  }
+}
+
+TEST_F(CalculateCommand, WritesOnlyTheCountLineForAnEmptyDataSet) {
+  Load({"0"});
+  window.AddXY(1.0L, 1.0L, kCalculatedColor, kCalculatedLayer);
+  window.journal.clear();
+  Calculate();
+  EXPECT_EQ(window.state.memo, std::vector<std::string>{"0"});
+  EXPECT_TRUE(window.Layer(kCalculatedLayer).empty());
+  EXPECT_EQ(window.journal,
+            (std::vector<std::string>{"SetStatusText", "SetCell 2,3 99999", "ClearData 2", "SetLines 1"}));
+}
+
+TEST_F(CalculateCommand, KeepsWhatWasDoneBeforeAFloatingPointFaultAndPassesTheFaultOn) {
+  for (const int failing : {1, 3}) {
+    SCOPED_TRACE(failing);
+    std::vector<std::string> text = {"4", "10 11 0", "20 21 0", "30 31 0", "40 41 0"};
+    text[static_cast<std::size_t>(failing)] = "0 99 0";
+    Load(text);
+    window.AddXY(1.0L, 1.0L, kCalculatedColor, kCalculatedLayer);
+    window.state.cells[{1, 1}] = "55";
+    window.state.cells[{2, 3}] = "7";
+    window.state.status = "old";
+
+    try {
+      Calculate();
+      ADD_FAILURE() << "no fault";
+    } catch (const FloatingPointError& error) {
+      EXPECT_EQ(error.Fault(), TFloatingPointFault::DivisionByZero);
+    }
+    EXPECT_EQ(model.Resistivity(1), 55.0);
+    EXPECT_EQ(window.Cell(2, 3), "99999");
+    EXPECT_EQ(window.state.status, "");
+    ASSERT_EQ(window.state.memo.size(), static_cast<std::size_t>(failing));
+    EXPECT_EQ(window.state.memo[0], "4");
+    ASSERT_EQ(window.Layer(kCalculatedLayer).size(), static_cast<std::size_t>(failing - 1));
+    for (int j = 1; j <= 4; ++j) {
+      if (j < failing) {
+        EXPECT_GT(data.Calculated(j), 0.0);
+        EXPECT_EQ(window.state.memo[static_cast<std::size_t>(j)],
+                  FormatDataText(data)[static_cast<std::size_t>(j)]);
+        EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)].y, data.Calculated(j));
+      } else {
+        EXPECT_EQ(data.Calculated(j), 0.0);
+      }
+    }
+  }
+}
+
+}  // namespace
