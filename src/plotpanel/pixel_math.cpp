@@ -34,34 +34,46 @@ long double SafeScale(long double pixels, long double range) {
   return pixels / range;
 }
 
+namespace {
+
+// Moves (ax, ay) along the segment towards (bx, by) until it lies in the
+// square: one edge at a time, each crossing worked out from whichever end
+// lies nearer that edge, so it is as exact as the nearer end allows (and
+// exact for lines along an axis, however far their ends are). False when
+// the segment passes the square by.
+bool MoveInside(long double& ax, long double& ay, long double bx, long double by) {
+  // Where the line through a and b crosses `edge` of coordinate p (x or y),
+  // in the other coordinate q, with the slope dq/dp.
+  auto crossing = [](long double edge, long double pa, long double qa, long double pb, long double qb) {
+    // Halves keep the difference of two far-apart values finite.
+    const long double slope = (qb / 2 - qa / 2) / (pb / 2 - pa / 2);
+    return std::abs(edge - pb) < std::abs(edge - pa) ? qb + (edge - pb) * slope : qa + (edge - pa) * slope;
+  };
+  for (int step = 0; step < 4 && !(Inside(ax) && Inside(ay)); ++step) {
+    if (!Inside(ax)) {
+      const bool low = ax < 0;
+      if (low ? bx < -kLimit : bx > kLimit) return false;  // both beyond the same edge
+      const long double edge = low ? -kLimit : kLimit;
+      ay = crossing(edge, ax, ay, bx, by);
+      ax = edge;
+    } else {
+      const bool low = ay < 0;
+      if (low ? by < -kLimit : by > kLimit) return false;
+      const long double edge = low ? -kLimit : kLimit;
+      ax = crossing(edge, ay, ax, by, bx);
+      ay = edge;
+    }
+    if (!std::isfinite(ax) || !std::isfinite(ay)) return false;
+  }
+  return Inside(ax) && Inside(ay);
+}
+
+}  // namespace
+
 bool ClipToPixelRange(long double x0, long double y0, long double x1, long double y1, PixelSegment& out) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-  if (!(Inside(x0) && Inside(y0) && Inside(x1) && Inside(y1))) {
-    // Liang–Barsky against the square. The work is done on half the
-    // distances, which is exact in binary and keeps the difference of two
-    // finite values finite however far apart they lie.
-    const long double hdx = x1 / 2 - x0 / 2, hdy = y1 / 2 - y0 / 2;
-    long double t0 = 0, t1 = 1;
-    // p·t ≤ q must hold along the visible part.
-    auto edge = [&](long double p, long double q) {
-      if (p == 0) return q >= 0;
-      const long double r = q / p;
-      if (p < 0) {
-        if (r > t1) return false;
-        t0 = std::max(t0, r);
-      } else {
-        if (r < t0) return false;
-        t1 = std::min(t1, r);
-      }
-      return true;
-    };
-    if (!(edge(-hdx, x0 / 2 + kLimit / 2) && edge(hdx, kLimit / 2 - x0 / 2) && edge(-hdy, y0 / 2 + kLimit / 2) &&
-          edge(hdy, kLimit / 2 - y0 / 2)))
-      return false;
-    const long double nx0 = x0 + t0 * hdx + t0 * hdx, ny0 = y0 + t0 * hdy + t0 * hdy;
-    const long double nx1 = x0 + t1 * hdx + t1 * hdx, ny1 = y0 + t1 * hdy + t1 * hdy;
-    x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
-  }
+  const long double fx = x0, fy = y0;
+  if (!MoveInside(x0, y0, x1, y1) || !MoveInside(x1, y1, fx, fy)) return false;
   out.from = {RoundPixel(x0), RoundPixel(y0)};
   out.to = {RoundPixel(x1), RoundPixel(y1)};
   return true;

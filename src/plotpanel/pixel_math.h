@@ -34,8 +34,10 @@ long double SafeScale(long double pixels, long double range);
 // The part of the segment (x0, y0)–(x1, y1) inside the square ±kPixelLimit,
 // in whole pixels. Endpoints already inside are only rounded; an endpoint
 // outside is moved along the segment to the square's edge, so the visible
-// part keeps its direction. False when nothing of it is inside or a
-// coordinate is not finite.
+// part keeps its direction (exactly for lines along an axis; a slanted line
+// with both ends beyond some 1e19 pixels only as far as extended precision
+// can tell). False when nothing of it is inside or a coordinate is not
+// finite.
 struct PixelSegment {
   lcl::TPoint from;
   lcl::TPoint to;
