@@ -22,11 +22,14 @@ constexpr int kMaxDecades = 10000;
 long double CappedInterval(long double min, long double max, long double interval, int extent) {
   if (extent <= 0) return interval;
   const long double w = extent;
-  if (!(w / 8 >= (max - min) / interval)) return (max - min) * 8 / w;
+  // An interval of 0 (reached through underflow or a range that could not
+  // be widened) counts as too small, as it would in IEEE arithmetic.
+  if (interval == 0 || !(w / 8 >= (max - min) / interval)) return (max - min) * 8 / w;
   return interval;
 }
 
 long double FirstMarkValue(long double min, long double interval) {
+  if (interval == 0) return min;  // no multiples at all; nothing is drawn from it
   return RoundHalfEven(min / interval + 0.4999L) * interval;
 }
 

@@ -22,7 +22,7 @@ long double CappedInterval(long double min, long double max, long double interva
 
 // Linear grid, step 2: Round(min / interval + 0.4999) · interval, the first
 // multiple of the interval not below min − 0.0001 · interval. Rounded in the
-// floating domain, so it never overflows.
+// floating domain, so it never overflows. An interval of 0 gives min.
 long double FirstMarkValue(long double min, long double interval);
 
 // The values from `start` while value ≤ max · 1.000001, each the previous

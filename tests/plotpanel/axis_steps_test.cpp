@@ -154,6 +154,8 @@ TEST(LinearAxisSteps, EveryListIsBoundedWhateverTheInterval) {
     EXPECT_LE(LinearAxisValues(row.start, row.max, row.interval, 300).size(), row.atMost);
   }
   EXPECT_EQ(CappedInterval(0, 10, 1, 0), 1) << "a panel without width leaves the interval";
+  EXPECT_EQ(CappedInterval(0, 10, 0, 300), 10.0L * 8 / 300) << "an interval of 0 is too small";
+  EXPECT_EQ(FirstMarkValue(3, 0), 3);
 }
 
 }  // namespace
