@@ -20,6 +20,7 @@
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
 #include "lcl/pen_brush.h"
+#include "plotpanel/plot_layout.h"
 #include "plotpanel/plot_types.h"
 #include "plotpanel/point_mapping.h"
 
@@ -173,7 +174,11 @@ class TPlotPanel : public lcl::TCustomPanel {
   bool RaiseMarkEvent(const TWriteAxisEvt& handler, long double value, std::string& text, lcl::TFont& font);
   void WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text);
   void WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text);
-  void DrawTitleAndXLabel(lcl::TCanvas& canvas, bool title);
+  PlotLayout MeasureLayout(lcl::TCanvas& screen);
+  void DrawFrame(lcl::TCanvas& canvas);
+  void DrawAxesAndTexts(lcl::TCanvas& canvas);
+  void DrawTitle(lcl::TCanvas& canvas);
+  void DrawXLabel(lcl::TCanvas& canvas);
   void DrawYLabel(lcl::TCanvas& canvas);
 
   // The copies that bring points to the screen. Once a full chain of copies

@@ -22,74 +22,20 @@ void TPlotPanel::Replot(lcl::TObject*) {
   // In a designer the axes go straight onto the panel; at run time the
   // picture is composed in PlotBMP.
   lcl::TCanvas& draw = designing_ ? screen : plotBmp_->Canvas();
-  const int w = Width(), h = Height();
 
-  // Layout, with the texts measured on the panel's own canvas in whatever
-  // font it holds.
-  PlotLayoutInput in;
-  in.width = w;
-  in.height = h;
-  in.bevelWidth = BevelWidth();
-  in.margin = margin_;
-  in.hasTitle = !title_.empty();
-  if (in.hasTitle) in.titleHeight = screen.TextHeight(title_);
-  in.xMarks = xMarks_;
-  if (xMarks_) in.xMarkHeight = screen.TextHeight("0.00");
-  in.hasXLabel = !xLabel_.empty();
-  if (in.hasXLabel) in.xLabelHeight = screen.TextHeight(xLabel_);
-  in.yMarks = yMarks_;
-  if (yMarks_) in.yMarkWidth = screen.TextWidth("0.000");
-  in.hasYLabel = !yLabel_.empty();
-  if (in.hasYLabel) in.yLabelHeight = screen.TextHeight(yLabel_);
-  const PlotLayout layout = ComputePlotLayout(in);
+  const PlotLayout layout = MeasureLayout(screen);
   rightMargin_ = layout.rightMargin;
   topMargin_ = layout.topMargin;
   bottomMargin_ = layout.bottomMargin;
   leftMargin_ = layout.leftMargin;
-
   UpdateScales();
-
   if (!designing_) plotBmp_->SetSize(layout.plotBitmapWidth, layout.plotBitmapHeight);
-  dataBmp_->SetSize(w, h);
-
-  // Background inside the bevel, then the plot area with its frame in the
-  // grid colour.
+  dataBmp_->SetSize(Width(), Height());
   innerRect_ = layout.innerRect;
-  draw.Brush().SetColor(Color());
-  draw.FillRect(innerRect_);
   plotRect_ = layout.plotRect;
-  draw.Brush().SetColor(backColor_);
-  draw.Pen().SetColor(gridColor_);
-  draw.Pen().SetWidth(1);
-  draw.FillRect(plotRect_);
-  draw.Rectangle(plotRect_);
 
-  // Grid lines run past the frame and so are the tick marks as well.
-  if (yScaleLog_)
-    DrawYLogGrid(draw);
-  else
-    DrawYLinGrid(draw);
-  if (xScaleLog_)
-    DrawXLogGrid(draw);
-  else
-    DrawXLinGrid(draw);
-
-  if (!title_.empty()) DrawTitleAndXLabel(draw, true);
-  if (xMarks_) {
-    if (xScaleLog_)
-      DrawXLogMarks(draw);
-    else
-      DrawXLinMarks(draw);
-  }
-  if (!xLabel_.empty()) DrawTitleAndXLabel(draw, false);
-  if (yMarks_) {
-    if (yScaleLog_)
-      DrawYLogMarks(draw);
-    else
-      DrawYLinMarks(draw);
-  }
-  if (!yLabel_.empty()) DrawYLabel(draw);
-
+  DrawFrame(draw);
+  DrawAxesAndTexts(draw);
   if (designing_) {
     chainComplete_ = false;
     return;
@@ -109,18 +55,81 @@ void TPlotPanel::Replot(lcl::TObject*) {
   MarkChainComplete();
 }
 
-void TPlotPanel::DrawTitleAndXLabel(lcl::TCanvas& canvas, bool title) {
-  // Both are centred on the whole panel width, not on the plot rectangle.
-  const I w = Width(), h = Height(), bevel2 = I{2} * BevelWidth(), halfMargin = margin_ / 2;
+PlotLayout TPlotPanel::MeasureLayout(lcl::TCanvas& screen) {
+  // The texts are measured on the panel's own canvas in whatever font it
+  // holds, not in the title or marks fonts.
+  PlotLayoutInput in;
+  in.width = Width();
+  in.height = Height();
+  in.bevelWidth = BevelWidth();
+  in.margin = margin_;
+  in.hasTitle = !title_.empty();
+  if (in.hasTitle) in.titleHeight = screen.TextHeight(title_);
+  in.xMarks = xMarks_;
+  if (xMarks_) in.xMarkHeight = screen.TextHeight("0.00");
+  in.hasXLabel = !xLabel_.empty();
+  if (in.hasXLabel) in.xLabelHeight = screen.TextHeight(xLabel_);
+  in.yMarks = yMarks_;
+  if (yMarks_) in.yMarkWidth = screen.TextWidth("0.000");
+  in.hasYLabel = !yLabel_.empty();
+  if (in.hasYLabel) in.yLabelHeight = screen.TextHeight(yLabel_);
+  return ComputePlotLayout(in);
+}
+
+void TPlotPanel::DrawFrame(lcl::TCanvas& canvas) {
+  // The panel's colour inside the bevel (the bevel itself is the panel's
+  // own painting), then the plot area framed one pixel wide in the grid
+  // colour; the grid steps go on with this pen.
   canvas.Brush().SetColor(Color());
-  if (title) {
-    canvas.SetFont(Font());
-    canvas.TextOut(ClampPixel((w - canvas.TextWidth(title_)) / 2), ClampPixel(bevel2 + halfMargin), title_);
-  } else {
-    canvas.SetFont(*xMarksFont_);
-    canvas.TextOut(ClampPixel((w - canvas.TextWidth(xLabel_)) / 2),
-                   ClampPixel(h - (bevel2 + canvas.TextHeight(xLabel_) + halfMargin)), xLabel_);
+  canvas.FillRect(innerRect_);
+  canvas.Brush().SetColor(backColor_);
+  canvas.Pen().SetColor(gridColor_);
+  canvas.Pen().SetWidth(1);
+  canvas.FillRect(plotRect_);
+  canvas.Rectangle(plotRect_);
+}
+
+void TPlotPanel::DrawAxesAndTexts(lcl::TCanvas& canvas) {
+  // Grid lines run past the frame and so are the tick marks as well.
+  if (yScaleLog_)
+    DrawYLogGrid(canvas);
+  else
+    DrawYLinGrid(canvas);
+  if (xScaleLog_)
+    DrawXLogGrid(canvas);
+  else
+    DrawXLinGrid(canvas);
+  if (!title_.empty()) DrawTitle(canvas);
+  if (xMarks_) {
+    if (xScaleLog_)
+      DrawXLogMarks(canvas);
+    else
+      DrawXLinMarks(canvas);
   }
+  if (!xLabel_.empty()) DrawXLabel(canvas);
+  if (yMarks_) {
+    if (yScaleLog_)
+      DrawYLogMarks(canvas);
+    else
+      DrawYLinMarks(canvas);
+  }
+  if (!yLabel_.empty()) DrawYLabel(canvas);
+}
+
+// The title and the X label are centred on the whole panel width, not on
+// the plot rectangle.
+void TPlotPanel::DrawTitle(lcl::TCanvas& canvas) {
+  canvas.Brush().SetColor(Color());
+  canvas.SetFont(Font());
+  canvas.TextOut(ClampPixel((I{Width()} - canvas.TextWidth(title_)) / 2),
+                 ClampPixel(I{2} * BevelWidth() + margin_ / 2), title_);
+}
+
+void TPlotPanel::DrawXLabel(lcl::TCanvas& canvas) {
+  canvas.Brush().SetColor(Color());
+  canvas.SetFont(*xMarksFont_);
+  canvas.TextOut(ClampPixel((I{Width()} - canvas.TextWidth(xLabel_)) / 2),
+                 ClampPixel(I{Height()} - (I{2} * BevelWidth() + canvas.TextHeight(xLabel_) + margin_ / 2)), xLabel_);
 }
 
 void TPlotPanel::DrawYLabel(lcl::TCanvas& canvas) {
