@@ -160,7 +160,14 @@ class TPlotPanel : public lcl::TCustomPanel {
   void ReplayPoints();
   void EmptyLayer(int layer);
 
-  // The axis steps, each on the drawing canvas.
+  // The redraw's steps, each on the drawing canvas.
+  PlotLayout MeasureLayout(lcl::TCanvas& screen);
+  void DrawFrame(lcl::TCanvas& canvas);
+  void DrawAxesAndTexts(lcl::TCanvas& canvas);
+  void DrawTitle(lcl::TCanvas& canvas);
+  void DrawXLabel(lcl::TCanvas& canvas);
+  void DrawYLabel(lcl::TCanvas& canvas);
+  // The axis steps.
   void DrawXLinGrid(lcl::TCanvas& canvas);
   void DrawYLinGrid(lcl::TCanvas& canvas);
   void DrawXLogGrid(lcl::TCanvas& canvas);
@@ -174,12 +181,6 @@ class TPlotPanel : public lcl::TCustomPanel {
   bool RaiseMarkEvent(const TWriteAxisEvt& handler, long double value, std::string& text, lcl::TFont& font);
   void WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text);
   void WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text);
-  PlotLayout MeasureLayout(lcl::TCanvas& screen);
-  void DrawFrame(lcl::TCanvas& canvas);
-  void DrawAxesAndTexts(lcl::TCanvas& canvas);
-  void DrawTitle(lcl::TCanvas& canvas);
-  void DrawXLabel(lcl::TCanvas& canvas);
-  void DrawYLabel(lcl::TCanvas& canvas);
 
   // The copies that bring points to the screen. Once a full chain of copies
   // has run (DataBMP → PlotBMP → canvas) and the panel has kept its size,
