@@ -23,8 +23,9 @@ void TBitmap::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
   QImage next = NewCanvasImage(width, height);
-  const int w = std::min(width, image_.width());
-  const int h = std::min(height, image_.height());
+  // With a side of 0 the new image is null: nothing to keep.
+  const int w = next.isNull() ? 0 : std::min(width, image_.width());
+  const int h = next.isNull() ? 0 : std::min(height, image_.height());
   for (int y = 0; y < h; ++y)
     std::memcpy(next.scanLine(y), image_.constScanLine(y), static_cast<std::size_t>(w) * sizeof(QRgb));
   image_ = std::move(next);

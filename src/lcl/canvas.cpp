@@ -25,6 +25,19 @@ QRect ToQRect(const TRect& r) {
                static_cast<int>(std::min<long long>(h, 1 << 30)));
 }
 
+// `area` grown by `by` pixels on every side and cut to the image. Worked
+// out in 64 bits: a pen may be as wide as an int allows.
+QRect GrownWithin(const QRect& area, int by, const QImage& image) {
+  const long long grow = std::max(by, 0);
+  const long long left = std::max<long long>(0, area.left() - grow);
+  const long long top = std::max<long long>(0, area.top() - grow);
+  const long long right = std::min<long long>(image.width() - 1LL, area.right() + grow);
+  const long long bottom = std::min<long long>(image.height() - 1LL, area.bottom() + grow);
+  if (left > right || top > bottom) return QRect();
+  return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+               QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
 Qt::PenStyle ToQtPenStyle(TPenStyle style) {
   switch (style) {
     case psDash: return Qt::DashLine;
@@ -131,7 +144,7 @@ void TCanvas::WideLine(int x0, int y0, int x1, int y1) {
     p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
   }
   const QRect span = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
-  Changed(span.adjusted(-w, -w, w, w) & ImageRect(*image_));
+  Changed(GrownWithin(span, w, *image_));
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -181,7 +194,7 @@ void TCanvas::WideRectangleOutline(const TRect& r) {
     // The outline is centred on the rectangle's border pixels.
     p.drawRect(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
   }
-  Changed(ToQRect(r).adjusted(-w, -w, w, w) & ImageRect(*image_));
+  Changed(GrownWithin(ToQRect(r), w, *image_));
 }
 
 const QFont& TCanvas::ResolvedFont() {

@@ -62,6 +62,17 @@ TEST(Canvas, ResizingABitmapKeepsTheSharedPart) {
   EXPECT_TRUE(SameImage(ImageFromRows({"ab."}, kPalette), bitmap.Image(), "resized_bitmap", kPalette));
 }
 
+TEST(Canvas, ABitmapWithASideOfZeroDrawsNothingAndGrowsWhiteAgain) {
+  TBitmap bitmap;
+  Load(bitmap, {"ab", "cd"});
+  bitmap.SetWidth(0);
+  EXPECT_EQ(bitmap.Height(), 2);
+  bitmap.Canvas().FillRect(0, 0, 2, 2);
+  EXPECT_EQ(bitmap.Canvas().Pixels(0, 0), lcl::clNone);
+  bitmap.SetWidth(2);
+  EXPECT_TRUE(SameImage(ImageFromRows(Blank(2, 2), kPalette), bitmap.Image(), "zero_width_regrown", kPalette));
+}
+
 TEST(Canvas, FillRectIncludesLeftAndTopAndExcludesRightAndBottom) {
   CheckCases({
       {"inside", [](auto& c) { c.FillRect(lcl::Rect(1, 1, 4, 3)); },

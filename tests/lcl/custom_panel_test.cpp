@@ -5,6 +5,8 @@
 #include "pixel_compare.h"
 
 #include <QApplication>
+#include <array>
+#include <limits>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,29 @@ TEST_F(PanelTest, RealPaintRequestsRunPaint) {
   const QImage grabbed = panel.grab().toImage();
   EXPECT_EQ(panel.paints, ++paints);
   EXPECT_EQ(FromQRgb(grabbed.pixel(75, 40)), clMoneyGreen);
+}
+
+TEST_F(PanelTest, APenAsWideAsAnIntAllowsStillReachesTheScreen) {
+  CountingPanel panel;
+  ShowPanel(panel);
+  // The area such a line changes must be worked out without overflowing,
+  // or the repaint it asks for covers nothing.
+  for (const auto& [x0, y0, x1, y1] : {std::array{10, 10, 20, 20}, std::array{-4194304, 40, 4194304, 40}}) {
+    SCOPED_TRACE(x0);
+    panel.Canvas().Pen().SetColor(clRed);
+    panel.Canvas().Pen().SetWidth(std::numeric_limits<int>::max());
+    panel.Canvas().MoveTo(x0, y0);
+    panel.Canvas().LineTo(x1, y1);
+    Settle();
+    EXPECT_EQ(FromQRgb(lcl_test::OnScreen(panel).pixel(60, 40)), clRed);
+    panel.Canvas().Brush().SetColor(clWhite);
+    panel.Canvas().FillRect(0, 0, 120, 80);
+    Settle();
+  }
+  panel.Canvas().Pen().SetColor(clBlue);
+  panel.Canvas().Rectangle(30, 30, 50, 50);
+  Settle();
+  EXPECT_EQ(FromQRgb(lcl_test::OnScreen(panel).pixel(60, 40)), clBlue);
 }
 
 TEST_F(PanelTest, DrawingWhilePaintingSchedulesNoFurtherPaint) {
