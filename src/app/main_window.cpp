@@ -122,7 +122,7 @@ void TForm1::InstallDefaultLayerModel() { layerModel_ = DefaultLayerModel(); }
 void TForm1::FillDisclaimerText() {
   lcl::TMemoLines& lines = Memo2->Lines();
   lines.Clear();
-  for (const std::string& line : DisclaimerLines()) lines.Add(line);
+  for (const std::string& line : DisclaimerLines(authorNameText_)) lines.Add(line);
 }
 
 // ---------------------------------------------------------------------------

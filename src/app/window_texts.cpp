@@ -14,14 +14,14 @@ std::string MainWindowCaption(std::string_view contactAddress) {
   return " Kestrava, free 1-D DC Resistivity modeling from www." + std::string(domain);
 }
 
-std::vector<std::string> DisclaimerLines() {
+std::vector<std::string> DisclaimerLines(const std::string& authorNameText) {
   std::vector<std::string> lines = {
       "Dear friends, colleagues, and geothermal people.",
       "",
       "Kestrava is a free software intended for exercise on DC Resistivity, Schlumberger Array. Users bear "
       "their own risk, when the software is used beyond the stated condition. Comments welcome.",
       "",
-      AuthorNameText(),
+      authorNameText,
   };
   lines.insert(lines.end(), kSignatureLines.begin(), kSignatureLines.end());
   return lines;

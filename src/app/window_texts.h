@@ -16,7 +16,8 @@ std::string ContactText();
 // domain of the contact address (what follows its at sign).
 std::string MainWindowCaption(std::string_view contactAddress);
 
-// The lines of the disclaimer: greeting, purpose, and the signature.
-std::vector<std::string> DisclaimerLines();
+// The lines of the disclaimer: greeting, purpose, and the signature, which
+// begins with the author-name text.
+std::vector<std::string> DisclaimerLines(const std::string& authorNameText);
 
 }  // namespace kestrava

@@ -4,6 +4,7 @@
 #include "data/example_data.h"
 #include "main_window.h"
 #include "pixel_compare.h"
+#include "qt_printers.h"
 
 #include <QApplication>
 #include <QHeaderView>

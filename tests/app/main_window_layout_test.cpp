@@ -3,6 +3,7 @@
 
 #include "lcl/colors.h"
 #include "main_window.h"
+#include "qt_printers.h"
 #include "window_texts.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@ TEST(MainWindow, HasItsCaptionSizePlaceAndAFixedFrameWithOnlyACloseBox) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(form.windowType(), Qt::Window);
+  EXPECT_FALSE(form.windowIcon().isNull());
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(166, 202, 240));  // sky blue
   EXPECT_EQ(form.font().family().toLower(), "times new roman");
   EXPECT_EQ(form.font().pixelSize(), 15);
