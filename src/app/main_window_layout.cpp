@@ -35,6 +35,11 @@ QPushButton* NewButton(QWidget* parent, const char* name, int left, int top, con
   return Place(new QPushButton(QString::fromUtf8(text), parent), name, left, top, 118, 25);
 }
 
+// Labels are laid out to the size of their text. This platform's metrics
+// may need a few pixels more than the layout gives; a label grows rather
+// than cut off the end of its text.
+void GrowToFitText(lcl::TLabel& label) { label.resize(label.size().expandedTo(label.sizeHint())); }
+
 // A label with a font of its own: Times New Roman, 17 pixels high, in colour.
 void SetColouredLabelFont(lcl::TLabel& label, lcl::TColor colour) {
   lcl::TFont font;
@@ -163,6 +168,7 @@ void TForm1::CreateLayout() {
   Button3 = NewButton(Panel2, "Button3", 152, 312, "Agree");
   Button4 = NewButton(Panel2, "Button4", 24, 312, "Decline");
 
+  for (lcl::TLabel* label : {Label1, Label2, Label3, Label4, Label6, Label7, Label5}) GrowToFitText(*label);
   SetTabOrder();
   SetAccessibleNames();
 }

@@ -150,7 +150,15 @@ TEST(MainWindow, EveryControlHasItsRoleParentPlaceTextAndFont) {
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(HasRole(control, row.role));
     EXPECT_EQ(ParentName(control), row.parent);
-    EXPECT_EQ(control->geometry(), row.geometry);
+    if (row.role == Role::Label) {
+      // Placed as laid out, and at least as large, but never cutting its text.
+      EXPECT_EQ(control->pos(), row.geometry.topLeft());
+      EXPECT_EQ(control->size().expandedTo(row.geometry.size()), control->size());
+      EXPECT_EQ(control->size().expandedTo(control->sizeHint()), control->size());
+      EXPECT_LE(control->width(), row.geometry.width() + 8);
+    } else {
+      EXPECT_EQ(control->geometry(), row.geometry);
+    }
     EXPECT_EQ(TextOf(control), row.text);
     EXPECT_EQ(control->font().family().toLower().toStdString(), row.font.family);
     EXPECT_EQ(control->font().pixelSize(), row.font.pixels);
