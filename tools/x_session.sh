@@ -15,8 +15,11 @@ StartXServer() {
   export XDG_RUNTIME_DIR="$xserver_dir/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   # -displayfd: the server takes a free display number and tells us which,
-  # so parallel runs never collide.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$xserver_dir/display" 2>"$xserver_dir/xvfb.log" &
+  # so parallel runs never collide. -noreset: by default the server resets
+  # whenever its last client leaves (each xdotool call is a client), and
+  # refuses connections while it does.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$xserver_dir/display" \
+       2>"$xserver_dir/xvfb.log" &
   xserver_pid=$!
   local deadline=$((SECONDS + 30))
   until [ -s "$xserver_dir/display" ]; do

@@ -94,7 +94,12 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The layout, in the order of the controls: later siblings lie above.
   void CreateLayout();
+  void SetUpFrame();
+  void CreateCurvePage();
+  void CreateDataPage();
+  void CreateDisclaimerPanel();
   void SetTabOrder();
   void SetAccessibleNames();
   void ConnectHandlers();

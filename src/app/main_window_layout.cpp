@@ -60,6 +60,27 @@ void SetBackground(QWidget& control, lcl::TColor colour) {
 }  // namespace
 
 void TForm1::CreateLayout() {
+  SetUpFrame();
+  ClientArea = Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight - kStatusBarHeight);
+  PageControl1 = new TPageControl(ClientArea);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->SetBounds(0, 0, 752, 392);
+  CreateCurvePage();
+  CreateDataPage();
+  PageControl1->setCurrentIndex(0);
+  StatusBar1 = Place(new lcl::TStatusBar(this), "StatusBar1", 0, kClientHeight - kStatusBarHeight, kClientWidth,
+                     kStatusBarHeight);
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+  StatusBar1->AddPanel(50);
+  StatusBar1->AddPanel(50);
+  CreateDisclaimerPanel();
+
+  for (lcl::TLabel* label : {Label1, Label2, Label3, Label4, Label6, Label7, Label5}) GrowToFitText(*label);
+  SetTabOrder();
+  SetAccessibleNames();
+}
+
+void TForm1::SetUpFrame() {
   setObjectName("Form1");
   // A fixed dialog frame: no resizing, no minimise or maximise box.
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,13 +100,9 @@ void TForm1::CreateLayout() {
   font.SetHeight(-15);
   font.SetColor(lcl::clBlack);
   font_.Assign(font);
+}
 
-  ClientArea = Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight - kStatusBarHeight);
-
-  PageControl1 = new TPageControl(ClientArea);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->SetBounds(0, 0, 752, 392);
-
+void TForm1::CreateCurvePage() {
   TabSheet1 = PageControl1->AddPage("DC Resistivity Curve");
   TabSheet1->setObjectName("TabSheet1");
   Label1 = NewLabel(TabSheet1, "Label1", 548, 287, 116, 20, "blue :  calculated");
@@ -113,7 +130,9 @@ void TForm1::CreateLayout() {
   TrackBar1->setTickPosition(QSlider::TicksLeft);
   TrackBar1->setTickInterval(1);
   Button5 = NewButton(TabSheet1, "Button5", 588, 326, "Exit");
+}
 
+void TForm1::CreateDataPage() {
   TabSheet2 = PageControl1->AddPage("Tabulated values");
   TabSheet2->setObjectName("TabSheet2");
   Label6 = NewLabel(TabSheet2, "Label6", 356, 15, 295, 35,
@@ -141,14 +160,9 @@ void TForm1::CreateLayout() {
   Memo1->Lines().Add("");
   Button2 = NewButton(TabSheet2, "Button2", 356, 54, "Load");
   Button6 = NewButton(TabSheet2, "Button6", 356, 318, "Show example");
-  PageControl1->setCurrentIndex(0);
+}
 
-  StatusBar1 = Place(new lcl::TStatusBar(this), "StatusBar1", 0, kClientHeight - kStatusBarHeight, kClientWidth,
-                     kStatusBarHeight);
-  StatusBar1->setFixedHeight(kStatusBarHeight);
-  StatusBar1->AddPanel(50);
-  StatusBar1->AddPanel(50);
-
+void TForm1::CreateDisclaimerPanel() {
   Panel2 = new lcl::TCustomPanel(ClientArea);
   Panel2->setObjectName("Panel2");
   Panel2->SetBounds(16, 80, 226, 144);
@@ -167,10 +181,6 @@ void TForm1::CreateLayout() {
   Memo2->Lines().Add("Memo2");
   Button3 = NewButton(Panel2, "Button3", 152, 312, "Agree");
   Button4 = NewButton(Panel2, "Button4", 24, 312, "Decline");
-
-  for (lcl::TLabel* label : {Label1, Label2, Label3, Label4, Label6, Label7, Label5}) GrowToFitText(*label);
-  SetTabOrder();
-  SetAccessibleNames();
 }
 
 void TForm1::SetTabOrder() {
