@@ -58,7 +58,7 @@ void TForm1::PlaceStatusBar() {
 
 void TForm1::FormCreate() {
   SetClientSize();                                                    // 1
-  FormSignatureTexts();                                               // 2
+  MakeSignatureTexts();                                               // 2
   ShowContactInStatusBar();                                           // 3
   const std::string caption = MainWindowCaption(kContactAddress);     // 4
   font_.SetName("Times new roman");                                   // 5
@@ -78,7 +78,7 @@ void TForm1::SetClientSize() {
   PlaceStatusBar();
 }
 
-void TForm1::FormSignatureTexts() {
+void TForm1::MakeSignatureTexts() {
   authorNameText_ = kestrava::AuthorNameText();
   contactText_ = kestrava::ContactText();
 }
@@ -129,7 +129,7 @@ void TForm1::FillDisclaimerText() {
 // Event handlers.
 
 // Calculate, Load and Show example run the command logic of model/ and data/
-// over the ports above; they join the window together with the plot panel.
+// over the ports of main_window.h; they join the window with the plot panel.
 void TForm1::Button1Click() {}
 void TForm1::Button2Click() {}
 void TForm1::Button6Click() {}

@@ -109,7 +109,7 @@ class TForm1 : public QWidget {
 
   // FormCreate's steps.
   void SetClientSize();
-  void FormSignatureTexts();
+  void MakeSignatureTexts();
   void ShowContactInStatusBar();
   void FillClientArea();
   void SetUpLayerTable();
