@@ -1,10 +1,19 @@
-#include <QApplication>
-#include <QLabel>
+// Kestrava: start the application, create the main window (its creation
+// runs FormCreate), and run the event loop until the window closes.
+
+#include "error_reporting.h"
+#include "kestrava_application.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QLabel placeholder(" Kestrava: the main window is being built.");
-  placeholder.resize(420, 80);
-  placeholder.show();
-  return app.exec();
+  kestrava::TKestravaApplication app(argc, argv);
+  try {
+    kestrava::TForm1 Form1;
+    Form1.show();
+    return app.exec();
+  } catch (...) {
+    // Only building the window can get here: handlers report their own errors.
+    kestrava::ReportError(kestrava::CurrentExceptionMessage());
+    return 1;
+  }
 }

@@ -1,0 +1,11 @@
+#include "control_ports.h"
+
+#include "data/text_lines.h"
+
+namespace kestrava {
+
+std::vector<std::string> TMemoText::Lines() const { return SplitTextLines(memo_.Lines().Text()); }
+
+void TMemoText::SetLines(std::vector<std::string> lines) { memo_.Lines().Assign(lines); }
+
+}  // namespace kestrava

@@ -1,0 +1,28 @@
+#include "kestrava_application.h"
+
+#include "error_reporting.h"
+
+#include <QMetaObject>
+
+namespace kestrava {
+
+TKestravaApplication::TKestravaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Only the name: a display name of its own would be appended to every
+  // window title on X11.
+  setApplicationName("Kestrava");
+  setApplicationVersion(KESTRAVA_VERSION);
+  // Ties the window to kestrava.desktop, whose icon the desktop then shows.
+  setDesktopFileName("kestrava");
+}
+
+bool TKestravaApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    QMetaObject::invokeMethod(
+        this, [message = CurrentExceptionMessage()] { ReportError(message); }, Qt::QueuedConnection);
+    return false;
+  }
+}
+
+}  // namespace kestrava

@@ -1,0 +1,151 @@
+#include "main_window.h"
+
+#include "command_binding.h"
+#include "data/example_commands.h"
+#include "plot_setup.h"
+#include "signature.h"
+#include "window_texts.h"
+
+#include <QResizeEvent>
+
+namespace kestrava {
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  CreateLayout();
+  layerTablePort_.emplace(*StringGrid1);
+  layerCountPort_.emplace(*Label4);
+  statusPort_.emplace(*StatusBar1, 1);
+  dataMemoPort_.emplace(*Memo1);
+  ConnectHandlers();
+  RunCommand([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+std::string TForm1::Caption() const { return windowTitle().toStdString(); }
+
+void TForm1::SetCaption(const std::string& value) { setWindowTitle(QString::fromStdString(value)); }
+
+void TForm1::FontChanged() { setFont(lcl::ToQFont(font_)); }
+
+void TForm1::Bind(QPushButton* button, void (TForm1::*handler)()) {
+  ConnectCommand(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+}
+
+void TForm1::ConnectHandlers() {
+  Bind(Button1, &TForm1::Button1Click);
+  Bind(Button2, &TForm1::Button2Click);
+  Bind(Button3, &TForm1::Button3Click);
+  Bind(Button4, &TForm1::Button4Click);
+  Bind(Button5, &TForm1::Button5Click);
+  Bind(Button6, &TForm1::Button6Click);
+  // Any change of position, by mouse or by keyboard, counts as a click.
+  ConnectCommand(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Click(); });
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceStatusBar();
+}
+
+void TForm1::PlaceStatusBar() {
+  StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+  ClientArea->setGeometry(0, 0, width(), height() - kStatusBarHeight);
+}
+
+// ---------------------------------------------------------------------------
+// FormCreate: runs once, before the window is first shown.
+
+void TForm1::FormCreate() {
+  SetClientSize();                                                    // 1
+  MakeSignatureTexts();                                               // 2
+  ShowContactInStatusBar();                                           // 3
+  const std::string caption = MainWindowCaption(kContactAddress);     // 4
+  font_.SetName("Times new roman");                                   // 5
+  SetCaption(caption);                                                // 6
+  FillClientArea();                                                   // 7
+  SetUpLayerTable();                                                  // 8
+  InstallDefaultLayerModel();
+  InstallExample(soundingData_, DataMemoPort());                      // 9
+  SetUpPlotPanel(*this);                                              // 10, 11
+  FillDisclaimerText();                                               // 12
+}
+
+void TForm1::SetClientSize() {
+  setFixedSize(kClientWidth, kClientHeight);
+  // A hidden window gets its resize event only when shown; the status bar
+  // and the area above it must have their places now.
+  PlaceStatusBar();
+}
+
+void TForm1::MakeSignatureTexts() {
+  authorNameText_ = kestrava::AuthorNameText();
+  contactText_ = kestrava::ContactText();
+}
+
+void TForm1::ShowContactInStatusBar() {
+  lcl::TStatusPanel& contact = StatusBar1->Panels(0);
+  contact.SetWidth(240);
+  contact.SetText(contactText_);
+}
+
+void TForm1::FillClientArea() {
+  Panel2->SetAlign(lcl::alClient);
+  PageControl1->SetAlign(lcl::alClient);
+  // The disclaimer lies above the pages and hides them. Disabled as well,
+  // they cannot be reached by Tab or by assistive tools until Agree.
+  PageControl1->setEnabled(false);
+}
+
+void TForm1::SetUpLayerTable() {
+  lcl::TStringGrid& grid = *StringGrid1;
+  grid.Font().SetName("Times New Roman");
+  grid.Font().SetSize(9);
+  grid.SetColCount(3);
+  grid.SetRowCount(4);
+  grid.SetColWidths(0, 37);
+  grid.SetColWidths(1, 86);
+  grid.SetColWidths(2, 68);
+  grid.resize(196, grid.height());
+  const char* const cells[4][3] = {
+      {"layer #", "resis., ohm.m", "thknss.,m"},
+      {"1", "50", "9"},
+      {"2", "10", "45"},
+      {"3", "80", "99999"},
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column) grid.SetCells(column, row, cells[row][column]);
+}
+
+void TForm1::InstallDefaultLayerModel() { layerModel_ = DefaultLayerModel(); }
+
+void TForm1::FillDisclaimerText() {
+  lcl::TMemoLines& lines = Memo2->Lines();
+  lines.Clear();
+  for (const std::string& line : DisclaimerLines(authorNameText_)) lines.Add(line);
+}
+
+// ---------------------------------------------------------------------------
+// Event handlers.
+
+// Calculate, Load and Show example run the command logic of model/ and data/
+// over the ports of main_window.h; they join the window with the plot panel.
+void TForm1::Button1Click() {}
+void TForm1::Button2Click() {}
+void TForm1::Button6Click() {}
+
+void TForm1::Button3Click() {
+  PageControl1->setEnabled(true);
+  Panel2->SetVisible(false);
+}
+
+void TForm1::Button4Click() { close(); }
+
+void TForm1::Button5Click() { close(); }
+
+void TForm1::TrackBar1Click() {
+  StringGrid1->SetRowCount(TrackBar1->value() + 1);
+  Label4->SetCaption(std::to_string(StringGrid1->RowCount() - 1));
+}
+
+}  // namespace kestrava

@@ -1,0 +1,132 @@
+#pragma once
+// The program's one window, Form1. The constructor builds the controls with
+// their layout values (main_window_layout.cpp) and then runs FormCreate,
+// which completes the window at run time; everything after that happens in
+// the event handlers, each run through RunCommand (error_reporting.h).
+
+#include "control_ports.h"
+#include "data/sounding_data.h"
+#include "lcl/custom_panel.h"
+#include "lcl/font.h"
+#include "lcl/label.h"
+#include "lcl/memo.h"
+#include "lcl/status_bar.h"
+#include "lcl/string_grid.h"
+#include "model/layer_model.h"
+#include "page_control.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+namespace kestrava {
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The client area is a fixed 760 x 419 with StatusBar1 along its bottom;
+  // ClientArea is the rest above it, which PageControl1 and Panel2 fill.
+  static constexpr int kClientWidth = 760;
+  static constexpr int kClientHeight = 419;
+  static constexpr int kStatusBarHeight = 28;
+
+  // The controls, named as in the layout; the window owns them. Later
+  // siblings lie above earlier ones.
+  QWidget* ClientArea = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;  // "DC Resistivity Curve"
+  lcl::TLabel* Label1 = nullptr;
+  lcl::TLabel* Label2 = nullptr;
+  lcl::TLabel* Label3 = nullptr;
+  lcl::TLabel* Label4 = nullptr;
+  QPushButton* Button1 = nullptr;  // Calculate
+  lcl::TStringGrid* StringGrid1 = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  QPushButton* Button5 = nullptr;  // Exit
+  QWidget* TabSheet2 = nullptr;    // "Tabulated values"
+  lcl::TLabel* Label6 = nullptr;
+  lcl::TLabel* Label7 = nullptr;
+  lcl::TLabel* Label5 = nullptr;
+  lcl::TMemo* Memo1 = nullptr;     // the sounding data text
+  QPushButton* Button2 = nullptr;  // Load
+  QPushButton* Button6 = nullptr;  // Show example
+  lcl::TStatusBar* StatusBar1 = nullptr;
+  lcl::TCustomPanel* Panel2 = nullptr;  // the disclaimer
+  QLabel* Image1 = nullptr;
+  lcl::TMemo* Memo2 = nullptr;
+  QPushButton* Button3 = nullptr;  // Agree
+  QPushButton* Button4 = nullptr;  // Decline
+
+  // The window's font, which every control without a font of its own takes.
+  lcl::TFont& Font() { return font_; }
+  std::string Caption() const;
+  void SetCaption(const std::string& value);
+
+  // The state the commands share.
+  TLayerModel& LayerModel() { return layerModel_; }
+  TSoundingData& SoundingData() { return soundingData_; }
+  const std::string& AuthorNameText() const { return authorNameText_; }
+  const std::string& ContactText() const { return contactText_; }
+
+  // The controls as the commands see them: the layer table, the layer count
+  // label, the message panel (status panel 1) and the data text (Memo1).
+  TLayerTablePort& LayerTablePort() { return *layerTablePort_; }
+  TLayerCountPort& LayerCountPort() { return *layerCountPort_; }
+  TStatusPort& StatusPort() { return *statusPort_; }
+  TMemoPort& DataMemoPort() { return *dataMemoPort_; }
+
+  // Event handlers. Controls reach them through RunCommand only.
+  void FormCreate();
+  void Button1Click();  // Calculate
+  void Button2Click();  // Load
+  void Button3Click();  // Agree
+  void Button4Click();  // Decline
+  void Button5Click();  // Exit
+  void Button6Click();  // Show example
+  void TrackBar1Click();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The layout, in the order of the controls: later siblings lie above.
+  void CreateLayout();
+  void SetUpFrame();
+  void CreateCurvePage();
+  void CreateDataPage();
+  void CreateDisclaimerPanel();
+  void SetTabOrder();
+  void SetAccessibleNames();
+  void ConnectHandlers();
+  void Bind(QPushButton* button, void (TForm1::*handler)());
+  void FontChanged();
+  void PlaceStatusBar();
+
+  // FormCreate's steps.
+  void SetClientSize();
+  void MakeSignatureTexts();
+  void ShowContactInStatusBar();
+  void FillClientArea();
+  void SetUpLayerTable();
+  void InstallDefaultLayerModel();
+  void FillDisclaimerText();
+
+  lcl::TFont font_;
+  TLayerModel layerModel_{3};  // FormCreate installs the default model
+  TSoundingData soundingData_;
+  std::string authorNameText_;
+  std::string contactText_;
+
+  // Made once the controls exist.
+  std::optional<TGridLayerTable> layerTablePort_;
+  std::optional<TLabelLayerCount> layerCountPort_;
+  std::optional<TStatusBarPanel> statusPort_;
+  std::optional<TMemoText> dataMemoPort_;
+};
+
+}  // namespace kestrava

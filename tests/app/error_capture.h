@@ -1,0 +1,25 @@
+#pragma once
+// Collects what is reported through ReportError while it lives.
+
+#include "error_reporting.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrava_test {
+
+class ErrorCapture {
+ public:
+  ErrorCapture()
+      : previous_(kestrava::SetErrorReporter([this](const std::string& message) { messages.push_back(message); })) {}
+  ~ErrorCapture() { kestrava::SetErrorReporter(previous_); }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  std::vector<std::string> messages;
+
+ private:
+  kestrava::TErrorReporter previous_;
+};
+
+}  // namespace kestrava_test

@@ -1,0 +1,37 @@
+# Installs the build into a scratch prefix and checks that Kestrava lands
+# where a Linux desktop looks for a program: the executable on the path, its
+# menu entry and its icon.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch dir> -P install_check.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(program "${PREFIX}/bin/kestrava")
+set(entry "${PREFIX}/share/applications/kestrava.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/256x256/apps/kestrava.png")
+foreach(path IN ITEMS "${program}" "${entry}" "${icon}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+execute_process(COMMAND test -x "${program}" RESULT_VARIABLE not_executable)
+if(not_executable)
+  message(FATAL_ERROR "not executable: ${program}")
+endif()
+
+# The entry starts the program by name and shows the installed icon.
+file(STRINGS "${entry}" lines)
+foreach(wanted IN ITEMS "[Desktop Entry]" "Type=Application" "Name=Kestrava" "Exec=kestrava" "Icon=kestrava")
+  if(NOT wanted IN_LIST lines)
+    message(FATAL_ERROR "${entry} lacks the line ${wanted}")
+  endif()
+endforeach()
+file(READ "${icon}" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${icon} is not a PNG picture")
+endif()
+message(STATUS "installed: ${program}, ${entry}, ${icon}")

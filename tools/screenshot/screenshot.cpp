@@ -1,0 +1,30 @@
+// Saves what an X screen shows as a PNG file, for the real-window checks.
+//
+//   screenshot <output.png>
+//
+// Runs on the xcb platform against $DISPLAY and opens no window of its own.
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QGuiApplication app(argc, argv);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    std::fprintf(stderr, "screenshot: no screen\n");
+    return 1;
+  }
+  const QPixmap shot = screen->grabWindow(0);
+  if (shot.isNull() || !shot.save(argv[1], "PNG")) {
+    std::fprintf(stderr, "screenshot: could not grab or save %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Real-window check: starts Kestrava on a virtual X screen as a user would
+# see it, takes a screenshot before and after pressing Agree, checks colour
+# regions in both, and ends the program with Exit.
+#
+#   window_check.sh <kestrava> <screenshot> <check_colour_regions> [output dir]
+#
+# Builds nothing: CTest passes the built programs. The screenshots stay in
+# the output directory. Exits 77 (CTest: skipped) without Xvfb or xdotool.
+set -euo pipefail
+
+if (($# < 3)); then
+  echo "usage: $0 <kestrava> <screenshot> <check_colour_regions> [output dir]" >&2
+  exit 2
+fi
+program=$1 screenshot=$2 checker=$3
+
+source "${BASH_SOURCE[0]%/*}/x_session.sh"
+if ! HaveXTools; then
+  echo "skipped: Xvfb or xdotool is not installed"
+  exit 77
+fi
+out=${4:-$(mktemp -d)}
+mkdir -p "$out"
+
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill "$program_pid" 2>/dev/null || true; fi
+  StopXServer
+}
+trap cleanup EXIT
+StartXServer
+
+QT_QPA_PLATFORM=xcb "$program" >"$out/kestrava.log" 2>&1 &
+program_pid=$!
+window=$(WaitForWindow "$program_pid" 60) || { echo "FAIL: no window within 60 s" >&2; cat "$out/kestrava.log" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+echo "window $window at $X,$Y, $WIDTH x $HEIGHT"
+if [ "$WIDTH" != 760 ] || [ "$HEIGHT" != 419 ]; then
+  echo "FAIL: the window is $WIDTH x $HEIGHT, not 760 x 419" >&2
+  exit 1
+fi
+
+# Screenshots until every check holds (the window may still be painting),
+# for at most $2 seconds; the last screenshot stays as $1.png.
+ExpectScreen() {
+  local name=$1 deadline=$((SECONDS + $2))
+  shift 2
+  while true; do
+    "$screenshot" "$out/$name.png" 2>>"$out/screenshot.log"
+    if "$checker" "$out/$name.png" "$X" "$Y" "$@" >"$out/$name.txt" 2>&1; then
+      sed "s/^/$name: /" "$out/$name.txt"
+      return 0
+    fi
+    if ((SECONDS > deadline)); then
+      echo "FAIL: $name, screenshot kept as $out/$name.png" >&2
+      cat "$out/$name.txt" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# Colours: money green C0DCC0 (the disclaimer), sky blue A6CAF0 (the form).
+# Areas are in window coordinates: the client area above the status bar is
+# 760 x 391; the disclaimer's picture is at 280, 16, 384 x 288.
+ExpectScreen before-agree 30 \
+  "disclaimer right of the picture:672,8,80,370:C0DCC0:>=0.97" \
+  "disclaimer below the buttons:8,345,740,40:C0DCC0:>=0.97" \
+  "picture shown:280,16,384,288:C0DCC0:<=0.05" \
+  "tabs covered:300,2,450,20:A6CAF0:<=0.01" \
+  "status bar:0,391,760,28:A6CAF0:>=0.5"
+
+# Agree is at 152, 312, 118 x 25 on the disclaimer, which fills the client area.
+xdotool mousemove --sync $((X + 211)) $((Y + 324)) click 1
+
+ExpectScreen after-agree 30 \
+  "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \
+  "tab row on the form's colour:300,2,450,20:A6CAF0:>=0.9"
+
+# Exit (588, 326, 118 x 25 on the first page, a few pixels in from the client
+# area's corner) ends the program.
+xdotool mousemove --sync $((X + 651)) $((Y + 368)) click 1
+deadline=$((SECONDS + 30))
+while kill -0 "$program_pid" 2>/dev/null; do
+  if ((SECONDS > deadline)); then
+    echo "FAIL: the program still runs 30 s after Exit" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+if ((status != 0)); then
+  echo "FAIL: the program ended with status $status" >&2
+  exit 1
+fi
+echo "passed: disclaimer shown, Agree uncovers the pages, Exit ends the program"
