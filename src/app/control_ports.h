@@ -7,6 +7,7 @@
 #include "lcl/memo.h"
 #include "lcl/status_bar.h"
 #include "lcl/string_grid.h"
+#include "plotpanel/plot_panel.h"
 
 namespace kestrava {
 
@@ -49,6 +50,19 @@ class TMemoText final : public TMemoPort {
 
  private:
   lcl::TMemo& memo_;
+};
+
+// The plot panel's point layers.
+class TPanelPlot final : public TPlotPort {
+ public:
+  explicit TPanelPlot(TPlotPanel& panel) : panel_(panel) {}
+  void ClearData(int layer) override { panel_.ClearData(layer); }
+  void AddXY(long double x, long double y, std::uint32_t color, int layer) override {
+    panel_.AddXY(x, y, color, layer);
+  }
+
+ private:
+  TPlotPanel& panel_;
 };
 
 }  // namespace kestrava

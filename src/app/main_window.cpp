@@ -2,6 +2,8 @@
 
 #include "command_binding.h"
 #include "data/example_commands.h"
+#include "data/load_command.h"
+#include "model/calculate_command.h"
 #include "plot_setup.h"
 #include "signature.h"
 #include "window_texts.h"
@@ -67,7 +69,8 @@ void TForm1::FormCreate() {
   SetUpLayerTable();                                                  // 8
   InstallDefaultLayerModel();
   InstallExample(soundingData_, DataMemoPort());                      // 9
-  SetUpPlotPanel(*this);                                              // 10, 11
+  CreatePlotPanel();                                                  // 10
+  PlotExample(PlotPort());                                            // 11
   FillDisclaimerText();                                               // 12
 }
 
@@ -119,6 +122,13 @@ void TForm1::SetUpLayerTable() {
 
 void TForm1::InstallDefaultLayerModel() { layerModel_ = DefaultLayerModel(); }
 
+// TabSheet1 already has its final size here, so the panel's anchors keep the
+// distances it will keep for the whole run.
+void TForm1::CreatePlotPanel() {
+  plotPanel_ = kestrava::CreatePlotPanel(TabSheet1);
+  plotPort_.emplace(*plotPanel_);
+}
+
 void TForm1::FillDisclaimerText() {
   lcl::TMemoLines& lines = Memo2->Lines();
   lines.Clear();
@@ -128,11 +138,17 @@ void TForm1::FillDisclaimerText() {
 // ---------------------------------------------------------------------------
 // Event handlers.
 
-// Calculate, Load and Show example run the command logic of model/ and data/
-// over the ports of main_window.h; they join the window with the plot panel.
-void TForm1::Button1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Button6Click() {}
+// Calculate, Load and Show example are the command logic of model/ and data/
+// over the window's ports. A floating-point fault in Calculate leaves them
+// through RunCommand, which reports it.
+void TForm1::Button1Click() {
+  RunCalculate(LayerCountPort(), LayerTablePort(), StatusPort(), DataMemoPort(), PlotPort(), layerModel_,
+               soundingData_);
+}
+
+void TForm1::Button2Click() { RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_); }
+
+void TForm1::Button6Click() { RunShowExample(DataMemoPort()); }
 
 void TForm1::Button3Click() {
   PageControl1->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "lcl/string_grid.h"
 #include "model/layer_model.h"
 #include "page_control.h"
+#include "plotpanel/plot_panel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +80,10 @@ class TForm1 : public QWidget {
   TLayerCountPort& LayerCountPort() { return *layerCountPort_; }
   TStatusPort& StatusPort() { return *statusPort_; }
   TMemoPort& DataMemoPort() { return *dataMemoPort_; }
+  // The plot on TabSheet1, made by FormCreate: layer 1 measured (red), layer 2
+  // calculated (blue); and its point layers as the commands see them.
+  TPlotPanel& PlotPanel() { return *plotPanel_; }
+  TPlotPort& PlotPort() { return *plotPort_; }
 
   // Event handlers. Controls reach them through RunCommand only.
   void FormCreate();
@@ -114,6 +119,7 @@ class TForm1 : public QWidget {
   void FillClientArea();
   void SetUpLayerTable();
   void InstallDefaultLayerModel();
+  void CreatePlotPanel();
   void FillDisclaimerText();
 
   lcl::TFont font_;
@@ -127,6 +133,8 @@ class TForm1 : public QWidget {
   std::optional<TLabelLayerCount> layerCountPort_;
   std::optional<TStatusBarPanel> statusPort_;
   std::optional<TMemoText> dataMemoPort_;
+  TPlotPanel* plotPanel_ = nullptr;  // a child of TabSheet1, which owns it
+  std::optional<TPanelPlot> plotPort_;
 };
 
 }  // namespace kestrava

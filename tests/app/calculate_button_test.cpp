@@ -1,0 +1,223 @@
+// Calculate through the real window: what it reads from the layer table and
+// Label4, what it writes to Memo1, the table and the plot, its two messages,
+// and a floating-point fault reported through the one error handler.
+
+#include "data/example_data.h"
+#include "error_capture.h"
+#include "plot_test_support.h"
+#include "window_driver.h"
+
+#include <QApplication>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kestrava_test::StateOf;
+using kestrava_test::StoredPoint;
+using kestrava_test::WindowState;
+
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kBlue = 0xFF0000;
+
+// What Calculate writes for the example under the default model, computed
+// independently of this program.
+const std::vector<std::string> kExampleCalculated = {
+    "26",
+    "      5.0     49.24     48.82 ", "      6.3     48.45     47.79 ", "      7.9     47.09     46.04 ",
+    "     10.0     44.70     43.09 ", "     12.6     41.05     38.79 ", "     15.8     36.11     33.31 ",
+    "     20.0     29.90     26.90 ", "     25.1     23.80     21.12 ", "     31.6     18.61     16.69 ",
+    "     39.8     15.19     14.15 ", "     50.1     13.65     13.36 ", "     63.1     13.64     13.92 ",
+    "     79.4     14.80     15.53 ", "    100.0     16.91     18.03 ", "    125.9     19.83     21.28 ",
+    "    158.5     23.43     25.16 ", "    199.5     27.60     29.55 ", "    251.2     32.25     34.38 ",
+    "    316.2     37.26     39.53 ", "    398.1     42.54     44.88 ", "    501.2     47.92     50.25 ",
+    "    631.0     53.23     55.46 ", "    794.3     58.27     60.33 ", "   1000.0     62.89     64.70 ",
+    "   1260.0     66.95     68.47 ", "   1580.0     70.29     71.51 ",
+};
+
+using CalculateButton = kestrava_test::AgreedWindow;
+
+TEST_F(CalculateButton, AtStartTheWindowHoldsTheExampleWithZeroCalculatedValuesAndOnlyRedPoints) {
+  const std::vector<std::string> lines = MemoLines();
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "26");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].size(), 30u) << lines[i];  // three fields of nine, two blanks between, one after
+    EXPECT_TRUE(lines[i].ends_with("      0.00 ")) << lines[i];
+  }
+  const WindowState state = StateOf(form);
+  ASSERT_EQ(state.measured.size(), 26u);
+  for (int i = 1; i <= kExampleCount; ++i)
+    EXPECT_EQ(state.measured[static_cast<std::size_t>(i - 1)], StoredPoint(ExampleAB2(i), ExampleResistivity(i), kRed));
+  EXPECT_TRUE(state.calculated.empty());
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(CalculateButton, WithTheDefaultModelWritesTheCalculatedColumnAndPlotsOneBlueDotPerPoint) {
+  form.StatusPort().SetStatusText(" Error reading lines");
+  const WindowState before = StateOf(form);
+  Calculate();
+
+  EXPECT_EQ(MemoLines(), kExampleCalculated);
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(form.StringGrid1->Cells(2, 3), "99999");
+  EXPECT_EQ(form.LayerModel(), DefaultLayerModel());
+  const WindowState after = StateOf(form);
+  EXPECT_EQ(after.measured, before.measured);
+  ASSERT_EQ(after.calculated.size(), 26u);
+  const kestrava::TPlotPanel& panel = form.PlotPanel();
+  const QImage picture = panel.PlotBMP().Image();
+  const kestrava::PointMapping map = panel.Mapping();
+  for (int j = 1; j <= kExampleCount; ++j) {
+    SCOPED_TRACE(j);
+    const double calculated = form.SoundingData().Calculated(j);
+    EXPECT_EQ(after.calculated[static_cast<std::size_t>(j - 1)], StoredPoint(ExampleAB2(j), calculated, kBlue));
+    // The blue dot's centre, the row above the point's own.
+    const auto& [x, y, colour] = after.calculated[static_cast<std::size_t>(j - 1)];
+    EXPECT_EQ(plot_test::PixelAt(picture, map.Column(x), map.Row(y) - 1), kBlue);
+  }
+}
+
+TEST_F(CalculateButton, PressedTwiceGivesTheSameTextAndStillOneBlueDotPerPoint) {
+  Calculate();
+  const WindowState once = StateOf(form);
+  Calculate();
+  const WindowState twice = StateOf(form);
+  EXPECT_EQ(twice.memoText, once.memoText);
+  EXPECT_EQ(twice.calculated.size(), 26u);
+  EXPECT_EQ(twice.calculated, once.calculated);
+}
+
+TEST_F(CalculateButton, TakesTheLayerCountFromTheTrackBarsLabelAndMakesTheDeepestThickness99999) {
+  form.TrackBar1->setValue(4);
+  ASSERT_EQ(form.Label4->Caption(), "4");
+  form.StringGrid1->SetCells(1, 4, "200");
+  form.StringGrid1->SetCells(2, 4, "12.5");  // typed by the user, replaced on success
+  Calculate();
+  EXPECT_EQ(Status(), "");
+  const TLayerModel& model = form.LayerModel();
+  ASSERT_EQ(model.LayerCount(), 4);
+  const double resistivity[] = {50, 10, 80, 200};
+  const double thickness[] = {9, 45, 99999, 99999};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(model.Resistivity(i), resistivity[i - 1]) << "layer " << i;
+    EXPECT_EQ(model.Thickness(i), thickness[i - 1]) << "layer " << i;
+  }
+  EXPECT_EQ(form.StringGrid1->Cells(2, 3), "99999");
+  EXPECT_EQ(form.StringGrid1->Cells(2, 4), "99999");
+}
+
+struct BadTable {
+  const char* name;
+  std::function<void(kestrava::TForm1&)> edit;
+  const char* message;
+};
+
+// Each case starts from a window that has calculated once, so the earlier
+// calculated text and blue points are there to be kept.
+TEST_F(CalculateButton, ABadCellShowsItsMessageAndChangesNothingElse) {
+  const std::string resistivityMessage = " Error reading resistivity in the first column";
+  const std::string thicknessMessage = " Error reading thickness in the second column";
+  const BadTable cases[] = {
+      {"a word as a resistivity", [](auto& f) { f.StringGrid1->SetCells(1, 2, "ten"); }, resistivityMessage.c_str()},
+      {"an empty row the track bar added", [](auto& f) { f.TrackBar1->setValue(4); }, resistivityMessage.c_str()},
+      {"a unit after a thickness", [](auto& f) { f.StringGrid1->SetCells(2, 1, "9 m"); }, thicknessMessage.c_str()},
+      {"a bad deepest thickness, which stays",
+       [](auto& f) { f.StringGrid1->SetCells(2, 3, "deep"); }, thicknessMessage.c_str()},
+      {"every resistivity before any thickness",
+       [](auto& f) {
+         f.StringGrid1->SetCells(2, 1, "x");
+         f.StringGrid1->SetCells(1, 3, "y");
+       },
+       resistivityMessage.c_str()},
+  };
+  for (const BadTable& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.TrackBar1->setValue(3);
+    const char* const cells[3][2] = {{"50", "9"}, {"10", "45"}, {"80", "99999"}};
+    for (int row = 1; row <= 3; ++row)
+      for (int column = 1; column <= 2; ++column) form.StringGrid1->SetCells(column, row, cells[row - 1][column - 1]);
+    Calculate();
+    ASSERT_EQ(Status(), "");
+    c.edit(form);
+    const WindowState before = StateOf(form);
+    Calculate();
+    EXPECT_EQ(Status(), c.message);
+    EXPECT_TRUE(kestrava_test::SameExceptStatus(before, StateOf(form)));
+  }
+}
+
+TEST_F(CalculateButton, WorksOnTheLoadedDataSetAndOverwritesTextThatWasNotLoaded) {
+  PasteAndLoad("2\n10 40 0\n100 20 0\n");
+  ASSERT_EQ(Status(), "");
+  Paste("1\n5 5 0\n");  // typed but never loaded
+  Calculate();
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"2", "     10.0     40.00     43.09 ",
+                                                   "    100.0     20.00     18.03 "}));
+  EXPECT_EQ(StateOf(form).calculated.size(), 2u);
+}
+
+TEST_F(CalculateButton, WithNoDataWritesTheCountLineOnlyAndLeavesLayerTwoEmpty) {
+  Calculate();
+  PasteAndLoad("0\n");
+  Calculate();
+  EXPECT_EQ(MemoLines(), std::vector<std::string>{"0"});
+  EXPECT_TRUE(StateOf(form).calculated.empty());
+  EXPECT_EQ(Status(), "");
+}
+
+// AB/2 = 0 divides by zero in the forward model: Calculate ends at that point,
+// the fault reaches the error reporter once, and the work before it stays.
+TEST_F(CalculateButton, AFloatingPointFaultIsReportedOnceAndKeepsWhatWasDoneBeforeIt) {
+  PasteAndLoad("4\n5 49 0\n10 44 0\n0 40 0\n20 30 0\n");
+  ASSERT_EQ(Status(), "");
+  form.StringGrid1->SetCells(1, 1, "60");
+  form.StringGrid1->SetCells(2, 3, "5");
+  form.StatusPort().SetStatusText(" Error reading lines");
+  {
+    kestrava_test::ErrorCapture errors;
+    Calculate();
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"Division by zero"});
+  }
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(form.LayerModel().Resistivity(1), 60);
+  EXPECT_EQ(form.LayerModel().Thickness(3), 99999);
+  EXPECT_EQ(form.StringGrid1->Cells(2, 3), "99999");
+  const std::vector<std::string> lines = MemoLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "4");
+  EXPECT_TRUE(lines[1].starts_with("      5.0     49.00 ")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("     10.0     44.00 ")) << lines[2];
+  const WindowState state = StateOf(form);
+  ASSERT_EQ(state.calculated.size(), 2u);
+  EXPECT_EQ(std::get<0>(state.calculated[1]), 1.0L);  // log10 of AB/2 10
+  EXPECT_GT(form.SoundingData().Calculated(2), 0);
+  EXPECT_EQ(form.SoundingData().Calculated(3), 0);
+  EXPECT_EQ(state.measured.size(), 4u);
+
+  // The window carries on.
+  PasteAndLoad("1\n20 30 0\n");
+  Calculate();
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(MemoLines().size(), 2u);
+  EXPECT_EQ(StateOf(form).calculated.size(), 1u);
+}
+
+// Pasted tables of this size must stay workable: every point read, every
+// line written back and plotted.
+TEST_F(CalculateButton, LoadsAndCalculatesAHundredThousandPointTable) {
+  constexpr int kPoints = 100'000;
+  std::string text = std::to_string(kPoints) + "\n";
+  for (int i = 0; i < kPoints; ++i) text += std::to_string(1 + i % 5000) + ".5 50 0\n";
+  PasteAndLoad(text);
+  ASSERT_EQ(Status(), "");
+  ASSERT_EQ(form.SoundingData().Count(), kPoints);
+  EXPECT_EQ(form.PlotPanel().PointCount(1), kPoints + 1);
+  Calculate();
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(form.Memo1->Lines().Count(), kPoints + 1);
+  EXPECT_TRUE(form.Memo1->Lines()[kPoints].starts_with("   5000.5     50.00 "));
+  EXPECT_EQ(form.PlotPanel().PointCount(2), kPoints + 1);
+}
+
+}  // namespace
