@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # Real-window check: starts Kestrava on a virtual X screen as a user would
-# see it, takes a screenshot before and after pressing Agree, checks colour
-# regions in both, and ends the program with Exit.
+# see it, takes screenshots before and after pressing Agree and after
+# pressing Calculate, checks colour regions in each, and ends the program
+# with Exit. After Agree the plot is white with a red dot at every example
+# point and nothing blue; after Calculate a blue dot stands at every
+# calculated point, beside the red ones.
 #
-#   window_check.sh <kestrava> <screenshot> <check_colour_regions> [output dir]
+#   window_check.sh <kestrava> <screenshot> <check_colour_regions> <window_probe> [output dir]
 #
-# Builds nothing: CTest passes the built programs. The screenshots stay in
-# the output directory. Exits 77 (CTest: skipped) without Xvfb or xdotool.
+# Builds nothing: CTest passes the built programs. window_probe builds the
+# same window off screen and says where its buttons and dots are. The
+# screenshots stay in the output directory. Exits 77 (CTest: skipped)
+# without Xvfb or xdotool.
 set -euo pipefail
 
-if (($# < 3)); then
-  echo "usage: $0 <kestrava> <screenshot> <check_colour_regions> [output dir]" >&2
+if (($# < 4)); then
+  echo "usage: $0 <kestrava> <screenshot> <check_colour_regions> <window_probe> [output dir]" >&2
   exit 2
 fi
-program=$1 screenshot=$2 checker=$3
+program=$1 screenshot=$2 checker=$3 probe=$4
 
 source "${BASH_SOURCE[0]%/*}/x_session.sh"
 if ! HaveXTools; then
   echo "skipped: Xvfb or xdotool is not installed"
   exit 77
 fi
-out=${4:-$(mktemp -d)}
+out=${5:-$(mktemp -d)}
 mkdir -p "$out"
 
 program_pid=""
@@ -74,9 +79,30 @@ ExpectScreen before-agree 30 \
 # Agree is at 152, 312, 118 x 25 on the disclaimer, which fills the client area.
 xdotool mousemove --sync $((X + 211)) $((Y + 324)) click 1
 
+# Where the window's dots and its Calculate button are, from the same window
+# built off screen: 2 region checks and 26 dots after Agree, 26 after Calculate.
+mapfile -t measured_checks < <("$probe" plot measured 2>>"$out/probe.log")
+mapfile -t calculated_checks < <("$probe" plot calculated 2>>"$out/probe.log")
+read -r calculate_x calculate_y < <("$probe" centre Button1 2>>"$out/probe.log")
+if ((${#measured_checks[@]} != 28 || ${#calculated_checks[@]} != 26)) || [ -z "$calculate_y" ]; then
+  echo "FAIL: the window probe gave no positions" >&2
+  cat "$out/probe.log" >&2
+  exit 1
+fi
+
 ExpectScreen after-agree 30 \
   "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \
-  "tab row on the form's colour:300,2,450,20:A6CAF0:>=0.9"
+  "tab row on the form's colour:300,2,450,20:A6CAF0:>=0.9" \
+  "${measured_checks[@]}"
+
+xdotool mousemove --sync $((X + calculate_x)) $((Y + calculate_y)) click 1
+
+# The red dots stay, the blue ones lying on or beside them: some red is left
+# in the plot (26 red rims at least).
+plot_area=$(cut -d: -f2 <<<"${measured_checks[0]}")
+ExpectScreen after-calculate 30 \
+  "${calculated_checks[@]}" \
+  "red dots kept:$plot_area:FF0000:>=0.002"
 
 # Exit (588, 326, 118 x 25 on the first page, a few pixels in from the client
 # area's corner) ends the program.
@@ -96,4 +122,4 @@ if ((status != 0)); then
   echo "FAIL: the program ended with status $status" >&2
   exit 1
 fi
-echo "passed: disclaimer shown, Agree uncovers the pages, Exit ends the program"
+echo "passed: disclaimer shown, Agree uncovers the pages and the red example, Calculate adds the blue points, Exit ends the program"

@@ -1,0 +1,101 @@
+// Tells the real-window check where things are in Kestrava's window, by
+// building the same window off screen and asking it.
+//
+//   window_probe centre <control>     the control's centre: "x y"
+//   window_probe plot <phase>         checks for check_colour_regions
+//
+// Positions are in the window's client coordinates. <control> is a control's
+// layout name (Button1 ...), looked up with the disclaimer accepted. <phase>:
+//   measured    after Agree: the plot mostly white, no blue in it, and a red
+//               dot at every example point;
+//   calculated  after Calculate with the default model: a blue dot at every
+//               calculated point.
+// A dot's check is its own square, of which 60 % must have the colour: a
+// window placed a pixel differently still passes, a missing dot does not.
+
+#include "data/example_data.h"
+#include "error_reporting.h"
+#include "main_window.h"
+#include "plotpanel/point_mapping.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using kestrava::TForm1;
+using kestrava::TPlotPanel;
+
+QRect ClientRect(const TForm1& form, const QWidget& widget, const QRect& area) {
+  return area.translated(widget.mapTo(&form, QPoint(0, 0)));
+}
+
+void PrintCheck(const std::string& name, const QRect& r, const char* colour, const char* limit) {
+  std::printf("%s:%d,%d,%d,%d:%s:%s\n", name.c_str(), r.x(), r.y(), r.width(), r.height(), colour, limit);
+}
+
+// The dots of one layer as the panel draws them, clipped to the plot rectangle.
+void PrintDots(const TForm1& form, const TPlotPanel& panel, int layer, const char* colour, const char* name) {
+  const kestrava::PointMapping map = panel.Mapping();
+  const auto& points = panel.LayerPoints(layer);
+  const lcl::TRect plot = panel.PlotRect();
+  const QRect plotArea(plot.Left, plot.Top, plot.Width(), plot.Height());
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const lcl::TRect dot = kestrava::DotRect(map, points[i].X, points[i].Y, panel.PlotPen().Width(), layer == 2);
+    const QRect area = QRect(dot.Left, dot.Top, dot.Width(), dot.Height()).intersected(plotArea);
+    PrintCheck(std::string(name) + " " + std::to_string(i), ClientRect(form, panel, area), colour, ">=0.6");
+  }
+}
+
+int Usage(const char* program) {
+  std::fprintf(stderr, "usage: %s centre <control> | plot measured|calculated\n", program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage(argv[0]);
+  // The window is measured, never shown.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kestrava::SetErrorReporter([](const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); });
+  TForm1 form;
+  form.show();
+  form.Button3->click();  // Agree
+  QCoreApplication::processEvents();
+  TPlotPanel& panel = form.PlotPanel();
+
+  if (std::strcmp(argv[1], "centre") == 0) {
+    const QWidget* control = form.findChild<QWidget*>(QString::fromLocal8Bit(argv[2]));
+    if (control == nullptr) {
+      std::fprintf(stderr, "no control named %s\n", argv[2]);
+      return 2;
+    }
+    const QPoint centre = control->mapTo(&form, control->rect().center());
+    std::printf("%d %d\n", centre.x(), centre.y());
+    return 0;
+  }
+  if (std::strcmp(argv[1], "plot") != 0) return Usage(argv[0]);
+  if (std::strcmp(argv[2], "measured") == 0) {
+    const lcl::TRect plot = panel.PlotRect();
+    const QRect plotArea = ClientRect(form, panel, QRect(plot.Left, plot.Top, plot.Width(), plot.Height()));
+    // White between the grid lines and the dots.
+    PrintCheck("plot white", plotArea, "FFFFFF", ">=0.6");
+    PrintCheck("no blue in the plot", ClientRect(form, panel, panel.rect()), "0000FF", "<=0");
+    PrintDots(form, panel, 1, "FF0000", "red dot");
+    return 0;
+  }
+  if (std::strcmp(argv[2], "calculated") == 0) {
+    form.Button1->click();  // Calculate
+    if (panel.PointCount(2) != kExampleCount + 1) {
+      std::fprintf(stderr, "Calculate drew %d points\n", panel.PointCount(2) - 1);
+      return 1;
+    }
+    PrintDots(form, panel, 2, "0000FF", "blue dot");
+    return 0;
+  }
+  return Usage(argv[0]);
+}
