@@ -28,6 +28,19 @@ fi
 out=${5:-$(mktemp -d)}
 mkdir -p "$out"
 
+# Where the window's dots and its Calculate button are, from the same window
+# built off screen: 2 region checks and 26 dots after Agree, 26 after Calculate.
+: >"$out/probe.log"
+mapfile -t measured_checks < <("$probe" plot measured 2>>"$out/probe.log")
+mapfile -t calculated_checks < <("$probe" plot calculated 2>>"$out/probe.log")
+calculate_x="" calculate_y=""
+read -r calculate_x calculate_y < <("$probe" centre Button1 2>>"$out/probe.log") || true
+if ((${#measured_checks[@]} != 28 || ${#calculated_checks[@]} != 26)) || [ -z "$calculate_y" ]; then
+  echo "FAIL: the window probe gave no positions" >&2
+  cat "$out/probe.log" >&2
+  exit 1
+fi
+
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill "$program_pid" 2>/dev/null || true; fi
@@ -78,17 +91,6 @@ ExpectScreen before-agree 30 \
 
 # Agree is at 152, 312, 118 x 25 on the disclaimer, which fills the client area.
 xdotool mousemove --sync $((X + 211)) $((Y + 324)) click 1
-
-# Where the window's dots and its Calculate button are, from the same window
-# built off screen: 2 region checks and 26 dots after Agree, 26 after Calculate.
-mapfile -t measured_checks < <("$probe" plot measured 2>>"$out/probe.log")
-mapfile -t calculated_checks < <("$probe" plot calculated 2>>"$out/probe.log")
-read -r calculate_x calculate_y < <("$probe" centre Button1 2>>"$out/probe.log")
-if ((${#measured_checks[@]} != 28 || ${#calculated_checks[@]} != 26)) || [ -z "$calculate_y" ]; then
-  echo "FAIL: the window probe gave no positions" >&2
-  cat "$out/probe.log" >&2
-  exit 1
-fi
 
 ExpectScreen after-agree 30 \
   "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \

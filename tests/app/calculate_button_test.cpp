@@ -116,20 +116,20 @@ struct BadTable {
 // Each case starts from a window that has calculated once, so the earlier
 // calculated text and blue points are there to be kept.
 TEST_F(CalculateButton, ABadCellShowsItsMessageAndChangesNothingElse) {
-  const std::string resistivityMessage = " Error reading resistivity in the first column";
-  const std::string thicknessMessage = " Error reading thickness in the second column";
+  const char* const resistivityMessage = " Error reading resistivity in the first column";
+  const char* const thicknessMessage = " Error reading thickness in the second column";
   const BadTable cases[] = {
-      {"a word as a resistivity", [](auto& f) { f.StringGrid1->SetCells(1, 2, "ten"); }, resistivityMessage.c_str()},
-      {"an empty row the track bar added", [](auto& f) { f.TrackBar1->setValue(4); }, resistivityMessage.c_str()},
-      {"a unit after a thickness", [](auto& f) { f.StringGrid1->SetCells(2, 1, "9 m"); }, thicknessMessage.c_str()},
+      {"a word as a resistivity", [](auto& f) { f.StringGrid1->SetCells(1, 2, "ten"); }, resistivityMessage},
+      {"an empty row the track bar added", [](auto& f) { f.TrackBar1->setValue(4); }, resistivityMessage},
+      {"a unit after a thickness", [](auto& f) { f.StringGrid1->SetCells(2, 1, "9 m"); }, thicknessMessage},
       {"a bad deepest thickness, which stays",
-       [](auto& f) { f.StringGrid1->SetCells(2, 3, "deep"); }, thicknessMessage.c_str()},
+       [](auto& f) { f.StringGrid1->SetCells(2, 3, "deep"); }, thicknessMessage},
       {"every resistivity before any thickness",
        [](auto& f) {
          f.StringGrid1->SetCells(2, 1, "x");
          f.StringGrid1->SetCells(1, 3, "y");
        },
-       resistivityMessage.c_str()},
+       resistivityMessage},
   };
   for (const BadTable& c : cases) {
     SCOPED_TRACE(c.name);
