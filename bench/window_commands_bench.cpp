@@ -1,6 +1,7 @@
 // Load and Calculate of large tables through the real window, shown on the
 // offscreen platform, with the event loop's work afterwards (the repaint of
-// the memo or the plot) inside the timed region; pasting such a table; and
+// the memo or the plot) inside the timed region; pasting such a table and
+// turning to it after Calculate; and
 // the same two commands over do-nothing ports for comparison, so the cost of
 // the window itself shows as a ratio.
 // Run: QT_QPA_PLATFORM=offscreen ./build/bench/window_commands_bench
@@ -83,6 +84,24 @@ void BM_CalculateThroughTheWindow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// After Calculate the user turns to the data page: its first paint of the
+// rewritten text. Few iterations: each needs an untimed Calculate first.
+void BM_ShowDataPageAfterCalculate(benchmark::State& state) {
+  TForm1& form = Window();
+  ShowPage(form, form.TabSheet2);
+  form.Memo1->setPlainText(QString::fromStdString(PastedTable(static_cast<int>(state.range(0)))));
+  form.Button2->click();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ShowPage(form, form.TabSheet1);
+    form.Button1->click();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    ShowPage(form, form.TabSheet2);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Ports that do as little as possible: the commands' own work alone.
 class NoWindow final : public TLayerTablePort,
                        public TLayerCountPort,
@@ -145,6 +164,7 @@ BENCHMARK(BM_PasteIntoMemo1)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillis
 BENCHMARK(BM_LoadThroughTheWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLogicAlone)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateThroughTheWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowDataPageAfterCalculate)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateLogicAlone)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
