@@ -125,7 +125,7 @@ void TForm1::InstallDefaultLayerModel() { layerModel_ = DefaultLayerModel(); }
 // TabSheet1 already has its final size here, so the panel's anchors keep the
 // distances it will keep for the whole run.
 void TForm1::CreatePlotPanel() {
-  plotPanel_ = kestrava::CreatePlotPanel(TabSheet1);
+  plotPanel_ = CreateSoundingPlot(TabSheet1);
   plotPort_.emplace(*plotPanel_);
 }
 
@@ -139,8 +139,8 @@ void TForm1::FillDisclaimerText() {
 // Event handlers.
 
 // Calculate, Load and Show example are the command logic of model/ and data/
-// over the window's ports. A floating-point fault in Calculate leaves them
-// through RunCommand, which reports it.
+// over the window's ports. A floating-point fault ends Calculate where it
+// occurs and reaches RunCommand, which reports it; the work before it stays.
 void TForm1::Button1Click() {
   RunCalculate(LayerCountPort(), LayerTablePort(), StatusPort(), DataMemoPort(), PlotPort(), layerModel_,
                soundingData_);

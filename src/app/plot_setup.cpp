@@ -5,7 +5,7 @@ namespace kestrava {
 // Kept in this order: the panel repairs bounds as they are written (a bound
 // not beyond the other moves the other), so the order decides the values on
 // the way; and what happens inside Freeze reaches the screen only once.
-TPlotPanel* CreatePlotPanel(QWidget* owner) {
+TPlotPanel* CreateSoundingPlot(QWidget* owner) {
   auto* panel = new TPlotPanel(owner);
   TPlotPanel& p = *panel;
   p.SetBackColor(0xFFFFFF);

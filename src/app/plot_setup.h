@@ -11,6 +11,6 @@ namespace kestrava {
 // the sounding plot's look: white, 3, 3, 520 x 360 and following the page's
 // size, log-log from 1 to 10000 m and 1 to 1000 ohm.m with marks, labels and
 // title, dots drawn with a 5 pixel pen. No points yet.
-TPlotPanel* CreatePlotPanel(QWidget* owner);
+TPlotPanel* CreateSoundingPlot(QWidget* owner);
 
 }  // namespace kestrava

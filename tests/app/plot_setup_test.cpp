@@ -29,7 +29,7 @@ QPoint DotCentre(const TPlotPanel& panel, long double x, long double y) {
   return {map.Column(std::log10(x)), map.Row(std::log10(y)) - 1};
 }
 
-TEST(PlotPanel, IsCreatedOnTheFirstPageAboveItsOtherControlsAndConfiguredAsTheSoundingPlot) {
+TEST(WindowPlot, IsCreatedOnTheFirstPageAboveItsOtherControlsAndConfiguredAsTheSoundingPlot) {
   TForm1 form;
   TPlotPanel& panel = form.PlotPanel();
   EXPECT_EQ(panel.parentWidget(), form.TabSheet1);
@@ -65,7 +65,7 @@ TEST(PlotPanel, IsCreatedOnTheFirstPageAboveItsOtherControlsAndConfiguredAsTheSo
   }
 }
 
-TEST(PlotPanel, HoldsTheExamplesMeasuredPointsInRedOnLayerOneAndNothingElse) {
+TEST(WindowPlot, HoldsTheExamplesMeasuredPointsInRedOnLayerOneAndNothingElse) {
   TForm1 form;
   const TPlotPanel& panel = form.PlotPanel();
   ASSERT_EQ(panel.PointCount(1), kExampleCount + 1);
@@ -80,7 +80,7 @@ TEST(PlotPanel, HoldsTheExamplesMeasuredPointsInRedOnLayerOneAndNothingElse) {
   for (int layer : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(panel.PointCount(layer), 1) << "layer " << layer;
 }
 
-TEST(PlotPanel, PictureShowsTheLogLogGridAndARedDotAtEveryExamplePointAndNoBlue) {
+TEST(WindowPlot, PictureShowsTheLogLogGridAndARedDotAtEveryExamplePointAndNoBlue) {
   TForm1 form;
   const TPlotPanel& panel = form.PlotPanel();
   const QImage picture = panel.PlotBMP().Image();
@@ -103,7 +103,7 @@ TEST(PlotPanel, PictureShowsTheLogLogGridAndARedDotAtEveryExamplePointAndNoBlue)
   EXPECT_TRUE(plot_test::AreaOfColour(picture, kBlue).isEmpty());
 }
 
-TEST(PlotPanel, ReachesTheScreenOnceTheDisclaimerIsAccepted) {
+TEST(WindowPlot, ReachesTheScreenOnceTheDisclaimerIsAccepted) {
   TForm1 form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
