@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,12 +12,18 @@ namespace lcl {
 namespace {
 
 // a·b/c rounded to the nearest integer, halves away from zero: the usual
-// rounding of point/pixel conversions.
+// rounding of point/pixel conversions. Saturated to ±INT_MAX, so an extreme
+// size neither wraps round to the other sign nor overflows when negated.
 int MulDiv(int a, int b, int c) {
   const long long num = static_cast<long long>(a) * b;
   const long long half = c / 2;
-  return static_cast<int>(num >= 0 ? (num + half) / c : -((-num + half) / c));
+  const long long quotient = num >= 0 ? (num + half) / c : -((-num + half) / c);
+  return static_cast<int>(std::clamp<long long>(quotient, -INT_MAX, INT_MAX));
 }
+
+// Qt takes pixel sizes as a positive int; any height, INT_MIN included, maps
+// into that range without overflow.
+int PixelSize(long long pixels) { return static_cast<int>(std::clamp<long long>(pixels, 1, INT_MAX)); }
 
 bool IsDefaultName(const std::string& name) {
   return name.empty() || QString::fromStdString(name).compare("default", Qt::CaseInsensitive) == 0;
@@ -76,7 +83,7 @@ QFont ToQFont(const TFont& font) {
   q.setStrikeOut(font.Style() & fsStrikeOut);
   const int height = font.Height();
   if (height < 0) {
-    q.setPixelSize(-height);
+    q.setPixelSize(PixelSize(-static_cast<long long>(height)));
   } else if (height == 0) {
     q.setPixelSize(DefaultPixelSize());
   } else {
@@ -85,8 +92,8 @@ QFont ToQFont(const TFont& font) {
     q.setPixelSize(height);
     const QFontMetricsF m(q);
     const qreal cell = m.ascent() + m.descent();
-    const qreal em = cell > 0 ? height * height / cell : height;
-    q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    const qreal em = cell > 0 ? qreal(height) * height / cell : height;
+    q.setPixelSize(PixelSize(std::llround(std::min<qreal>(em, INT_MAX))));
   }
   return q;
 }

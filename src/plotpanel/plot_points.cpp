@@ -23,8 +23,10 @@ lcl::TRect Intersect(const lcl::TRect& a, const lcl::TRect& b) {
 }
 
 // The pixels a line from `a` to `b` may touch with a pen `penWidth` wide.
+// The whole width counts, however wide: a pen wider than the pixel range
+// still paints the picture from an end point clamped far outside it.
 lcl::TRect LineArea(lcl::TPoint a, lcl::TPoint b, int penWidth) {
-  const std::int64_t pad = std::min<std::int64_t>(std::abs(std::int64_t{penWidth}), kPixelLimit) + 1;
+  const std::int64_t pad = std::abs(std::int64_t{penWidth}) + 1;
   return {ClampPixel(std::min(a.X, b.X) - pad), ClampPixel(std::min(a.Y, b.Y) - pad),
           ClampPixel(std::int64_t{std::max(a.X, b.X)} + pad + 1),
           ClampPixel(std::int64_t{std::max(a.Y, b.Y)} + pad + 1)};

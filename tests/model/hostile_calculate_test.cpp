@@ -1,0 +1,163 @@
+// Calculate with layer tables and data sets at the edges of what can be
+// typed or loaded: cell texts that are not numbers, resistivities of 1e-300,
+// 1e300, zero and below, spacings of 1e-300 and 1e300, and layers of zero
+// thickness. Each ends in its message with nothing else changed, in a
+// floating-point fault reported at the point where it happens, or in finite
+// results, never in a half-written text or an infinite value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/data_line.h"
+#include "fake_window.h"
+#include "model/calculate_command.h"
+#include "model/floating_point_check.h"
+#include "model/schlumberger_filter.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A homogeneous earth of 1 ohm.m reads the sum of the filter coefficients.
+double FilterSum() { return std::accumulate(SchlumbergerFilter.begin(), SchlumbergerFilter.end(), 0.0); }
+
+enum class Ends { Message, Values, FiniteValues, Fault };
+
+struct HostileModel {
+  const char* name;
+  std::vector<std::string> resistivity;  // rows 1 ... n
+  std::vector<std::string> thickness;
+  std::vector<double> spacings;
+  Ends ends;
+  std::string message = {};             // Message
+  std::vector<double> values = {};      // Values, one per spacing
+  TFloatingPointFault fault = {};       // Fault
+  int failingPoint = 0;                 // Fault
+};
+
+const std::vector<std::string> kDefaultRho = {"50", "10", "80"};
+const std::vector<std::string> kDefaultH = {"9", "45", "99999"};
+const std::vector<double> kSpacings = {5, 100, 1580};
+const char* const kRhoMessage = " Error reading resistivity in the first column";
+const char* const kHMessage = " Error reading thickness in the second column";
+
+std::vector<double> Times(double factor, std::size_t count) { return std::vector<double>(count, FilterSum() * factor); }
+
+std::vector<HostileModel> Cases() {
+  const std::string megabyte(1 << 20, '9');
+  const std::string blanks(1 << 20, ' ');
+  return {
+      // Cell texts.
+      {"1e400", {"1e400", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"nan", {"50", "nan", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"inf", {"50", "10", "inf"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"0x10", {"0x10", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"decimal comma", {"1,5", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"+-1", {"+-1", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"NUL after the digits", {"50\0"s, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"a megabyte of nines", {megabyte, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
+      {"infinite thickness", kDefaultRho, {"9", "-inf", "99999"}, kSpacings, Ends::Message, kHMessage},
+      {"1e400 as the half-space's thickness", kDefaultRho, {"9", "45", "1e400"}, kSpacings, Ends::Message, kHMessage},
+      {"a megabyte of blanks around a number", {blanks + "50" + blanks, "50", "50"}, kDefaultH, {5}, Ends::Values,
+       {}, Times(50, 1)},
+      // Resistivities.
+      {"resistivities of 1e-300", {"1e-300", "1e-300", "1e-300"}, kDefaultH, kSpacings, Ends::Values, {},
+       Times(1e-300, 3)},
+      {"resistivities of 1e300", {"1e300", "1e300", "1e300"}, kDefaultH, kSpacings, Ends::Values, {}, Times(1e300, 3)},
+      {"1e-300 between layers of 1e300", {"1e300", "1e-300", "1e300"}, kDefaultH, kSpacings, Ends::FiniteValues},
+      {"1e300 between layers of 1e-300", {"1e-300", "1e300", "1e-300"}, kDefaultH, kSpacings, Ends::FiniteValues},
+      // A perfect conductor at the surface shorts the array.
+      {"zero resistivity on top", {"0", "10", "80"}, kDefaultH, kSpacings, Ends::Values, {}, {0, 0, 0}},
+      {"zero resistivity below", {"50", "0", "80"}, kDefaultH, kSpacings, Ends::FiniteValues},
+      {"zero resistivity everywhere", {"0", "0", "0"}, kDefaultH, kSpacings, Ends::Fault, {}, {},
+       TFloatingPointFault::Invalid, 1},
+      {"negative resistivities", {"-50", "10", "-80"}, kDefaultH, kSpacings, Ends::FiniteValues},
+      {"a half-space of the opposite resistivity", {"50", "-50"}, {"9", "99999"}, {5}, Ends::Fault, {}, {},
+       TFloatingPointFault::DivisionByZero, 1},
+      // Thicknesses: layers of no thickness are transparent.
+      {"seven layers of zero thickness", {"10", "20", "30", "40", "50", "60", "70"},
+       {"0", "0", "0", "0", "0", "0", "0"}, kSpacings, Ends::Values, {}, Times(70, 3)},
+      // Spacings: a tiny one sees the top layer only, a huge one the half-space.
+      {"AB/2 of 1e-300 and 1e300", kDefaultRho, kDefaultH, {1e-300, 1e300}, Ends::Values, {},
+       {FilterSum() * 50, FilterSum() * 80}},
+      {"AB/2 of zero after a good point", kDefaultRho, kDefaultH, {5, 0, 100}, Ends::Fault, {}, {},
+       TFloatingPointFault::DivisionByZero, 2},
+      {"AB/2 of the smallest subnormal", kDefaultRho, kDefaultH, {4.9e-324}, Ends::Fault, {}, {},
+       TFloatingPointFault::Overflow, 1},
+      {"negative AB/2", kDefaultRho, kDefaultH, {5, 100, -1}, Ends::Fault, {}, {}, TFloatingPointFault::Overflow, 3},
+  };
+}
+
+TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
+  for (const HostileModel& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window;
+    const int n = static_cast<int>(c.resistivity.size());
+    window.state.layerCountCaption = std::to_string(n);
+    for (int row = 1; row <= n; ++row) {
+      window.state.cells[{1, row}] = c.resistivity[static_cast<std::size_t>(row - 1)];
+      window.state.cells[{2, row}] = c.thickness[static_cast<std::size_t>(row - 1)];
+    }
+    std::vector<double> ab2{0}, measured{0};
+    for (const double s : c.spacings) {
+      ab2.push_back(s);
+      measured.push_back(1);
+    }
+    TSoundingData data(ab2, measured);
+    TLayerModel model = DefaultLayerModel();
+    const TWindowState before = window.state;
+    const TSoundingData dataBefore = data;
+
+    std::optional<FloatingPointError> fault;
+    try {
+      RunCalculate(window, window, window, window, window, model, data);
+    } catch (const FloatingPointError& error) {
+      fault = error;
+    }
+
+    if (c.ends == Ends::Message) {
+      TWindowState expected = before;
+      expected.status = c.message;
+      EXPECT_FALSE(fault);
+      EXPECT_EQ(window.state, expected);
+      EXPECT_EQ(model, DefaultLayerModel());
+      EXPECT_EQ(data, dataBefore);
+      continue;
+    }
+    // The table was read: what follows is the computation's.
+    EXPECT_EQ(window.state.status, "");
+    EXPECT_EQ(window.Cell(2, n), "99999");
+    const int points = static_cast<int>(c.spacings.size());
+    int done = points;
+    if (c.ends == Ends::Fault) {
+      ASSERT_TRUE(fault);
+      EXPECT_EQ(fault->Fault(), c.fault);
+      done = c.failingPoint - 1;
+    } else {
+      ASSERT_FALSE(fault) << fault->what();
+    }
+    ASSERT_EQ(window.state.memo.size(), static_cast<std::size_t>(done) + 1);
+    ASSERT_EQ(window.Layer(kCalculatedLayer).size(), static_cast<std::size_t>(done));
+    for (int j = 1; j <= points; ++j) {
+      SCOPED_TRACE(j);
+      if (j > done) {
+        EXPECT_EQ(data.Calculated(j), 0.0);  // nothing for the failing point or after it
+        continue;
+      }
+      const double value = data.Calculated(j);
+      EXPECT_TRUE(std::isfinite(value));
+      if (c.ends == Ends::Values) {
+        const double expected = c.values[static_cast<std::size_t>(j - 1)];
+        EXPECT_NEAR(value, expected, std::fabs(expected) * 1e-12);
+      }
+      EXPECT_EQ(window.state.memo[static_cast<std::size_t>(j)], FormatDataLine(data.AB2(j), 1, value));
+      EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)].y, value);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) in build-fuzz/ and runs each for a bounded
+# time from its seed corpus in fuzz/corpus/<target>/. Any finding fails the
+# run: a crash, a sanitizer report, a leak, an input slower than the timeout
+# or a broken invariant (the targets abort on those). The inputs that grow
+# the corpus stay in build-fuzz/corpus/, never in the repository; a finding's
+# input is saved in build-fuzz/findings/ and printed in hex.
+#
+#   fuzz.sh [seconds per target, default 60] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(data_text_fuzzer layer_table_fuzzer plot_panel_fuzzer)
+
+bash tools/deps.sh
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DKESTRAVA_FUZZ=ON -DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF
+cmake --build build-fuzz --target "${targets[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan_suppressions.txt:print_suppressions=0
+
+status=0
+for target in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+  mkdir -p "$corpus" "$findings"
+  log=build-fuzz/$target.log
+  # Typical inputs take milliseconds (the plot panel's up to a second): an
+  # input still running after the timeout is a hang.
+  options=(-timeout=10)
+  [ "$target" = plot_panel_fuzzer ] || options+=(-dict=fuzz/corpus/numbers.dict)
+  echo "== $target: ${seconds} s"
+  # One process, so -max_total_time bounds it; -timeout makes a hang a finding.
+  if "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" \
+        "${options[@]}" -max_total_time="$seconds" -rss_limit_mb=2560 \
+        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^stat::new_units_added|^#[0-9]+ +DONE' "$log" || true
+  else
+    status=1
+    echo "FINDING in $target:"
+    tail -n 60 "$log"
+    for f in "$findings"/*; do
+      [ -f "$f" ] && { echo "input $f:"; od -A x -t x1z -v "$f" | head -n 40; }
+    done
+  fi
+done
+exit "$status"
