@@ -3,6 +3,7 @@
 // and 100 000 points added unfrozen against frozen.
 // Run: ./build/bench/plot_panel_bench
 
+#include "plot_setup.h"
 #include "plotpanel/plot_panel.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -33,42 +33,17 @@ std::vector<Point> SoundingPoints(int count) {
   return points;
 }
 
-// A parent with the main window's font, and the panel configured as the
-// main window does it.
+// A parent with the main window's font, and the panel the main window creates.
 struct MainWindowPanel {
   QWidget parent;
-  std::unique_ptr<TPlotPanel> panel;
+  TPlotPanel* panel;  // owned by parent
 
   explicit MainWindowPanel(bool shown) {
     parent.resize(760, 419);
     QFont font("Times New Roman");
     font.setPixelSize(15);
     parent.setFont(font);
-    panel = std::make_unique<TPlotPanel>(&parent);
-    TPlotPanel& p = *panel;
-    p.SetBackColor(0xFFFFFF);
-    p.SetBounds(3, 3, 520, 360);
-    p.SetMargin(20);
-    p.PlotPen().SetWidth(5);
-    p.SetGridColor(0x808080);
-    p.SetXLabel("AB/2, meter");
-    p.SetYLabel("apparent resistivity, ohm.m");
-    p.SetXMarks(true);
-    p.SetYMarks(true);
-    p.SetXScaleLog(true);
-    p.SetYScaleLog(true);
-    p.SetXMin(1);
-    p.SetXMax(10000);
-    p.SetYMin(1);
-    p.SetYMax(1000);
-    p.SetXInterval(100);
-    p.SetYInterval(100);
-    p.SetPlotMode(kestrava::pmDot);
-    p.XMarksFont().SetName("Times New Roman");
-    p.XMarksFont().SetSize(9);
-    p.YMarksFont().SetName("Times New Roman");
-    p.YMarksFont().SetSize(9);
-    p.SetTitle("Plot of apparent resistivity as a function of AB/2");
+    panel = kestrava::CreateSoundingPlot(&parent);
     if (shown) {
       parent.show();
       QApplication::processEvents();
