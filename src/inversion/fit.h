@@ -1,0 +1,28 @@
+#pragma once
+// Fitting a layered model to a sounding: damped Gauss-Newton
+// (Levenberg-Marquardt) on the log residuals with the exact Jacobian, over
+// the same ApparentResistivity that Calculate draws with.
+//
+// Every function is deterministic: the same input gives bit-identical output.
+// A floating-point fault in a trial step (extreme parameters) rejects that
+// step like one that raises the misfit; it never ends the fit.
+#include "inversion/fit_request.h"
+#include "inversion/fit_result.h"
+#include "inversion/job_control.h"
+
+namespace kestrava {
+
+// Fits from request.start. Throws FitRefused (checked before any work, so
+// nothing is computed) when the fit cannot start.
+FitResult FitModel(const FitRequest& request);
+
+// Fits the layer count of request.start from automatic starts and returns
+// the best: the first start has every resistivity at the median of the
+// measured values and the layer boundaries spread log-uniformly over the
+// depths the spacings reach (min AB/2 / 3 ... max AB/2 / 3); further
+// deterministic starts vary the boundaries and the contrasts. Free start
+// values of request.start are not read (they may be 0); fixed ones are kept.
+// Throws FitRefused, or FitCancelled when control.stop is requested.
+FitResult AutoFit(const FitRequest& request, const JobControl& control = {});
+
+}  // namespace kestrava

@@ -1,0 +1,67 @@
+#pragma once
+// What a fit reports: the fitted model, how well it fits, how well the data
+// determine each parameter, and why the iteration stopped.
+#include <optional>
+#include <vector>
+
+#include "model/layer_model.h"
+
+namespace kestrava {
+
+enum class StopReason {
+  ParameterChange,   // a step changed no free parameter by more than the tolerance
+  MisfitChange,      // a step lowered the misfit by less than the tolerance
+  IterationLimit,    // maxIterations steps taken
+  NoImprovement,     // no step lowers the misfit, however strongly damped
+  NoFreeParameters,  // every parameter fixed: the start model is the result
+};
+
+// "parameter change below tolerance" ...: for people.
+const char* StopReasonText(StopReason reason) noexcept;
+// "parameter_change", "misfit_change", "iteration_limit", "no_improvement",
+// "no_free_parameters": for JSON and scripts.
+const char* StopReasonKey(StopReason reason) noexcept;
+
+// Linearised uncertainty of a positive quantity q as a multiplicative factor
+// f = exp(standard deviation of ln q): q is known within [q / f, q * f].
+// 1 for a fixed parameter; capped at kUnresolvedFactor where the data do not
+// determine the quantity at all.
+inline constexpr double kUnresolvedFactor = 1e6;
+
+struct FittedLayer {
+  double resistivity = 0;
+  double resistivityFactor = 1;
+  bool resistivityFixed = false;
+  bool resistivityAtBound = false;  // ended on (within 1e-9 relative of) a bound
+
+  // Nothing for the half-space.
+  std::optional<double> thickness;
+  std::optional<double> thicknessFactor;
+  bool thicknessFixed = false;
+  bool thicknessAtBound = false;
+
+  double depth = 0;  // depth (m) to the top of the layer
+
+  // Dar Zarrouk parameters of a layer above the half-space: longitudinal
+  // conductance S = h / rho (siemens) and transverse resistance T = h * rho
+  // (ohm.m^2), with their factors from the same covariance.
+  std::optional<double> conductance;
+  std::optional<double> conductanceFactor;
+  std::optional<double> transverseResistance;
+  std::optional<double> transverseResistanceFactor;
+};
+
+struct FitResult {
+  TLayerModel model{1};             // the half-space's thickness is kHalfSpaceThickness
+  std::vector<FittedLayer> layers;  // layers[i] is layer i + 1
+  std::vector<double> calculated;   // apparent resistivity of the model at each point
+  // 100 * sqrt(mean(((calc - meas) / meas)^2)): the relative misfit in percent.
+  double rmsPercent = 0;
+  // Sum of squared log residuals (ln calc - ln meas)^2: what the fit minimises.
+  double logMisfit = 0;
+  int iterations = 0;
+  StopReason stopReason = StopReason::NoFreeParameters;
+  int freeParameters = 0;
+};
+
+}  // namespace kestrava

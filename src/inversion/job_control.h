@@ -1,0 +1,24 @@
+#pragma once
+// Cancellation and progress for the work that runs many fits (automatic
+// starts, the layer-count scan, equivalence ranges), so a window can run it
+// on a worker thread with a progress bar and a Cancel button.
+#include <functional>
+#include <stdexcept>
+#include <stop_token>
+
+namespace kestrava {
+
+struct JobControl {
+  // Checked between fits; once stop is requested the job throws FitCancelled.
+  std::stop_token stop;
+  // Called on the working thread after each step with the steps done and the
+  // steps in all (total never changes during one job). May be empty.
+  std::function<void(int done, int total)> progress;
+};
+
+class FitCancelled : public std::runtime_error {
+ public:
+  FitCancelled() : std::runtime_error("Cancelled") {}
+};
+
+}  // namespace kestrava

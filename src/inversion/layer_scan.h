@@ -1,0 +1,29 @@
+#pragma once
+// How many layers the data support: automatic fits for 2 ... 7 layers,
+// compared by the Bayesian information criterion.
+#include <vector>
+
+#include "inversion/fit.h"
+
+namespace kestrava {
+
+struct LayerCountFit {
+  int layerCount = 0;
+  double rmsPercent = 0;
+  // m ln(logMisfit / m) + k ln m, with m points and k = 2n - 1 parameters.
+  double bic = 0;
+  FitResult fit;
+};
+
+struct LayerScan {
+  // One entry per layer count from 2 to 7 that has no more parameters than
+  // there are points, in increasing order.
+  std::vector<LayerCountFit> fits;
+  int suggestedLayerCount = 0;  // the count of lowest BIC
+};
+
+// Throws FitRefused when not even two layers can be fitted, FitCancelled on stop.
+LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options = {},
+                          const JobControl& control = {});
+
+}  // namespace kestrava
