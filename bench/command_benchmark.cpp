@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
 #include "data/data_line.h"
 #include "data/data_text.h"
-#include "data/load_command.h"
-#include "model/calculate_command.h"
+#include "commands/load_command.h"
+#include "commands/calculate_command.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -72,3 +74,5 @@ void BM_RunCalculate(benchmark::State& state) {
 
 BENCHMARK(BM_RunLoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunCalculate)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace kestrava

@@ -11,6 +11,8 @@
 #include "data/data_text.h"
 #include "model/apparent_resistivity.h"
 
+namespace kestrava {
+
 namespace {
 
 // n points with spacings repeating over 1 m ... 10 km, as a pasted text.
@@ -58,3 +60,5 @@ void BM_ForwardModelOnly(benchmark::State& state) {
 
 BENCHMARK(BM_ParseCalculateAndFormat)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardModelOnly)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace kestrava

@@ -11,6 +11,8 @@
 #include "model/apparent_resistivity.h"
 #include "model/schlumberger_filter.h"
 
+namespace kestrava {
+
 namespace {
 
 TLayerModel ModelWithLayers(int n) {
@@ -61,3 +63,5 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
 BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(7);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<false>)->Name("BM_AllExpCalls")->Arg(3)->Arg(7);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<true>)->Name("BM_ExpCallsMade")->Arg(3)->Arg(7);
+
+}  // namespace kestrava

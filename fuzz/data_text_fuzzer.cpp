@@ -23,13 +23,15 @@
 
 #include "data/data_line.h"
 #include "data/data_text.h"
-#include "data/example_commands.h"
-#include "data/load_command.h"
+#include "commands/example_commands.h"
+#include "commands/load_command.h"
 #include "data/number_text.h"
 #include "data/text_lines.h"
 #include "fake_window.h"
 #include "fuzz_check.h"
 #include "reference_format.h"
+
+using namespace kestrava;
 
 namespace {
 

@@ -26,10 +26,12 @@
 #include "data/data_text.h"
 #include "fake_window.h"
 #include "fuzz_check.h"
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 #include "reference_format.h"
+
+using namespace kestrava;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Binding a control's signal to an event handler of the window: the handler
 // always runs through RunCommand.
 
-#include "error_reporting.h"
+#include "app/error_reporting.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "control_ports.h"
+#include "app/control_ports.h"
 
 #include "data/text_lines.h"
 

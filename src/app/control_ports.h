@@ -2,7 +2,7 @@
 // The command ports (data/command_ports.h) over the window's controls, so the
 // Load, Show example and Calculate logic runs against the real widgets.
 
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
 #include "lcl/label.h"
 #include "lcl/memo.h"
 #include "lcl/status_bar.h"

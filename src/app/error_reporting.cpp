@@ -1,4 +1,4 @@
-#include "error_reporting.h"
+#include "app/error_reporting.h"
 
 #include <QApplication>
 #include <QMessageBox>

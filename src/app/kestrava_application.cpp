@@ -1,6 +1,6 @@
-#include "kestrava_application.h"
+#include "app/kestrava_application.h"
 
-#include "error_reporting.h"
+#include "app/error_reporting.h"
 
 #include <QMetaObject>
 

@@ -1,9 +1,9 @@
 // Kestrava: start the application, create the main window (its creation
 // runs FormCreate), and run the event loop until the window closes.
 
-#include "error_reporting.h"
-#include "kestrava_application.h"
-#include "main_window.h"
+#include "app/error_reporting.h"
+#include "app/kestrava_application.h"
+#include "app/main_window.h"
 
 int main(int argc, char** argv) {
   kestrava::TKestravaApplication app(argc, argv);

@@ -1,12 +1,12 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "command_binding.h"
-#include "data/example_commands.h"
-#include "data/load_command.h"
-#include "model/calculate_command.h"
-#include "plot_setup.h"
-#include "signature.h"
-#include "window_texts.h"
+#include "app/command_binding.h"
+#include "commands/example_commands.h"
+#include "commands/load_command.h"
+#include "commands/calculate_command.h"
+#include "app/plot_setup.h"
+#include "app/signature.h"
+#include "app/window_texts.h"
 
 #include <QResizeEvent>
 

@@ -4,7 +4,7 @@
 // which completes the window at run time; everything after that happens in
 // the event handlers, each run through RunCommand (error_reporting.h).
 
-#include "control_ports.h"
+#include "app/control_ports.h"
 #include "data/sounding_data.h"
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
@@ -13,7 +13,7 @@
 #include "lcl/status_bar.h"
 #include "lcl/string_grid.h"
 #include "model/layer_model.h"
-#include "page_control.h"
+#include "app/page_control.h"
 #include "plotpanel/plot_panel.h"
 
 #include <QLabel>

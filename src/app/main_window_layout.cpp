@@ -2,7 +2,7 @@
 // parent's client area, text, font, colour and tab order. FormCreate
 // (main_window.cpp) completes the window at run time.
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "page_control.h"
+#include "app/page_control.h"
 
 #include <QEvent>
 #include <QStackedWidget>

@@ -1,4 +1,4 @@
-#include "plot_setup.h"
+#include "app/plot_setup.h"
 
 namespace kestrava {
 

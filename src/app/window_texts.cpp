@@ -1,6 +1,6 @@
-#include "window_texts.h"
+#include "app/window_texts.h"
 
-#include "signature.h"
+#include "app/signature.h"
 
 namespace kestrava {
 

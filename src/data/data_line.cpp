@@ -2,6 +2,8 @@
 
 #include "data/number_format.h"
 
+namespace kestrava {
+
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
@@ -40,3 +42,5 @@ std::string FormatDataLine(double ab2, double measured, double calculated) {
 std::string FormatDataLineWithoutTrailingBlank(double ab2, double measured, double calculated) {
   return FormatFields(ab2, measured, calculated, false);
 }
+
+}  // namespace kestrava

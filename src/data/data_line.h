@@ -7,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace kestrava {
+
 struct TDataLineFields {
   int found = 0;  // 0 to 3
   // Views into the line given to SplitDataLine; fields not found are empty.
@@ -29,3 +31,5 @@ std::string FormatDataLine(double ab2, double measured, double calculated);
 
 // "%9.1f %9.2f %9.2f": the form Show example writes. Both forms read back alike.
 std::string FormatDataLineWithoutTrailingBlank(double ab2, double measured, double calculated);
+
+}  // namespace kestrava

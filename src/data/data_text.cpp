@@ -7,6 +7,8 @@
 #include "data/data_line.h"
 #include "data/number_text.h"
 
+namespace kestrava {
+
 const char* DataTextMessage(TDataTextError error) noexcept {
   switch (error) {
     case TDataTextError::None:
@@ -67,3 +69,5 @@ std::vector<std::string> FormatDataText(const TSoundingData& data) {
     lines.push_back(FormatDataLine(data.AB2(i), data.Measured(i), data.Calculated(i)));
   return lines;
 }
+
+}  // namespace kestrava

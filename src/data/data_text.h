@@ -7,6 +7,8 @@
 
 #include "data/sounding_data.h"
 
+namespace kestrava {
+
 // The failures of reading a data text, in the order the checks are made.
 enum class TDataTextError {
   None,
@@ -37,3 +39,5 @@ std::string DataCountLine(int count);
 
 // The count line and one "%9.1f %9.2f %9.2f " line per point.
 std::vector<std::string> FormatDataText(const TSoundingData& data);
+
+}  // namespace kestrava

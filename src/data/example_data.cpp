@@ -7,6 +7,8 @@
 #include "data/data_line.h"
 #include "data/data_text.h"
 
+namespace kestrava {
+
 namespace {
 
 constexpr std::array<double, kExampleCount> kAB2 = {
@@ -46,3 +48,5 @@ std::vector<std::string> ExampleShownText() {
     lines.push_back(FormatDataLineWithoutTrailingBlank(ExampleAB2(i), ExampleResistivity(i), 0.0));
   return lines;
 }
+
+}  // namespace kestrava

@@ -7,6 +7,8 @@
 
 #include "data/sounding_data.h"
 
+namespace kestrava {
+
 inline constexpr int kExampleCount = 26;
 
 // point in 1 ... kExampleCount.
@@ -19,3 +21,5 @@ TSoundingData ExampleSoundingData();
 // What Show example writes: "26", then one "%9.1f %9.2f %9.2f" line per point
 // with calculated value 0 and no blank at the end.
 std::vector<std::string> ExampleShownText();
+
+}  // namespace kestrava

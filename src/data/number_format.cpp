@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kestrava {
+
 namespace {
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
@@ -84,3 +86,5 @@ std::string FormatFixed(double value, int width, int precision) {
   AppendFixed(out, value, width, precision);
   return out;
 }
+
+}  // namespace kestrava

@@ -3,9 +3,13 @@
 // process locale: the point is always the decimal separator.
 #include <string>
 
+namespace kestrava {
+
 // Appends value with `precision` decimals, right-aligned with blanks in a
 // field of `width` characters; a wider result is not cut, exactly as printf
 // does. Rounding is that of printf: the exact binary value, ties to even.
 void AppendFixed(std::string& out, double value, int width, int precision);
 
 std::string FormatFixed(double value, int width, int precision);
+
+}  // namespace kestrava

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <system_error>
 
+namespace kestrava {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -96,3 +98,5 @@ std::optional<double> TextToNumber(std::string_view text) {
   if (LeadingDigitExponent(mantissa, exponent) >= 0) return std::nullopt;  // too large
   return negative ? -0.0 : 0.0;  // too small: underflows to zero
 }
+
+}  // namespace kestrava

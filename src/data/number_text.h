@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace kestrava {
+
 // A decimal integer, optionally preceded by blanks or tabs and a sign ('+' or
 // '-'), with nothing after the digits (not even a blank). Empty when the text
 // does not have that form or the value does not fit a 32-bit signed integer.
@@ -18,3 +20,5 @@ std::optional<int> TextToInteger(std::string_view text);
 // range: it converts to zero with its sign, as an underflowing computation
 // would give.
 std::optional<double> TextToNumber(std::string_view text);
+
+}  // namespace kestrava

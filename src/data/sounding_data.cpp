@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace kestrava {
+
 TSoundingData::TSoundingData(std::vector<double> ab2, std::vector<double> measured)
     : ab2_(std::move(ab2)), measured_(std::move(measured)) {
   if (ab2_.empty() || ab2_.size() != measured_.size() ||
@@ -11,3 +13,5 @@ TSoundingData::TSoundingData(std::vector<double> ab2, std::vector<double> measur
     throw std::invalid_argument("the AB/2 and measured columns must have the same length");
   calculated_.assign(ab2_.size(), 0.0);
 }
+
+}  // namespace kestrava

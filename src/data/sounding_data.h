@@ -5,6 +5,8 @@
 #include <cassert>
 #include <vector>
 
+namespace kestrava {
+
 class TSoundingData {
  public:
   // No points.
@@ -35,3 +37,5 @@ class TSoundingData {
   std::vector<double> measured_{0.0};
   std::vector<double> calculated_{0.0};
 };
+
+}  // namespace kestrava

@@ -1,5 +1,7 @@
 #include "data/text_lines.h"
 
+namespace kestrava {
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -27,3 +29,5 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
   }
   return text;
 }
+
+}  // namespace kestrava

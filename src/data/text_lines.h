@@ -6,8 +6,12 @@
 #include <string_view>
 #include <vector>
 
+namespace kestrava {
+
 // Breaks are LF, CR LF or a lone CR (pasted text comes with any of them).
 std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Every line followed by LF, so SplitTextLines gives the same lines back.
 std::string JoinTextLines(const std::vector<std::string>& lines);
+
+}  // namespace kestrava

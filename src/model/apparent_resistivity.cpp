@@ -6,6 +6,8 @@
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 
+namespace kestrava {
+
 namespace {
 
 // Below this exponent e^x is less than half the smallest subnormal double, so
@@ -67,3 +69,5 @@ double ApparentResistivity(const TLayerModel& model, double ab2) {
   for (std::size_t k = 0; k < t.size(); ++k) sum = sum + t[k] * SchlumbergerFilter[k];
   return check.Finish(sum);
 }
+
+}  // namespace kestrava

@@ -12,6 +12,8 @@
 // an ordinary result: a thick layer hides what lies below it.
 #include "model/layer_model.h"
 
+namespace kestrava {
+
 // Apparent resistivity in ohm.m at half-spacing ab2 (metres). Samples the
 // transform at FilterStartFactor / ab2 and then at each lambda divided once
 // more by FilterStepRatio (successive divisions, not powers), and returns the
@@ -24,3 +26,5 @@ double ApparentResistivity(const TLayerModel& model, double ab2);
 //   T = (1 - u) * rho_i / (1 + u).
 // A one-layer model gives its resistivity at every lambda.
 double ResistivityTransform(const TLayerModel& model, double lambda);
+
+}  // namespace kestrava

@@ -1,5 +1,7 @@
 #include "model/floating_point_check.h"
 
+namespace kestrava {
+
 FloatingPointError::FloatingPointError(TFloatingPointFault fault)
     : std::runtime_error(FloatingPointFaultMessage(fault)), fault_(fault) {}
 
@@ -36,3 +38,5 @@ void FloatingPointFaultCheck::Fail(int raised) {
     fault = TFloatingPointFault::Overflow;
   throw FloatingPointError(fault);
 }
+
+}  // namespace kestrava

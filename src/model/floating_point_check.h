@@ -36,6 +36,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kestrava {
+
 enum class TFloatingPointFault { DivisionByZero, Overflow, Invalid };
 
 class FloatingPointError : public std::runtime_error {
@@ -90,3 +92,5 @@ class FloatingPointFaultCheck {
   int pending_;
   std::fexcept_t saved_{};
 };
+
+}  // namespace kestrava

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace kestrava {
+
 TLayerModel::TLayerModel(int layerCount)
     : layerCount_(layerCount),
       resistivity_(layerCount >= 1 ? static_cast<std::size_t>(layerCount) + 1 : 0, 0.0),
@@ -19,3 +21,5 @@ TLayerModel DefaultLayerModel() {
   model.SetThickness(3, kHalfSpaceThickness);
   return model;
 }
+
+}  // namespace kestrava

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <vector>
 
+namespace kestrava {
+
 class TLayerModel {
  public:
   // layerCount layers, every resistivity and thickness 0. Throws
@@ -40,3 +42,5 @@ TLayerModel DefaultLayerModel();
 // Thickness stored for, and shown in the table for, the half-space after a
 // calculation.
 inline constexpr double kHalfSpaceThickness = 99999;
+
+}  // namespace kestrava

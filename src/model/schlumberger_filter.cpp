@@ -1,5 +1,7 @@
 #include "model/schlumberger_filter.h"
 
+namespace kestrava {
+
 // Each value exactly as published, at most eight significant figures.
 const std::array<double, kFilterLength> SchlumbergerFilter = {
     -2.2247786e-05, 5.1184989e-05,  -6.6575186e-05, 8.6592875e-05,  -0.00011262944,  // 1-5
@@ -17,3 +19,5 @@ const std::array<double, kFilterLength> SchlumbergerFilter = {
     0.0036435998,   0.001786394,    0.00092183691,  0.00045100602,  0.00023218367,   // 61-65
     0.00011353351,  5.8376418e-05,  2.8547132e-05,  1.4666868e-05,  1.4501929e-06,   // 66-70
 };
+
+}  // namespace kestrava

@@ -10,6 +10,8 @@
 // 0.99988683.
 #include <array>
 
+namespace kestrava {
+
 // e^12.664218, where 12.664218 is 5.5 ln 10 rounded to six decimals. The
 // coefficients were derived for this exact value, not for 10^5.5.
 inline constexpr double FilterStartFactor = 316227.76239057473;
@@ -21,3 +23,5 @@ inline constexpr int kFilterLength = 70;
 
 // SchlumbergerFilter[0] is coefficient 1, SchlumbergerFilter[69] coefficient 70.
 extern const std::array<double, kFilterLength> SchlumbergerFilter;
+
+}  // namespace kestrava

@@ -1,8 +1,8 @@
 // main() for the window's tests: the program's own application object, so
 // its last-resort error handling is the one under test.
 
-#include "error_reporting.h"
-#include "kestrava_application.h"
+#include "app/error_reporting.h"
+#include "app/kestrava_application.h"
 
 #include <gtest/gtest.h>
 

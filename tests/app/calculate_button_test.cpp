@@ -12,17 +12,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace kestrava {
+
 namespace {
 
-using kestrava_test::StateOf;
-using kestrava_test::StoredPoint;
-using kestrava_test::WindowState;
+using kestrava::test::StateOf;
+using kestrava::test::StoredPoint;
+using kestrava::test::WindowState;
 
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
 
 
-using CalculateButton = kestrava_test::AgreedWindow;
+using CalculateButton = kestrava::test::AgreedWindow;
 
 TEST_F(CalculateButton, AtStartTheWindowHoldsTheExampleWithZeroCalculatedValuesAndOnlyRedPoints) {
   const std::vector<std::string> lines = MemoLines();
@@ -130,7 +132,7 @@ TEST_F(CalculateButton, ABadCellShowsItsMessageAndChangesNothingElse) {
     const WindowState before = StateOf(form);
     Calculate();
     EXPECT_EQ(Status(), c.message);
-    EXPECT_TRUE(kestrava_test::SameExceptStatus(before, StateOf(form)));
+    EXPECT_TRUE(kestrava::test::SameExceptStatus(before, StateOf(form)));
   }
 }
 
@@ -162,7 +164,7 @@ TEST_F(CalculateButton, AFloatingPointFaultIsReportedOnceAndKeepsWhatWasDoneBefo
   form.StringGrid1->SetCells(2, 3, "5");
   form.StatusPort().SetStatusText(" Error reading lines");
   {
-    kestrava_test::ErrorCapture errors;
+    kestrava::test::ErrorCapture errors;
     Calculate();
     EXPECT_EQ(errors.messages, std::vector<std::string>{"Division by zero"});
   }
@@ -208,3 +210,5 @@ TEST_F(CalculateButton, LoadsAndCalculatesAHundredThousandPointTable) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

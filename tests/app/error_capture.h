@@ -1,12 +1,12 @@
 #pragma once
 // Collects what is reported through ReportError while it lives.
 
-#include "error_reporting.h"
+#include "app/error_reporting.h"
 
 #include <string>
 #include <vector>
 
-namespace kestrava_test {
+namespace kestrava::test {
 
 class ErrorCapture {
  public:
@@ -22,4 +22,4 @@ class ErrorCapture {
   kestrava::TErrorReporter previous_;
 };
 
-}  // namespace kestrava_test
+}  // namespace kestrava::test

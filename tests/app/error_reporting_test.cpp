@@ -2,10 +2,10 @@
 // through RunCommand, through a bound control, and through the application's
 // notify override as the last line of defence.
 
-#include "command_binding.h"
+#include "app/command_binding.h"
 #include "error_capture.h"
-#include "error_reporting.h"
-#include "main_window.h"
+#include "app/error_reporting.h"
+#include "app/main_window.h"
 #include "model/floating_point_check.h"
 
 #include <QCoreApplication>
@@ -16,10 +16,12 @@
 #include <functional>
 #include <stdexcept>
 
+namespace kestrava {
+
 namespace {
 
 using kestrava::RunCommand;
-using kestrava_test::ErrorCapture;
+using kestrava::test::ErrorCapture;
 
 struct EscapingError {
   const char* name;
@@ -136,3 +138,5 @@ TEST(ApplicationNotify, ReportsAnExceptionThrownWhileAnEventIsDeliveredOnceTheEv
 }
 
 }  // namespace
+
+}  // namespace kestrava

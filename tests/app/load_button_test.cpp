@@ -9,11 +9,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace kestrava {
+
 namespace {
 
-using kestrava_test::StateOf;
-using kestrava_test::StoredPoint;
-using kestrava_test::WindowState;
+using kestrava::test::StateOf;
+using kestrava::test::StoredPoint;
+using kestrava::test::WindowState;
 
 constexpr std::uint32_t kRed = 0x0000FF;
 
@@ -21,13 +23,13 @@ struct Point {
   double ab2, measured;
 };
 
-std::vector<kestrava_test::PlotPoint> RedPoints(const std::vector<Point>& points) {
-  std::vector<kestrava_test::PlotPoint> red;
+std::vector<kestrava::test::PlotPoint> RedPoints(const std::vector<Point>& points) {
+  std::vector<kestrava::test::PlotPoint> red;
   for (const Point& p : points) red.push_back(StoredPoint(p.ab2, p.measured, kRed));
   return red;
 }
 
-using LoadButton = kestrava_test::AgreedWindow;
+using LoadButton = kestrava::test::AgreedWindow;
 
 struct GoodText {
   const char* name;
@@ -115,12 +117,12 @@ TEST_F(LoadButton, ABadTextShowsItsMessageAndKeepsTheEarlierDataSetAndItsPoints)
     const WindowState before = StateOf(form);
     Load();
     EXPECT_EQ(Status(), c.message);
-    EXPECT_TRUE(kestrava_test::SameExceptStatus(before, StateOf(form)));
+    EXPECT_TRUE(kestrava::test::SameExceptStatus(before, StateOf(form)));
     EXPECT_EQ(form.SoundingData().Count(), 3);
   }
 }
 
-using ShowExampleButton = kestrava_test::AgreedWindow;
+using ShowExampleButton = kestrava::test::AgreedWindow;
 
 std::string ExampleShown() {
   std::string text;
@@ -139,7 +141,7 @@ TEST_F(ShowExampleButton, WritesTheExampleTextOnlyAndCalculateStillUsesTheLoaded
     EXPECT_EQ(shown.memoText, ExampleShown());
     EXPECT_TRUE(form.Memo1->Lines()[1].ends_with("0.00"));  // no blank at the end
     shown.memoText = loaded.memoText;
-    EXPECT_TRUE(kestrava_test::SameExceptStatus(loaded, shown));
+    EXPECT_TRUE(kestrava::test::SameExceptStatus(loaded, shown));
   }
   Calculate();
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"2", "     10.0     40.00     43.09 ",
@@ -161,3 +163,5 @@ TEST_F(ShowExampleButton, FollowedByLoadMakesTheExampleTheDataSetAgainWithItsRed
 }
 
 }  // namespace
+
+}  // namespace kestrava

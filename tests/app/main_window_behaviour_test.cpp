@@ -2,7 +2,7 @@
 // the disclaimer until Agree, and the three ways the program ends.
 
 #include "data/example_data.h"
-#include "main_window.h"
+#include "app/main_window.h"
 #include "pixel_compare.h"
 #include "qt_printers.h"
 
@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
+
+namespace kestrava {
 
 namespace {
 
@@ -243,3 +245,5 @@ TEST(Ending, TheCloseBoxEndsTheProgramWhileTheDisclaimerIsShown) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -2,9 +2,9 @@
 // control's place, text, font, colour and tab order as laid out.
 
 #include "lcl/colors.h"
-#include "main_window.h"
+#include "app/main_window.h"
 #include "qt_printers.h"
-#include "window_texts.h"
+#include "app/window_texts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace kestrava {
 
 namespace {
 
@@ -262,3 +264,5 @@ TEST(MainWindow, EveryControlThatTakesFocusHasAnAccessibleName) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -2,7 +2,7 @@
 // what it shows: the log-log grid and the example's 26 measured points in red.
 
 #include "data/example_data.h"
-#include "main_window.h"
+#include "app/main_window.h"
 #include "pixel_compare.h"
 #include "plot_test_support.h"
 #include "plotpanel/axis_steps.h"
@@ -11,6 +11,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+
+namespace kestrava {
 
 namespace {
 
@@ -123,3 +125,5 @@ TEST(WindowPlot, ReachesTheScreenOnceTheDisclaimerIsAccepted) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <cmath>
 
-namespace kestrava_test {
+namespace kestrava::test {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::vector<std::string> AgreedWindow::MemoLines() const {
   return lines;
 }
 
-}  // namespace kestrava_test
+}  // namespace kestrava::test

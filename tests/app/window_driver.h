@@ -4,7 +4,7 @@
 // read back (status panel 1, Memo1, the layer table, the data set, the layer
 // model and the plot's point layers).
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-namespace kestrava_test {
+namespace kestrava::test {
 
 // A stored plot point: its (logarithmic) x and y and its colour.
 using PlotPoint = std::tuple<long double, long double, std::uint32_t>;
@@ -60,4 +60,4 @@ class AgreedWindow : public ::testing::Test {
   kestrava::TForm1 form;
 };
 
-}  // namespace kestrava_test
+}  // namespace kestrava::test

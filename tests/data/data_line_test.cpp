@@ -13,6 +13,8 @@
 #include "data/number_format.h"
 #include "locale_guard.h"
 
+namespace kestrava {
+
 namespace {
 
 struct SplitCase {
@@ -122,3 +124,5 @@ TEST(FormatDataLine, IgnoresADecimalCommaLocale) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

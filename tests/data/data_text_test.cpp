@@ -8,6 +8,8 @@
 #include "allocation_probe.h"
 #include "data/example_data.h"
 
+namespace kestrava {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -91,3 +93,5 @@ TEST(ParseDataText, ReadsBackWhatFormatDataTextWrites) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

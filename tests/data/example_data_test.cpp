@@ -7,6 +7,8 @@
 
 #include "data/data_text.h"
 
+namespace kestrava {
+
 namespace {
 
 TEST(ExampleData, HoldsTheTwentySixPointsWithCalculatedValuesZero) {
@@ -45,3 +47,5 @@ TEST(ExampleData, WritesTheStartTextWithAndTheShownTextWithoutTrailingBlanks) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -10,6 +10,8 @@
 
 #include "locale_guard.h"
 
+namespace kestrava {
+
 namespace {
 
 struct IntegerCase {
@@ -124,3 +126,5 @@ TEST(TextToNumber, IgnoresADecimalCommaLocale) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

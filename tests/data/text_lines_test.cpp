@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrava {
+
 namespace {
 
 struct LinesCase {
@@ -35,3 +37,5 @@ TEST(JoinTextLines, GivesBackTheSameLinesWhenSplitAgain) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -12,6 +12,8 @@
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 
+namespace kestrava {
+
 namespace {
 
 // The response of a homogeneous earth of 1 ohm.m: the sum of the coefficients.
@@ -150,3 +152,5 @@ TEST(ApparentResistivity, RaisesTheFaultInsteadOfReturningAnInfiniteOrNaNValue) 
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace kestrava {
+
 namespace {
 
 // Checked computations on constants the optimiser can see: without the pins,
@@ -116,3 +118,5 @@ TEST(FloatingPointFaultCheck, ReportsOnlyItsOwnFaultWhenAnOuterOneIsPending) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "signature.h"
+#include "app/signature.h"
 
 namespace {
 

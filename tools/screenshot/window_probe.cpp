@@ -14,14 +14,16 @@
 // window placed a pixel differently still passes, a missing dot does not.
 
 #include "data/example_data.h"
-#include "error_reporting.h"
-#include "main_window.h"
+#include "app/error_reporting.h"
+#include "app/main_window.h"
 #include "plotpanel/point_mapping.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+using namespace kestrava;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "data/load_command.h"
+#include "commands/load_command.h"
 
 #include <utility>
 
 #include "data/data_text.h"
+
+namespace kestrava {
 
 void RunLoad(const TMemoPort& memo, TStatusPort& status, TPlotPort& plot, TSoundingData& data) {
   const std::vector<std::string> lines = memo.Lines();
@@ -20,3 +22,5 @@ void RunLoad(const TMemoPort& memo, TStatusPort& status, TPlotPort& plot, TSound
   for (int i = 1; i <= data.Count(); ++i)
     plot.AddXY(data.AB2(i), data.Measured(i), kMeasuredColor, kMeasuredLayer);
 }
+
+}  // namespace kestrava

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "data/example_commands.h"
-#include "data/load_command.h"
+#include "commands/example_commands.h"
+#include "commands/load_command.h"
 #include "data/text_lines.h"
 #include "fake_window.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -120,3 +122,5 @@ TEST_F(HostileLoad, EndsInTheMessageOfTheFirstBadLineOrInFiniteData) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

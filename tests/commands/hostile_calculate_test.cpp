@@ -14,9 +14,11 @@
 
 #include "data/data_line.h"
 #include "fake_window.h"
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -161,3 +163,5 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

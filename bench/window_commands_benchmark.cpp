@@ -8,10 +8,10 @@
 
 #include "data/data_line.h"
 #include "data/data_text.h"
-#include "data/load_command.h"
-#include "error_reporting.h"
-#include "main_window.h"
-#include "model/calculate_command.h"
+#include "commands/load_command.h"
+#include "app/error_reporting.h"
+#include "app/main_window.h"
+#include "commands/calculate_command.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using namespace kestrava;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/example_commands.h"
+#include "commands/example_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "data/data_text.h"
 #include "data/example_data.h"
-#include "data/load_command.h"
+#include "commands/load_command.h"
 #include "fake_window.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -62,3 +64,5 @@ TEST(ShowExample, RewritesOnlyTheTextAndLoadThenMakesItTheDataSetAgain) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -1,7 +1,9 @@
-#include "data/example_commands.h"
+#include "commands/example_commands.h"
 
 #include "data/data_text.h"
 #include "data/example_data.h"
+
+namespace kestrava {
 
 void InstallExample(TSoundingData& data, TMemoPort& memo) {
   data = ExampleSoundingData();
@@ -14,3 +16,5 @@ void PlotExample(TPlotPort& plot) {
 }
 
 void RunShowExample(TMemoPort& memo) { memo.SetLines(ExampleShownText()); }
+
+}  // namespace kestrava

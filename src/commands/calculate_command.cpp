@@ -1,4 +1,4 @@
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
 
 #include <array>
 #include <optional>
@@ -10,6 +10,8 @@
 #include "data/data_text.h"
 #include "data/number_text.h"
 #include "model/apparent_resistivity.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -80,3 +82,5 @@ void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TSt
   }
   memo.SetLines(std::move(lines));
 }
+
+}  // namespace kestrava

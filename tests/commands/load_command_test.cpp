@@ -1,13 +1,15 @@
-#include "data/load_command.h"
+#include "commands/load_command.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "data/example_commands.h"
+#include "commands/example_commands.h"
 #include "data/example_data.h"
 #include "fake_window.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -118,3 +120,5 @@ TEST_F(LoadCommand, AcceptsZeroAndNegativeSpacingsForTheCalculationToJudge) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

@@ -1,4 +1,4 @@
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "data/data_text.h"
-#include "data/example_commands.h"
+#include "commands/example_commands.h"
 #include "data/example_data.h"
-#include "data/load_command.h"
+#include "commands/load_command.h"
 #include "data/number_text.h"
 #include "example_calculated_text.h"
 #include "fake_window.h"
 #include "model/floating_point_check.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -198,3 +200,5 @@ TEST_F(CalculateCommand, KeepsWhatWasDoneBeforeAFloatingPointFaultAndPassesTheFa
 }
 
 }  // namespace
+
+}  // namespace kestrava

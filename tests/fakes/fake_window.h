@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
+
+namespace kestrava {
 
 struct TPlottedPoint {
   long double x;
@@ -76,3 +78,5 @@ class FakeWindow final : public TLayerTablePort,
     return state.plotLayers.at(static_cast<std::size_t>(layer));
   }
 };
+
+}  // namespace kestrava

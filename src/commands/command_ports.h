@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrava {
+
 // The layer table: column 1 resistivity, column 2 thickness, row i layer i.
 class TLayerTablePort {
  public:
@@ -51,3 +53,5 @@ inline constexpr int kMeasuredLayer = 1;
 inline constexpr int kCalculatedLayer = 2;
 inline constexpr std::uint32_t kMeasuredColor = 0x0000FF;    // red
 inline constexpr std::uint32_t kCalculatedColor = 0xFF0000;  // blue
+
+}  // namespace kestrava

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrava {
+
 inline const std::vector<std::string> kExampleCalculated = {
     "26",
     "      5.0     49.24     48.82 ", "      6.3     48.45     47.79 ", "      7.9     47.09     46.04 ",
@@ -18,3 +20,5 @@ inline const std::vector<std::string> kExampleCalculated = {
     "    631.0     53.23     55.46 ", "    794.3     58.27     60.33 ", "   1000.0     62.89     64.70 ",
     "   1260.0     66.95     68.47 ", "   1580.0     70.29     71.51 ",
 };
+
+}  // namespace kestrava

@@ -3,7 +3,7 @@
 // and 100 000 points added unfrozen against frozen.
 // Run: ./build/bench/plot_panel_bench
 
-#include "plot_setup.h"
+#include "app/plot_setup.h"
 #include "plotpanel/plot_panel.h"
 
 #include <QApplication>

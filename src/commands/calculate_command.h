@@ -4,9 +4,11 @@
 // calculated column and plots the calculated points.
 #include <string>
 
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
 #include "data/sounding_data.h"
 #include "model/layer_model.h"
+
+namespace kestrava {
 
 inline constexpr int kMaxLayers = 7;
 inline constexpr const char* kResistivityCellMessage = " Error reading resistivity in the first column";
@@ -32,3 +34,5 @@ int LayerCountFromCaption(const std::string& caption);
 // of points 1 ... j-1 only.
 void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TStatusPort& status,
                   TMemoPort& memo, TPlotPort& plot, TLayerModel& model, TSoundingData& data);
+
+}  // namespace kestrava

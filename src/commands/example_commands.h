@@ -1,7 +1,9 @@
 #pragma once
 // The built-in example at start-up and the Show example command.
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
 #include "data/sounding_data.h"
+
+namespace kestrava {
 
 // Start-up, first step: the example becomes the data set and the data text
 // ("26" and 26 "%9.1f %9.2f %9.2f " lines, calculated values 0.00).
@@ -14,3 +16,5 @@ void PlotExample(TPlotPort& plot);
 // Show example: writes the example text (lines without the trailing blank)
 // and touches nothing else; Load makes it the data set again.
 void RunShowExample(TMemoPort& memo);
+
+}  // namespace kestrava
