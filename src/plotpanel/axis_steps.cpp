@@ -12,6 +12,13 @@ namespace {
 // that misses it by accumulated rounding is still drawn.
 constexpr long double kUpperSlack = 1.000001L;
 
+// Values above the upper bound but inside its slack: on a narrow range far
+// from zero these are many (XMin 1e9, XMax 1e9 + 300 and interval 8 give
+// 125 of them), and every one gets its line and its event. So many more than
+// any screen can place side by side come only from an absurd axis, such as
+// 1e15 … 1e15 + 300 with its 1.25e8 values; there the walk is cut.
+constexpr std::size_t kMaxValuesInSlack = 1 << 16;
+
 // The logarithmic walks run one pass per decade; a bound can be at most
 // about 4950 decades from the start, so this many passes always suffice and
 // only a non-finite bound could ask for more.
@@ -37,9 +44,13 @@ std::vector<long double> LinearAxisValues(long double start, long double max, lo
   std::vector<long double> values;
   if (!(interval > 0)) return values;
   const long double limit = max * kUpperSlack;
-  const long long cap = (extent > 0 ? extent / 8 : 0) + 2;
-  long double x = start;
-  while (x <= limit && static_cast<long long>(values.size()) < cap) {
+  // A capped interval leaves at most extent / 8 intervals between the
+  // bounds, so this many values up to max can only come from an interval
+  // that was never capped (or an infinite bound); they are not walked.
+  const std::size_t maxInRange = static_cast<std::size_t>(extent > 0 ? extent / 8 : 0) + 2;
+  std::size_t inRange = 0, inSlack = 0;
+  for (long double x = start; x <= limit;) {
+    if (x <= max ? ++inRange > maxInRange : ++inSlack > kMaxValuesInSlack) break;
     values.push_back(x);
     const long double next = x + interval;
     if (!(next > x)) break;  // too large for the interval to move it on
