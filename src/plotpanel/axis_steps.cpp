@@ -12,11 +12,11 @@ namespace {
 // that misses it by accumulated rounding is still drawn.
 constexpr long double kUpperSlack = 1.000001L;
 
-// Values above the upper bound but inside its slack: on a narrow range far
-// from zero these are many (XMin 1e9, XMax 1e9 + 300 and interval 8 give
-// 125 of them), and every one gets its line and its event. So many more than
-// any screen can place side by side come only from an absurd axis, such as
-// 1e15 … 1e15 + 300 with its 1.25e8 values; there the walk is cut.
+// Values above the upper bound but inside its slack. A narrow range far
+// from zero has many (1e9 … 1e9 + 300 with interval 8: 125), each with its
+// line and its event, so they are all walked. Only an absurd axis has more
+// than this, far more than any screen holds side by side (1e15 … 1e15 + 300:
+// 1.25e8); there the walk is cut.
 constexpr std::size_t kMaxValuesInSlack = 1 << 16;
 
 // The logarithmic walks run one pass per decade; a bound can be at most
@@ -45,8 +45,8 @@ std::vector<long double> LinearAxisValues(long double start, long double max, lo
   if (!(interval > 0)) return values;
   const long double limit = max * kUpperSlack;
   // A capped interval leaves at most extent / 8 intervals between the
-  // bounds, so this many values up to max can only come from an interval
-  // that was never capped (or an infinite bound); they are not walked.
+  // bounds, so more values than this up to max can only come from an
+  // interval that was never capped (or an infinite bound).
   const std::size_t maxInRange = static_cast<std::size_t>(extent > 0 ? extent / 8 : 0) + 2;
   std::size_t inRange = 0, inSlack = 0;
   for (long double x = start; x <= limit;) {
