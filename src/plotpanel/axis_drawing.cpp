@@ -1,5 +1,6 @@
 // TPlotPanel: the grid and mark steps of the four axes. Which values get a
-// line or a text comes from axis_steps; here they are mapped and drawn.
+// line or a text comes from axis_steps; here they are mapped and drawn. The
+// steps only read the axis properties: every repair is made before them.
 
 #include "plotpanel/axis_steps.h"
 #include "plotpanel/mark_text.h"
@@ -7,6 +8,7 @@
 #include "plotpanel/plot_panel.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kestrava {
 
@@ -26,42 +28,55 @@ constexpr long double kPlainAboveLogX = 0.01L;
 
 }  // namespace
 
-void TPlotPanel::VerticalGridLine(lcl::TCanvas& canvas, int column) {
+void TPlotPanel::VerticalGridLine(lcl::TCanvas& canvas, int column) const {
   canvas.MoveTo(column, ClampPixel(I{topMargin_} - kOverhang));
   canvas.LineTo(column, ClampPixel(I{Height()} - bottomMargin_ + kOverhang));
 }
 
-void TPlotPanel::HorizontalGridLine(lcl::TCanvas& canvas, int row) {
+void TPlotPanel::HorizontalGridLine(lcl::TCanvas& canvas, int row) const {
   canvas.MoveTo(ClampPixel(I{leftMargin_} - kOverhang), row);
   canvas.LineTo(ClampPixel(I{Width()} - rightMargin_ + kOverhang), row);
 }
 
-void TPlotPanel::DrawXLinGrid(lcl::TCanvas& canvas) {
-  xInterval_ = CappedInterval(xMin_, xMax_, xInterval_, Width());
-  xMarkStart_ = FirstMarkValue(xMin_, xInterval_);
-  const PointMapping map = Mapping();
-  for (long double x : LinearAxisValues(xMarkStart_, xMax_, xInterval_, Width()))
-    VerticalGridLine(canvas, map.ColumnOfValue(x));
+void TPlotPanel::PrepareLinearAxes() {
+  // Done before anything is drawn, so the grid and mark steps only read:
+  // the enlarged interval stays in the property (a later read returns it),
+  // and the grid and the marks start from the same first mark.
+  if (!xScaleLog_) {
+    xInterval_ = CappedInterval(xMin_, xMax_, xInterval_, Width());
+    xMarkStart_ = FirstMarkValue(xMin_, xInterval_);
+  }
+  if (!yScaleLog_) {
+    yInterval_ = CappedInterval(yMin_, yMax_, yInterval_, Height());
+    yMarkStart_ = FirstMarkValue(yMin_, yInterval_);
+  }
 }
 
-void TPlotPanel::DrawYLinGrid(lcl::TCanvas& canvas) {
-  yInterval_ = CappedInterval(yMin_, yMax_, yInterval_, Height());
-  yMarkStart_ = FirstMarkValue(yMin_, yInterval_);
-  const PointMapping map = Mapping();
-  for (long double y : LinearAxisValues(yMarkStart_, yMax_, yInterval_, Height()))
-    HorizontalGridLine(canvas, map.RowOfValue(y));
+std::vector<long double> TPlotPanel::LinearXValues() const {
+  return LinearAxisValues(xMarkStart_, xMax_, xInterval_, Width());
 }
 
-void TPlotPanel::DrawXLogGrid(lcl::TCanvas& canvas) {
-  if (!(xMax_ > 0)) xMax_ = 1;
-  if (!(xMin_ > 0)) xMin_ = 0.1L;
+std::vector<long double> TPlotPanel::LinearYValues() const {
+  return LinearAxisValues(yMarkStart_, yMax_, yInterval_, Height());
+}
+
+void TPlotPanel::DrawXLinGrid(lcl::TCanvas& canvas) const {
+  const PointMapping map = Mapping();
+  for (long double x : LinearXValues()) VerticalGridLine(canvas, map.ColumnOfValue(x));
+}
+
+void TPlotPanel::DrawYLinGrid(lcl::TCanvas& canvas) const {
+  const PointMapping map = Mapping();
+  for (long double y : LinearYValues()) HorizontalGridLine(canvas, map.RowOfValue(y));
+}
+
+// UpdateScales has already made both bounds of a logarithmic axis positive.
+void TPlotPanel::DrawXLogGrid(lcl::TCanvas& canvas) const {
   const PointMapping map = Mapping();
   for (long double x : LogXGridValues(xMin_, xMax_)) VerticalGridLine(canvas, map.ColumnOfValue(x));
 }
 
-void TPlotPanel::DrawYLogGrid(lcl::TCanvas& canvas) {
-  if (!(yMax_ > 0)) yMax_ = 1;
-  if (!(yMin_ > 0)) yMin_ = 0.1L;
+void TPlotPanel::DrawYLogGrid(lcl::TCanvas& canvas) const {
   const PointMapping map = Mapping();
   for (long double y : LogYGridValues(yMin_, yMax_)) HorizontalGridLine(canvas, map.RowOfValue(y));
 }
@@ -73,13 +88,13 @@ bool TPlotPanel::RaiseMarkEvent(const TWriteAxisEvt& handler, long double value,
   return handled;
 }
 
-void TPlotPanel::WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text) {
+void TPlotPanel::WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text) const {
   // Centred under the grid line, its top where the line's overhang ends.
   canvas.TextOut(ClampPixel(I{column} - canvas.TextWidth(text) / 2),
                  ClampPixel(I{Height()} - bottomMargin_ + kOverhang), text);
 }
 
-void TPlotPanel::WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text) {
+void TPlotPanel::WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text) const {
   // Right-aligned just clear of the overhang, centred 3 pixels above the line.
   canvas.TextOut(ClampPixel(I{leftMargin_} - canvas.TextWidth(text) - kYMarkGap),
                  ClampPixel(I{row} - 3 - canvas.TextHeight(text) / 2), text);
@@ -91,7 +106,7 @@ void TPlotPanel::DrawXLinMarks(lcl::TCanvas& canvas) {
   const std::string separator = LocaleDecimalSeparator();
   const PointMapping map = Mapping();
   std::string text;  // what a handler finds on entry: the previous mark's text
-  for (long double x : LinearAxisValues(xMarkStart_, xMax_, xInterval_, Width())) {
+  for (long double x : LinearXValues()) {
     if (!RaiseMarkEvent(onXMarksWrite_, x, text, canvas.Font()))
       text = FormatMarkText(x, x > kPlainAboveLinearX ? MarkPattern::kPlain : MarkPattern::kExponent, separator);
     WriteXMark(canvas, map.ColumnOfValue(x), text);
@@ -106,7 +121,7 @@ void TPlotPanel::DrawYLinMarks(lcl::TCanvas& canvas) {
   std::string text, invertedText;
   // With the axis inverted the k-th mark from the bottom reads YMax − k · YInterval.
   long double inverted = yMax_;
-  for (long double y : LinearAxisValues(yMarkStart_, yMax_, yInterval_, Height())) {
+  for (long double y : LinearYValues()) {
     const bool handled = RaiseMarkEvent(onYMarksWrite_, y, text, canvas.Font());
     if (!handled) {
       text = FormatMarkText(y, MarkPattern::kPlain, separator);

@@ -12,6 +12,13 @@ namespace {
 // that misses it by accumulated rounding is still drawn.
 constexpr long double kUpperSlack = 1.000001L;
 
+// Values above the upper bound but inside its slack. A narrow range far
+// from zero has many (1e9 … 1e9 + 300 with interval 8: 125), each with its
+// line and its event, so they are all walked. Only an absurd axis has more
+// than this, far more than any screen holds side by side (1e15 … 1e15 + 300:
+// 1.25e8); there the walk is cut.
+constexpr std::size_t kMaxValuesInSlack = 1 << 16;
+
 // The logarithmic walks run one pass per decade; a bound can be at most
 // about 4950 decades from the start, so this many passes always suffice and
 // only a non-finite bound could ask for more.
@@ -37,9 +44,13 @@ std::vector<long double> LinearAxisValues(long double start, long double max, lo
   std::vector<long double> values;
   if (!(interval > 0)) return values;
   const long double limit = max * kUpperSlack;
-  const long long cap = (extent > 0 ? extent / 8 : 0) + 2;
-  long double x = start;
-  while (x <= limit && static_cast<long long>(values.size()) < cap) {
+  // A capped interval leaves at most extent / 8 intervals between the
+  // bounds, so more values than this up to max can only come from an
+  // interval that was never capped (or an infinite bound).
+  const std::size_t maxInRange = static_cast<std::size_t>(extent > 0 ? extent / 8 : 0) + 2;
+  std::size_t inRange = 0, inSlack = 0;
+  for (long double x = start; x <= limit;) {
+    if (x <= max ? ++inRange > maxInRange : ++inSlack > kMaxValuesInSlack) break;
     values.push_back(x);
     const long double next = x + interval;
     if (!(next > x)) break;  // too large for the interval to move it on

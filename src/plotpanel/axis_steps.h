@@ -7,8 +7,8 @@
 // first one not below the lower bound up to the upper bound (with a relative
 // slack of 1e-6). Logarithmic axes: grid lines inside the decades, mark texts
 // at the decades themselves. Every list is bounded whatever the input: a
-// linear axis yields at most one value per 8 pixels of the panel plus two,
-// and stops at an interval that is not positive or no longer advances.
+// linear axis stops at an interval that is not positive or no longer
+// advances, and is cut only where a capped interval could never take it.
 
 #include <vector>
 
@@ -26,9 +26,12 @@ long double CappedInterval(long double min, long double max, long double interva
 long double FirstMarkValue(long double min, long double interval);
 
 // The values from `start` while value ≤ max · 1.000001, each the previous
-// plus the interval (accumulated, as the grid walks them). Empty for an
-// interval that is not positive; it stops when adding the interval no
-// longer changes the value, and after floor(extent / 8) + 2 values.
+// plus the interval (accumulated, as the grid walks them); `interval` is
+// meant to be one CappedInterval returned for the same `extent`. Empty for
+// an interval that is not positive; it stops when adding the interval no
+// longer changes the value. Two guards cut only what a capped interval
+// never yields on a sane axis: at most floor(extent / 8) + 2 values up to
+// max, and at most 65536 values in the slack above it.
 std::vector<long double> LinearAxisValues(long double start, long double max, long double interval, int extent);
 
 // The exponent e of the decade the logarithmic steps start from: the

@@ -167,20 +167,26 @@ class TPlotPanel : public lcl::TCustomPanel {
   void DrawTitle(lcl::TCanvas& canvas);
   void DrawXLabel(lcl::TCanvas& canvas);
   void DrawYLabel(lcl::TCanvas& canvas);
-  // The axis steps.
-  void DrawXLinGrid(lcl::TCanvas& canvas);
-  void DrawYLinGrid(lcl::TCanvas& canvas);
-  void DrawXLogGrid(lcl::TCanvas& canvas);
-  void DrawYLogGrid(lcl::TCanvas& canvas);
+  // Enlarges a too small linear interval and finds the first linear mark.
+  void PrepareLinearAxes();
+  // The values of a linear axis that get a grid line and a mark.
+  std::vector<long double> LinearXValues() const;
+  std::vector<long double> LinearYValues() const;
+  // The axis steps. The grid steps change nothing of the panel; the mark
+  // steps hand the panel to the mark events.
+  void DrawXLinGrid(lcl::TCanvas& canvas) const;
+  void DrawYLinGrid(lcl::TCanvas& canvas) const;
+  void DrawXLogGrid(lcl::TCanvas& canvas) const;
+  void DrawYLogGrid(lcl::TCanvas& canvas) const;
   void DrawXLinMarks(lcl::TCanvas& canvas);
   void DrawYLinMarks(lcl::TCanvas& canvas);
   void DrawXLogMarks(lcl::TCanvas& canvas);
   void DrawYLogMarks(lcl::TCanvas& canvas);
-  void VerticalGridLine(lcl::TCanvas& canvas, int column);
-  void HorizontalGridLine(lcl::TCanvas& canvas, int row);
+  void VerticalGridLine(lcl::TCanvas& canvas, int column) const;
+  void HorizontalGridLine(lcl::TCanvas& canvas, int row) const;
   bool RaiseMarkEvent(const TWriteAxisEvt& handler, long double value, std::string& text, lcl::TFont& font);
-  void WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text);
-  void WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text);
+  void WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text) const;
+  void WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text) const;
 
   // The copies that bring points to the screen. Once a full chain of copies
   // has run (DataBMP → PlotBMP → canvas) and the panel has kept its size,

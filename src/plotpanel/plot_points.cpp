@@ -108,9 +108,7 @@ lcl::TRect TPlotPanel::DrawPointShape(lcl::TCanvas& canvas, int layer, long doub
   const int penWidth = plotPen_->Width();
   switch (plotMode_) {
     case pmDot: {
-      // The calculated layer's dots are one pixel smaller on every side, so
-      // a measured dot under one still shows as a rim.
-      const lcl::TRect dot = DotRect(map, X, Y, penWidth, layer == 2);
+      const lcl::TRect dot = DotRect(map, X, Y, penWidth, layer == kShrunkDotLayer);
       canvas.Brush().SetColor(color);
       canvas.FillRect(dot);
       canvas.Brush().SetColor(backColor_);

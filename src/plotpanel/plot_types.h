@@ -15,6 +15,12 @@ namespace kestrava {
 inline constexpr int kLayerCount = 8;
 constexpr int LayerIndex(int layer) { return layer & (kLayerCount - 1); }
 
+// The one layer the panel treats apart: its dots are one pixel smaller on
+// every side. A program that draws a calculated curve in this layer over
+// measured dots in another (the main window uses layers 2 and 1) keeps every
+// measured dot visible as a rim around the calculated one on top of it.
+inline constexpr int kShrunkDotLayer = 2;
+
 enum class TPlotMode { pmDot, pmLine, pmBar };
 using enum TPlotMode;
 

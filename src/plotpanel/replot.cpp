@@ -29,6 +29,7 @@ void TPlotPanel::Replot(lcl::TObject*) {
   bottomMargin_ = layout.bottomMargin;
   leftMargin_ = layout.leftMargin;
   UpdateScales();
+  PrepareLinearAxes();
   if (!designing_) plotBmp_->SetSize(layout.plotBitmapWidth, layout.plotBitmapHeight);
   dataBmp_->SetSize(Width(), Height());
   innerRect_ = layout.innerRect;

@@ -128,6 +128,41 @@ TEST(LinearAxisSteps, ATooSmallIntervalIsEnlargedToOnePerEightPixels) {
   EXPECT_EQ(CappedInterval(0, 100, interval, 300), interval);
 }
 
+TEST(LinearAxisSteps, EveryValueUpToTheSlackAboveTheUpperBoundIsKept) {
+  // The whole pipeline as a redraw runs it: interval capped, first mark,
+  // then every value up to XMax · 1.000001. Far from zero that relative
+  // slack holds many more intervals than the axis itself, and each value in
+  // it still gets its grid line and its event.
+  struct Row {
+    const char* name;
+    long double min, max, interval;
+    int extent;
+    long double cappedInterval;
+    std::size_t count;
+    long double first, last;
+  };
+  const Row rows[] = {
+      {"the default axis", 0, 10, 1, 300, 1, 11, 0, 10},
+      {"an enlarged interval", 0, 1000, 1, 300, 1000.0L * 8 / 300, 38, 0, 37 * (1000.0L * 8 / 300)},
+      {"a narrow range far from zero", 1e9L, 1e9L + 300, 1, 300, 8, 163, 1e9L, 1e9L + 1296},
+      {"a narrow tall range far from zero", 1e9L, 1e9L + 200, 1, 200, 8, 151, 1e9L, 1e9L + 1200},
+      // Below zero the slack pulls the bound down, past every multiple.
+      {"a narrow range far below zero", -1e9L - 300, -1e9L, 1, 300, 8, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const long double interval = CappedInterval(row.min, row.max, row.interval, row.extent);
+    EXPECT_EQ(interval, row.cappedInterval);
+    const auto values = LinearAxisValues(FirstMarkValue(row.min, interval), row.max, interval, row.extent);
+    ASSERT_EQ(values.size(), row.count);
+    if (values.empty()) continue;
+    EXPECT_EQ(values.front(), row.first);
+    // The values are summed up interval by interval, so the last one may
+    // differ from a product in its final bits.
+    EXPECT_NEAR(static_cast<double>(values.back()), static_cast<double>(row.last), 1e-9);
+  }
+}
+
 TEST(LinearAxisSteps, TheFirstMarkIsTheFirstMultipleNotBelowTheLowerBound) {
   EXPECT_TRUE(LinearAxisValues(FirstMarkValue(0.2L, 1), 0.8L, 1, 300).empty()) << "no multiple inside 0.2 … 0.8";
   EXPECT_EQ(FirstMarkValue(0.00005L, 1), 0) << "just below XMin still counts";
@@ -148,6 +183,8 @@ TEST(LinearAxisSteps, EveryListIsBoundedWhateverTheInterval) {
       {"one per 8 pixels plus the ends", 0, 1e9L, 1, 300 / 8 + 2},
       {"NaN start", kNaN, 10, 1, 0},
       {"infinite upper bound", 0, kInf, 1, 300 / 8 + 2},
+      // 1.25e8 values in the slack above 1e15 + 300, all far right of any screen.
+      {"a slack of absurd length", 1e15L, 1e15L + 300, 8, 300 / 8 + 2 + 65536},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -229,6 +229,32 @@ TEST(Redraw, ALinearAxisEnlargesATooSmallIntervalAndKeepsIt) {
   EXPECT_EQ(panel.XMarkStart(), 0);
 }
 
+TEST(Redraw, ANarrowRangeFarFromZeroDrawsEveryValueOfItsSlack) {
+  // 300 units from 1e9: the interval becomes 8, and the slack of 1e-6 above
+  // XMax reaches another 1000 units, so the walk visits 163 values, most of
+  // them right of the frame. Those inside the panel still get a line.
+  PanelHost host;
+  TPlotPanel& panel = host.panel();
+  EventLog log;
+  panel.SetOnXMarksWrite(Recorder(log));
+  panel.SetXMin(1e9L);
+  panel.SetXMax(1e9L + 300);
+  panel.SetXMarks(true);
+  EXPECT_EQ(panel.XInterval(), 8);
+  ASSERT_EQ(log.size(), 163u);
+  EXPECT_EQ(log.back().first, 1e9L + 1296);
+
+  const QImage picture = panel.PlotBMP().Image();
+  std::vector<int> columns;
+  for (int k = 0; k < 163; ++k) {
+    const int column = panel.Mapping().ColumnOfValue(1e9L + 8 * k);
+    if (column < picture.width()) columns.push_back(column);
+  }
+  const std::vector<int> found = ColumnsOfColour(picture, 13, lcl::clSilver);
+  EXPECT_EQ(found, columns);
+  EXPECT_EQ(found.back(), 296) << "1e9 + 312, right of the frame";
+}
+
 TEST(Redraw, AnInvertedYAxisReadsFromYMaxAtTheBottom) {
   PanelHost host;
   TPlotPanel& panel = host.panel();
