@@ -16,11 +16,11 @@ namespace kestrava {
 
 namespace {
 
-class TrivialWindow final : public TLayerTablePort,
-                            public TLayerCountPort,
-                            public TStatusPort,
-                            public TMemoPort,
-                            public TPlotPort {
+class TrivialWindow final : public LayerTablePort,
+                            public LayerCountPort,
+                            public StatusPort,
+                            public MemoPort,
+                            public PlotPort {
  public:
   std::vector<std::string> memo;
   long double plotted = 0;

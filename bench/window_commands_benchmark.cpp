@@ -105,11 +105,11 @@ void BM_ShowDataPageAfterCalculate(benchmark::State& state) {
 }
 
 // Ports that do as little as possible: the commands' own work alone.
-class NoWindow final : public TLayerTablePort,
-                       public TLayerCountPort,
-                       public TStatusPort,
-                       public TMemoPort,
-                       public TPlotPort {
+class NoWindow final : public LayerTablePort,
+                       public LayerCountPort,
+                       public StatusPort,
+                       public MemoPort,
+                       public PlotPort {
  public:
   std::vector<std::string> memo;
   long double plotted = 0;

@@ -24,6 +24,7 @@
 #include "data/data_line.h"
 #include "data/data_text.h"
 #include "commands/example_commands.h"
+#include "commands/plot_layers.h"
 #include "commands/load_command.h"
 #include "data/number_text.h"
 #include "data/text_lines.h"
@@ -37,16 +38,16 @@ namespace {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TDataTextError Expected(reference::Outcome outcome) {
+DataTextError Expected(reference::Outcome outcome) {
   switch (outcome) {
-    case reference::Outcome::Loaded: return TDataTextError::None;
-    case reference::Outcome::NumberOfData: return TDataTextError::NumberOfData;
-    case reference::Outcome::LineCount: return TDataTextError::LineCount;
-    case reference::Outcome::Lines: return TDataTextError::Lines;
-    case reference::Outcome::AB2: return TDataTextError::AB2;
-    case reference::Outcome::RhoApp: return TDataTextError::RhoApp;
+    case reference::Outcome::Loaded: return DataTextError::None;
+    case reference::Outcome::NumberOfData: return DataTextError::NumberOfData;
+    case reference::Outcome::LineCount: return DataTextError::LineCount;
+    case reference::Outcome::Lines: return DataTextError::Lines;
+    case reference::Outcome::AB2: return DataTextError::AB2;
+    case reference::Outcome::RhoApp: return DataTextError::RhoApp;
   }
-  return TDataTextError::None;
+  return DataTextError::None;
 }
 
 void CheckConversions(std::string_view text) {
@@ -63,7 +64,7 @@ void CheckConversions(std::string_view text) {
 }
 
 void CheckSplit(const std::string& line) {
-  const TDataLineFields fields = SplitDataLine(std::string_view(line));
+  const DataLineFields fields = SplitDataLine(std::string_view(line));
   const std::vector<std::string> expected = reference::Fields(line);
   FUZZ_CHECK(fields.found == static_cast<int>(expected.size()), "SplitDataLine found %d, reference %zu",
              fields.found, expected.size());
@@ -79,8 +80,8 @@ void CheckWriteBack(const TSoundingData& data) {
                    reference::DataLine(data.AB2(i), data.Measured(i), data.Calculated(i)),
                "point %d written as \"%s\"", i, written[static_cast<std::size_t>(i)].c_str());
 
-  const TDataTextParse reread = ParseDataText(written);
-  FUZZ_CHECK(reread.error == TDataTextError::None, "written text does not read back");
+  const DataTextParse reread = ParseDataText(written);
+  FUZZ_CHECK(reread.error == DataTextError::None, "written text does not read back");
   FUZZ_CHECK(reread.data.Count() == data.Count(), "count read back");
   for (int i = 1; i <= data.Count(); ++i) {
     const std::vector<std::string> fields = reference::Fields(written[static_cast<std::size_t>(i)]);
@@ -103,13 +104,13 @@ void CheckLoad(const std::vector<std::string>& lines, const reference::Parse& ex
   window.AddXY(5, 48.82L, kCalculatedColor, kCalculatedLayer);
   window.state.memo = lines;
   window.journal.clear();
-  const TWindowState before = window.state;
+  const FakeWindowState before = window.state;
   const TSoundingData dataBefore = data;
 
   RunLoad(window, window, window, data);
 
   if (expected.outcome != reference::Outcome::Loaded) {
-    TWindowState changed = before;
+    FakeWindowState changed = before;
     changed.status = DataTextMessage(Expected(expected.outcome));
     FUZZ_CHECK(window.state == changed, "a failed Load changed more than the message");
     FUZZ_CHECK(data == dataBefore, "a failed Load changed the data set");
@@ -127,7 +128,7 @@ void CheckLoad(const std::vector<std::string>& lines, const reference::Parse& ex
     FUZZ_CHECK(SameBits(data.AB2(i), expected.ab2[k]) && SameBits(data.Measured(i), expected.measured[k]) &&
                    data.Calculated(i) == 0,
                "point %d held", i);
-    FUZZ_CHECK(red[k] == (TPlottedPoint{data.AB2(i), data.Measured(i), kMeasuredColor}), "point %d plotted", i);
+    FUZZ_CHECK(red[k] == (PlottedPoint{data.AB2(i), data.Measured(i), kMeasuredColor}), "point %d plotted", i);
   }
 }
 
@@ -148,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   const reference::Parse expected = reference::DataText(lines);
-  const TDataTextParse parsed = ParseDataText(lines);
+  const DataTextParse parsed = ParseDataText(lines);
   FUZZ_CHECK(parsed.error == Expected(expected.outcome), "ParseDataText gives error %d, reference %d",
              static_cast<int>(parsed.error), static_cast<int>(expected.outcome));
-  if (parsed.error == TDataTextError::None) {
+  if (parsed.error == DataTextError::None) {
     CheckWriteBack(parsed.data);
     // Any finite values in the calculated column too: the measured ones reversed.
     TSoundingData calculated = parsed.data;

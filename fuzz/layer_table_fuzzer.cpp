@@ -25,6 +25,7 @@
 #include "data/data_line.h"
 #include "data/data_text.h"
 #include "fake_window.h"
+#include "commands/plot_layers.h"
 #include "fuzz_check.h"
 #include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int j = 1; j <= count; ++j) sounding.SetCalculated(j, -1);  // marks points not yet computed
   TLayerModel model = DefaultLayerModel();
   const TSoundingData soundingBefore = sounding;
-  const TWindowState before = window.state;
+  const FakeWindowState before = window.state;
 
   // What the reference reading of the cells expects.
   std::array<double, kMaxLayers + 1> rho{}, h{};
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
   bool faulted = false;
-  TFloatingPointFault fault{};
+  FloatingPointFault fault{};
   try {
     RunCalculate(window, window, window, window, window, model, sounding);
   } catch (const FloatingPointError& error) {
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (message) {
-    TWindowState expected = before;
+    FakeWindowState expected = before;
     expected.status = message;
     FUZZ_CHECK(!faulted && window.state == expected, "a bad cell changed more than the message");
     FUZZ_CHECK(model == DefaultLayerModel() && sounding == soundingBefore, "a bad cell changed the model or data");
@@ -187,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "line %d", j);
     FUZZ_CHECK(blue.size() >= static_cast<std::size_t>(j) &&
                    blue[static_cast<std::size_t>(j - 1)] ==
-                       (TPlottedPoint{ab2[static_cast<std::size_t>(j)], expected, kCalculatedColor}),
+                       (PlottedPoint{ab2[static_cast<std::size_t>(j)], expected, kCalculatedColor}),
                "blue point %d", j);
   }
   const int done = failing ? failing - 1 : count;

@@ -4,8 +4,8 @@
 
 namespace kestrava {
 
-std::vector<std::string> TMemoText::Lines() const { return SplitTextLines(memo_.Lines().Text()); }
+std::vector<std::string> MemoTextAdapter::Lines() const { return SplitTextLines(memo_.Lines().Text()); }
 
-void TMemoText::SetLines(std::vector<std::string> lines) { memo_.Lines().Assign(lines); }
+void MemoTextAdapter::SetLines(std::vector<std::string> lines) { memo_.Lines().Assign(lines); }
 
 }  // namespace kestrava

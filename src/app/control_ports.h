@@ -1,5 +1,5 @@
 #pragma once
-// The command ports (data/command_ports.h) over the window's controls, so the
+// The command ports (commands/command_ports.h) over the window's controls, so the
 // Load, Show example and Calculate logic runs against the real widgets.
 
 #include "commands/command_ports.h"
@@ -11,9 +11,9 @@
 
 namespace kestrava {
 
-class TGridLayerTable final : public TLayerTablePort {
+class GridLayerTableAdapter final : public LayerTablePort {
  public:
-  explicit TGridLayerTable(lcl::TStringGrid& grid) : grid_(grid) {}
+  explicit GridLayerTableAdapter(lcl::TStringGrid& grid) : grid_(grid) {}
   std::string Cell(int column, int row) const override { return grid_.Cells(column, row); }
   void SetCell(int column, int row, const std::string& text) override { grid_.SetCells(column, row, text); }
 
@@ -21,9 +21,9 @@ class TGridLayerTable final : public TLayerTablePort {
   lcl::TStringGrid& grid_;
 };
 
-class TLabelLayerCount final : public TLayerCountPort {
+class LabelLayerCountAdapter final : public LayerCountPort {
  public:
-  explicit TLabelLayerCount(const lcl::TLabel& label) : label_(label) {}
+  explicit LabelLayerCountAdapter(const lcl::TLabel& label) : label_(label) {}
   std::string Caption() const override { return label_.Caption(); }
 
  private:
@@ -31,9 +31,9 @@ class TLabelLayerCount final : public TLayerCountPort {
 };
 
 // Writes one panel of the status bar: the message panel is panel 1.
-class TStatusBarPanel final : public TStatusPort {
+class StatusBarPanelAdapter final : public StatusPort {
  public:
-  TStatusBarPanel(lcl::TStatusBar& bar, int panel) : bar_(bar), panel_(panel) {}
+  StatusBarPanelAdapter(lcl::TStatusBar& bar, int panel) : bar_(bar), panel_(panel) {}
   void SetStatusText(const std::string& text) override { bar_.Panels(panel_).SetText(text); }
 
  private:
@@ -42,9 +42,9 @@ class TStatusBarPanel final : public TStatusPort {
 };
 
 // The whole text of a memo as lines, read and written in one step each.
-class TMemoText final : public TMemoPort {
+class MemoTextAdapter final : public MemoPort {
  public:
-  explicit TMemoText(lcl::TMemo& memo) : memo_(memo) {}
+  explicit MemoTextAdapter(lcl::TMemo& memo) : memo_(memo) {}
   std::vector<std::string> Lines() const override;
   void SetLines(std::vector<std::string> lines) override;
 
@@ -53,9 +53,9 @@ class TMemoText final : public TMemoPort {
 };
 
 // The plot panel's point layers.
-class TPanelPlot final : public TPlotPort {
+class PanelPlotAdapter final : public PlotPort {
  public:
-  explicit TPanelPlot(TPlotPanel& panel) : panel_(panel) {}
+  explicit PanelPlotAdapter(TPlotPanel& panel) : panel_(panel) {}
   void ClearData(int layer) override { panel_.ClearData(layer); }
   void AddXY(long double x, long double y, std::uint32_t color, int layer) override {
     panel_.AddXY(x, y, color, layer);

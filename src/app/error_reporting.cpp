@@ -23,21 +23,21 @@ void ShowErrorMessageBox(const std::string& message) {
   box.exec();
 }
 
-TErrorReporter& CurrentReporter() {
-  static TErrorReporter reporter = ShowErrorMessageBox;
+ErrorReporter& CurrentReporter() {
+  static ErrorReporter reporter = ShowErrorMessageBox;
   return reporter;
 }
 
 }  // namespace
 
-TErrorReporter SetErrorReporter(TErrorReporter reporter) {
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
   if (!reporter) reporter = ShowErrorMessageBox;
   return std::exchange(CurrentReporter(), std::move(reporter));
 }
 
 void ReportError(const std::string& message) {
   // A copy: the reporter may replace itself while it runs.
-  const TErrorReporter reporter = CurrentReporter();
+  const ErrorReporter reporter = CurrentReporter();
   try {
     reporter(message);
   } catch (...) {

@@ -10,13 +10,13 @@
 
 namespace kestrava {
 
-using TErrorReporter = std::function<void(const std::string& message)>;
+using ErrorReporter = std::function<void(const std::string& message)>;
 
 // Replaces the reporter and returns the one it replaces, so a caller can put
 // it back. An empty reporter stands for the default one, which shows a modal
 // message box with the error's text (or writes it to stderr when there is no
 // application object to show one).
-TErrorReporter SetErrorReporter(TErrorReporter reporter);
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
 
 // Hands a message to the current reporter. A reporter that throws is not
 // allowed to take the program down: its own failure goes to stderr.

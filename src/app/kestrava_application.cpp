@@ -6,7 +6,7 @@
 
 namespace kestrava {
 
-TKestravaApplication::TKestravaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+KestravaApplication::KestravaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Only the name: a display name of its own would be appended to every
   // window title on X11.
   setApplicationName("Kestrava");
@@ -15,7 +15,7 @@ TKestravaApplication::TKestravaApplication(int& argc, char** argv) : QApplicatio
   setDesktopFileName("kestrava");
 }
 
-bool TKestravaApplication::notify(QObject* receiver, QEvent* event) {
+bool KestravaApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {

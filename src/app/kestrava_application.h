@@ -6,9 +6,9 @@
 
 namespace kestrava {
 
-class TKestravaApplication : public QApplication {
+class KestravaApplication : public QApplication {
  public:
-  TKestravaApplication(int& argc, char** argv);
+  KestravaApplication(int& argc, char** argv);
 
   // The last line of defence behind RunCommand: an exception thrown while an
   // event is delivered is reported through ReportError and the event counts

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 
 int main(int argc, char** argv) {
-  kestrava::TKestravaApplication app(argc, argv);
+  kestrava::KestravaApplication app(argc, argv);
   try {
     kestrava::TForm1 Form1;
     Form1.show();

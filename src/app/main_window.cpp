@@ -59,19 +59,23 @@ void TForm1::PlaceStatusBar() {
 // FormCreate: runs once, before the window is first shown.
 
 void TForm1::FormCreate() {
-  SetClientSize();                                                    // 1
-  MakeSignatureTexts();                                               // 2
-  ShowContactInStatusBar();                                           // 3
-  const std::string caption = MainWindowCaption(kContactAddress);     // 4
-  font_.SetName("Times new roman");                                   // 5
-  SetCaption(caption);                                                // 6
-  FillClientArea();                                                   // 7
-  SetUpLayerTable();                                                  // 8
+  SetClientSize();
+  MakeSignatureTexts();
+  ShowContactInStatusBar();
+  // The caption is formed before the form's font is named and set after it.
+  const std::string caption = MainWindowCaption(kContactAddress);
+  font_.SetName("Times new roman");
+  SetCaption(caption);
+  // The disclaimer and the pages fill the window; the disclaimer lies on top.
+  FillClientArea();
+  SetUpLayerTable();
   InstallDefaultLayerModel();
-  InstallExample(soundingData_, DataMemoPort());                      // 9
-  CreatePlotPanel();                                                  // 10
-  PlotExample(PlotPort());                                            // 11
-  FillDisclaimerText();                                               // 12
+  // The example is the data set in memory and the data text from the start,
+  // and its measured points are on the plot as soon as the plot exists.
+  InstallExample(soundingData_, DataMemoPort());
+  CreatePlotPanel();
+  PlotExample(PlotPort());
+  FillDisclaimerText();
 }
 
 void TForm1::SetClientSize() {
@@ -114,7 +118,7 @@ void TForm1::SetUpLayerTable() {
       {"layer #", "resis., ohm.m", "thknss.,m"},
       {"1", "50", "9"},
       {"2", "10", "45"},
-      {"3", "80", "99999"},
+      {"3", "80", kHalfSpaceThicknessText},
   };
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column) grid.SetCells(column, row, cells[row][column]);

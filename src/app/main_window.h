@@ -76,14 +76,14 @@ class TForm1 : public QWidget {
 
   // The controls as the commands see them: the layer table, the layer count
   // label, the message panel (status panel 1) and the data text (Memo1).
-  TLayerTablePort& LayerTablePort() { return *layerTablePort_; }
-  TLayerCountPort& LayerCountPort() { return *layerCountPort_; }
-  TStatusPort& StatusPort() { return *statusPort_; }
-  TMemoPort& DataMemoPort() { return *dataMemoPort_; }
+  kestrava::LayerTablePort& LayerTablePort() { return *layerTablePort_; }
+  kestrava::LayerCountPort& LayerCountPort() { return *layerCountPort_; }
+  kestrava::StatusPort& StatusPort() { return *statusPort_; }
+  MemoPort& DataMemoPort() { return *dataMemoPort_; }
   // The plot on TabSheet1, made by FormCreate: layer 1 measured (red), layer 2
   // calculated (blue); and its point layers as the commands see them.
   TPlotPanel& PlotPanel() { return *plotPanel_; }
-  TPlotPort& PlotPort() { return *plotPort_; }
+  kestrava::PlotPort& PlotPort() { return *plotPort_; }
 
   // Event handlers. Controls reach them through RunCommand only.
   void FormCreate();
@@ -129,12 +129,12 @@ class TForm1 : public QWidget {
   std::string contactText_;
 
   // Made once the controls exist.
-  std::optional<TGridLayerTable> layerTablePort_;
-  std::optional<TLabelLayerCount> layerCountPort_;
-  std::optional<TStatusBarPanel> statusPort_;
-  std::optional<TMemoText> dataMemoPort_;
+  std::optional<GridLayerTableAdapter> layerTablePort_;
+  std::optional<LabelLayerCountAdapter> layerCountPort_;
+  std::optional<StatusBarPanelAdapter> statusPort_;
+  std::optional<MemoTextAdapter> dataMemoPort_;
   TPlotPanel* plotPanel_ = nullptr;  // a child of TabSheet1, which owns it
-  std::optional<TPanelPlot> plotPort_;
+  std::optional<PanelPlotAdapter> plotPort_;
 };
 
 }  // namespace kestrava

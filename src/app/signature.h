@@ -18,8 +18,9 @@ inline constexpr std::array<std::string_view, 4> kSignatureLines = {
     "Example City, Example Country, 2026",
 };
 
-// The caption takes characters 10 to 28 of the address: its domain, after the
-// eight-letter local part and the at sign.
+// The caption ends in the address's domain, the part after its at sign (see
+// MainWindowCaption). The sizes are pinned so a change of either text is a
+// deliberate one.
 static_assert(kAuthorName.size() == 15);
 static_assert(kContactAddress.size() == 28 && kContactAddress[8] == '@');
 

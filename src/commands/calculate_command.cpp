@@ -1,4 +1,5 @@
 #include "commands/calculate_command.h"
+#include "commands/plot_layers.h"
 
 #include <array>
 #include <optional>
@@ -20,7 +21,7 @@ constexpr int kThicknessColumn = 2;
 
 // Reads column `column` of rows 1 ... n into values[1 ... n]; false at the
 // first cell that is not a number.
-bool ReadColumn(const TLayerTablePort& table, int column, int n, std::array<double, kMaxLayers + 1>& values) {
+bool ReadColumn(const LayerTablePort& table, int column, int n, std::array<double, kMaxLayers + 1>& values) {
   for (int row = 1; row <= n; ++row) {
     const std::optional<double> value = TextToNumber(table.Cell(column, row));
     if (!value) return false;
@@ -38,8 +39,8 @@ int LayerCountFromCaption(const std::string& caption) {
   return *n;
 }
 
-void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TStatusPort& status,
-                  TMemoPort& memo, TPlotPort& plot, TLayerModel& model, TSoundingData& data) {
+void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
+                  MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data) {
   const int n = LayerCountFromCaption(layerCount.Caption());
   std::array<double, kMaxLayers + 1> resistivity{};
   std::array<double, kMaxLayers + 1> thickness{};
@@ -60,7 +61,7 @@ void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TSt
   }
   read.SetThickness(n, kHalfSpaceThickness);
   model = std::move(read);
-  table.SetCell(kThicknessColumn, n, "99999");
+  table.SetCell(kThicknessColumn, n, kHalfSpaceThicknessText);
 
   plot.ClearData(kCalculatedLayer);
   const int count = data.Count();

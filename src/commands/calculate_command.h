@@ -32,7 +32,7 @@ int LayerCountFromCaption(const std::string& caption);
 // the state the point-by-point run would leave: the model, the "99999" cell,
 // the emptied layer 2, and the count line, lines, points and calculated values
 // of points 1 ... j-1 only.
-void RunCalculate(const TLayerCountPort& layerCount, TLayerTablePort& table, TStatusPort& status,
-                  TMemoPort& memo, TPlotPort& plot, TLayerModel& model, TSoundingData& data);
+void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
+                  MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data);
 
 }  // namespace kestrava

@@ -10,48 +10,44 @@
 namespace kestrava {
 
 // The layer table: column 1 resistivity, column 2 thickness, row i layer i.
-class TLayerTablePort {
+class LayerTablePort {
  public:
-  virtual ~TLayerTablePort() = default;
+  virtual ~LayerTablePort() = default;
   virtual std::string Cell(int column, int row) const = 0;
   virtual void SetCell(int column, int row, const std::string& text) = 0;
 };
 
 // The label that shows the number of layers.
-class TLayerCountPort {
+class LayerCountPort {
  public:
-  virtual ~TLayerCountPort() = default;
+  virtual ~LayerCountPort() = default;
   virtual std::string Caption() const = 0;
 };
 
 // The message panel of the status bar.
-class TStatusPort {
+class StatusPort {
  public:
-  virtual ~TStatusPort() = default;
+  virtual ~StatusPort() = default;
   virtual void SetStatusText(const std::string& text) = 0;
 };
 
 // The data text area, read and written as whole lists of lines (see
 // text_lines.h for the convention), so a pasted table of 100 000 lines is read
 // once and rewritten in one step.
-class TMemoPort {
+class MemoPort {
  public:
-  virtual ~TMemoPort() = default;
+  virtual ~MemoPort() = default;
   virtual std::vector<std::string> Lines() const = 0;
   virtual void SetLines(std::vector<std::string> lines) = 0;
 };
 
-// The plot panel's point layers. Colours are 32-bit $BBGGRR values.
-class TPlotPort {
+// The plot panel's point layers. Colours are 32-bit $BBGGRR values
+// (plot_layers.h says which layer and colour each command uses).
+class PlotPort {
  public:
-  virtual ~TPlotPort() = default;
+  virtual ~PlotPort() = default;
   virtual void ClearData(int layer) = 0;
   virtual void AddXY(long double x, long double y, std::uint32_t color, int layer) = 0;
 };
-
-inline constexpr int kMeasuredLayer = 1;
-inline constexpr int kCalculatedLayer = 2;
-inline constexpr std::uint32_t kMeasuredColor = 0x0000FF;    // red
-inline constexpr std::uint32_t kCalculatedColor = 0xFF0000;  // blue
 
 }  // namespace kestrava

@@ -1,4 +1,5 @@
 #include "commands/load_command.h"
+#include "commands/plot_layers.h"
 
 #include <utility>
 
@@ -6,10 +7,10 @@
 
 namespace kestrava {
 
-void RunLoad(const TMemoPort& memo, TStatusPort& status, TPlotPort& plot, TSoundingData& data) {
+void RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data) {
   const std::vector<std::string> lines = memo.Lines();
-  TDataTextParse parsed = ParseDataText(lines);
-  if (parsed.error != TDataTextError::None) {
+  DataTextParse parsed = ParseDataText(lines);
+  if (parsed.error != DataTextError::None) {
     status.SetStatusText(DataTextMessage(parsed.error));
     return;
   }

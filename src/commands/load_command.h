@@ -10,6 +10,6 @@ namespace kestrava {
 // panel and changes nothing else. On success clears the status panel,
 // replaces data (calculated values 0), empties plot layers 1 and 2 and adds
 // the measured points in red to layer 1. The text itself is left as it is.
-void RunLoad(const TMemoPort& memo, TStatusPort& status, TPlotPort& plot, TSoundingData& data);
+void RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data);
 
 }  // namespace kestrava

@@ -22,8 +22,8 @@ std::string FormatFields(double ab2, double measured, double calculated, bool tr
 
 }  // namespace
 
-TDataLineFields SplitDataLine(std::string_view line) noexcept {
-  TDataLineFields result;
+DataLineFields SplitDataLine(std::string_view line) noexcept {
+  DataLineFields result;
   std::size_t pos = 0;
   while (result.found < 3) {
     while (pos < line.size() && IsSeparator(line[pos])) ++pos;

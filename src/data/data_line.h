@@ -9,7 +9,7 @@
 
 namespace kestrava {
 
-struct TDataLineFields {
+struct DataLineFields {
   int found = 0;  // 0 to 3
   // Views into the line given to SplitDataLine; fields not found are empty.
   std::array<std::string_view, 3> field;
@@ -19,11 +19,11 @@ struct TDataLineFields {
 // run of blanks, commas and tabs, with leading and trailing separators
 // allowed; every other character, control characters included, belongs to a
 // field. Later fields are not looked at.
-TDataLineFields SplitDataLine(std::string_view line) noexcept;
+DataLineFields SplitDataLine(std::string_view line) noexcept;
 // The fields view into the line, so a temporary string cannot be split.
 template <typename T>
   requires std::same_as<std::remove_cvref_t<T>, std::string> && (!std::is_lvalue_reference_v<T>)
-TDataLineFields SplitDataLine(T&& line) = delete;
+DataLineFields SplitDataLine(T&& line) = delete;
 
 // "%9.1f %9.2f %9.2f ": the form Calculate and the start-up text write, with
 // one blank at the end.

@@ -9,29 +9,29 @@
 
 namespace kestrava {
 
-const char* DataTextMessage(TDataTextError error) noexcept {
+const char* DataTextMessage(DataTextError error) noexcept {
   switch (error) {
-    case TDataTextError::None:
+    case DataTextError::None:
       return "";
-    case TDataTextError::NumberOfData:
+    case DataTextError::NumberOfData:
       return " Error reading number of data";
-    case TDataTextError::LineCount:
+    case DataTextError::LineCount:
       return " Number of lines different from number of data";
-    case TDataTextError::Lines:
+    case DataTextError::Lines:
       return " Error reading lines";
-    case TDataTextError::AB2:
+    case DataTextError::AB2:
       return " Error reading AB/2 data";
-    case TDataTextError::RhoApp:
+    case DataTextError::RhoApp:
       return " Error reading rho_app";
   }
   return "";
 }
 
-TDataTextParse ParseDataText(std::span<const std::string> lines) {
-  if (lines.empty()) return {TDataTextError::NumberOfData, {}};
+DataTextParse ParseDataText(std::span<const std::string> lines) {
+  if (lines.empty()) return {DataTextError::NumberOfData, {}};
   const std::optional<int> count = TextToInteger(lines[0]);
   // A negative count has no meaning as a number of points.
-  if (!count || *count < 0) return {TDataTextError::NumberOfData, {}};
+  if (!count || *count < 0) return {DataTextError::NumberOfData, {}};
 
   const std::size_t n = static_cast<std::size_t>(*count);
   const std::size_t reserved = std::min(n, lines.size() - 1) + 1;
@@ -42,17 +42,17 @@ TDataTextParse ParseDataText(std::span<const std::string> lines) {
   ab2.push_back(0.0);
   measured.push_back(0.0);
   for (std::size_t i = 1; i <= n; ++i) {
-    if (i >= lines.size()) return {TDataTextError::LineCount, {}};
-    const TDataLineFields fields = SplitDataLine(lines[i]);
-    if (fields.found < 3) return {TDataTextError::Lines, {}};
+    if (i >= lines.size()) return {DataTextError::LineCount, {}};
+    const DataLineFields fields = SplitDataLine(lines[i]);
+    if (fields.found < 3) return {DataTextError::Lines, {}};
     const std::optional<double> x = TextToNumber(fields.field[0]);
-    if (!x) return {TDataTextError::AB2, {}};
+    if (!x) return {DataTextError::AB2, {}};
     const std::optional<double> y = TextToNumber(fields.field[1]);
-    if (!y) return {TDataTextError::RhoApp, {}};
+    if (!y) return {DataTextError::RhoApp, {}};
     ab2.push_back(*x);
     measured.push_back(*y);
   }
-  return {TDataTextError::None, TSoundingData(std::move(ab2), std::move(measured))};
+  return {DataTextError::None, TSoundingData(std::move(ab2), std::move(measured))};
 }
 
 std::string DataCountLine(int count) {

@@ -10,7 +10,7 @@
 namespace kestrava {
 
 // The failures of reading a data text, in the order the checks are made.
-enum class TDataTextError {
+enum class DataTextError {
   None,
   NumberOfData,  // line 0 missing, not an integer, or negative
   LineCount,     // fewer than n data lines
@@ -20,10 +20,10 @@ enum class TDataTextError {
 };
 
 // The status bar message for an error, leading blank included; empty for None.
-const char* DataTextMessage(TDataTextError error) noexcept;
+const char* DataTextMessage(DataTextError error) noexcept;
 
-struct TDataTextParse {
-  TDataTextError error = TDataTextError::None;
+struct DataTextParse {
+  DataTextError error = DataTextError::None;
   TSoundingData data;  // the points read; empty unless error is None
 };
 
@@ -32,7 +32,7 @@ struct TDataTextParse {
 // in another way. Field 3 must be present but is not read: every calculated
 // value is 0. Only lines that exist are ever reserved for, so a count far
 // beyond the text fails on the first missing line without a large allocation.
-TDataTextParse ParseDataText(std::span<const std::string> lines);
+DataTextParse ParseDataText(std::span<const std::string> lines);
 
 // The count as written on line 0: a plain integer without blanks.
 std::string DataCountLine(int count);

@@ -2,16 +2,16 @@
 
 namespace kestrava {
 
-FloatingPointError::FloatingPointError(TFloatingPointFault fault)
+FloatingPointError::FloatingPointError(FloatingPointFault fault)
     : std::runtime_error(FloatingPointFaultMessage(fault)), fault_(fault) {}
 
-const char* FloatingPointFaultMessage(TFloatingPointFault fault) noexcept {
+const char* FloatingPointFaultMessage(FloatingPointFault fault) noexcept {
   switch (fault) {
-    case TFloatingPointFault::DivisionByZero:
+    case FloatingPointFault::DivisionByZero:
       return "Division by zero";
-    case TFloatingPointFault::Overflow:
+    case FloatingPointFault::Overflow:
       return "Floating point overflow";
-    case TFloatingPointFault::Invalid:
+    case FloatingPointFault::Invalid:
       break;
   }
   return "Invalid floating point operation";
@@ -31,11 +31,11 @@ void FloatingPointFaultCheck::Fail(int raised) {
   if (pending_ != 0) RestorePending();
   // Several flags at once usually mean one fault and its consequences (an
   // infinity from 1/0 or an overflow then meets inf - inf); name the cause.
-  TFloatingPointFault fault = TFloatingPointFault::Invalid;
+  FloatingPointFault fault = FloatingPointFault::Invalid;
   if (raised & FE_DIVBYZERO)
-    fault = TFloatingPointFault::DivisionByZero;
+    fault = FloatingPointFault::DivisionByZero;
   else if (raised & FE_OVERFLOW)
-    fault = TFloatingPointFault::Overflow;
+    fault = FloatingPointFault::Overflow;
   throw FloatingPointError(fault);
 }
 

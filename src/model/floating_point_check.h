@@ -38,19 +38,19 @@
 
 namespace kestrava {
 
-enum class TFloatingPointFault { DivisionByZero, Overflow, Invalid };
+enum class FloatingPointFault { DivisionByZero, Overflow, Invalid };
 
 class FloatingPointError : public std::runtime_error {
  public:
-  explicit FloatingPointError(TFloatingPointFault fault);
-  TFloatingPointFault Fault() const noexcept { return fault_; }
+  explicit FloatingPointError(FloatingPointFault fault);
+  FloatingPointFault Fault() const noexcept { return fault_; }
 
  private:
-  TFloatingPointFault fault_;
+  FloatingPointFault fault_;
 };
 
 // "Division by zero", "Floating point overflow", "Invalid floating point operation".
-const char* FloatingPointFaultMessage(TFloatingPointFault fault) noexcept;
+const char* FloatingPointFaultMessage(FloatingPointFault fault) noexcept;
 
 inline constexpr int kWatchedFloatingPointFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 

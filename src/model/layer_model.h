@@ -40,7 +40,8 @@ class TLayerModel {
 TLayerModel DefaultLayerModel();
 
 // Thickness stored for, and shown in the table for, the half-space after a
-// calculation.
+// calculation: the value and the text of its cell.
 inline constexpr double kHalfSpaceThickness = 99999;
+inline constexpr const char* kHalfSpaceThicknessText = "99999";
 
 }  // namespace kestrava

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   // CTest sets the offscreen platform, test discovery and hand-started runs
   // may not: without a display they would abort before listing a test.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  kestrava::TKestravaApplication app(argc, argv);
+  kestrava::KestravaApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // An error nobody expected fails the test instead of opening a message box
   // that nobody closes.

@@ -19,7 +19,7 @@ class ErrorCapture {
   std::vector<std::string> messages;
 
  private:
-  kestrava::TErrorReporter previous_;
+  kestrava::ErrorReporter previous_;
 };
 
 }  // namespace kestrava::test

@@ -31,7 +31,7 @@ struct EscapingError {
 
 TEST(RunCommand, ReportsTheTextOfWhateverEscapesACommandAndSaysItDidNotFinish) {
   const EscapingError cases[] = {
-      {"floating-point fault", [] { throw FloatingPointError(TFloatingPointFault::DivisionByZero); },
+      {"floating-point fault", [] { throw FloatingPointError(FloatingPointFault::DivisionByZero); },
        "Division by zero"},
       {"standard exception", [] { throw std::out_of_range("line 3 does not exist"); }, "line 3 does not exist"},
       {"anything else", [] { throw 42; }, "Unknown error"},
@@ -54,9 +54,9 @@ TEST(RunCommand, RunsACommandThatSucceedsAndReportsNothing) {
 
 TEST(ErrorReporter, ReplacingItHandsBackThePreviousOneToPutBack) {
   std::vector<std::string> first, second;
-  const kestrava::TErrorReporter original =
+  const kestrava::ErrorReporter original =
       kestrava::SetErrorReporter([&](const std::string& m) { first.push_back(m); });
-  const kestrava::TErrorReporter previous =
+  const kestrava::ErrorReporter previous =
       kestrava::SetErrorReporter([&](const std::string& m) { second.push_back(m); });
   kestrava::ReportError("to the second");
   previous("through the handed-back first");
@@ -66,7 +66,7 @@ TEST(ErrorReporter, ReplacingItHandsBackThePreviousOneToPutBack) {
 }
 
 TEST(ErrorReporter, AReporterThatFailsDoesNotLetTheErrorEscape) {
-  const kestrava::TErrorReporter original =
+  const kestrava::ErrorReporter original =
       kestrava::SetErrorReporter([](const std::string&) { throw std::runtime_error("no way to report"); });
   bool finished = true;
   EXPECT_NO_THROW(finished = RunCommand([] { throw std::runtime_error("first fault"); }));
@@ -81,7 +81,7 @@ TEST(BoundCommand, AClickWhoseHandlerFailsIsReportedAndTheButtonKeepsWorking) {
   working.move(0, 40);
   int worked = 0;
   kestrava::ConnectCommand(&failing, &QPushButton::clicked, &window,
-                           [] { throw FloatingPointError(TFloatingPointFault::Overflow); });
+                           [] { throw FloatingPointError(FloatingPointFault::Overflow); });
   kestrava::ConnectCommand(&working, &QPushButton::clicked, &window, [&] { ++worked; });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -99,7 +99,7 @@ TEST(BoundCommand, TheWindowStaysUsableAfterAHandlerOfItsControlsFailed) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   kestrava::ConnectCommand(form.Button1, &QPushButton::clicked, &form,
-                           [] { throw FloatingPointError(TFloatingPointFault::Invalid); });
+                           [] { throw FloatingPointError(FloatingPointFault::Invalid); });
   QTest::mouseClick(form.Button3, Qt::LeftButton);  // Agree uncovers Calculate
 
   ErrorCapture capture;
@@ -116,7 +116,7 @@ TEST(BoundCommand, TheWindowStaysUsableAfterAHandlerOfItsControlsFailed) {
 class FailingReceiver : public QObject {
  public:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::User) throw FloatingPointError(TFloatingPointFault::DivisionByZero);
+    if (event->type() == QEvent::User) throw FloatingPointError(FloatingPointFault::DivisionByZero);
     return QObject::event(event);
   }
 };

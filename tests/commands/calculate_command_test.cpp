@@ -1,4 +1,5 @@
 #include "commands/calculate_command.h"
+#include "commands/plot_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(CalculateCommand, WritesTheCalculatedColumnOfTheExampleAndPlotsItInBlue) 
   ASSERT_EQ(window.Layer(kCalculatedLayer).size(), 26u);
   for (int j = 1; j <= 26; ++j) {
     EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)],
-              (TPlottedPoint{data.AB2(j), data.Calculated(j), kCalculatedColor}));
+              (PlottedPoint{data.AB2(j), data.Calculated(j), kCalculatedColor}));
     EXPECT_EQ(FormatDataText(data)[static_cast<std::size_t>(j)], kExampleCalculated[static_cast<std::size_t>(j)]);
   }
   EXPECT_EQ(window.Layer(kMeasuredLayer).size(), 26u);  // the red points stay
@@ -65,7 +66,7 @@ TEST_F(CalculateCommand, WritesTheCalculatedColumnOfTheExampleAndPlotsItInBlue) 
 
 TEST_F(CalculateCommand, GivesTheSameTextAndOneBluePointPerDataPointWhenRunTwice) {
   Calculate();
-  const TWindowState first = window.state;
+  const FakeWindowState first = window.state;
   Calculate();
   EXPECT_EQ(window.state, first);
   EXPECT_EQ(window.Layer(kCalculatedLayer).size(), 26u);
@@ -106,7 +107,7 @@ TEST_F(CalculateCommand, StopsAtTheFirstBadCellWithItsMessageAndChangesNothingEl
     FakeWindow window = this->window;
     window.state.layerCountCaption = c.caption;
     for (const auto& [cell, text] : c.cells) window.state.cells[cell] = text;
-    TWindowState expected = window.state;
+    FakeWindowState expected = window.state;
     expected.status = c.message;
     TLayerModel modelBefore = model;
     TSoundingData dataBefore = data;
@@ -144,7 +145,7 @@ TEST_F(CalculateCommand, RefusesALayerCountOutsideOneToSevenBeforeTouchingAnythi
   for (const char* caption : {"0", "8", "-1", "2147483647", "", "three", "3 "}) {
     SCOPED_TRACE(caption);
     window.state.layerCountCaption = caption;
-    const TWindowState before = window.state;
+    const FakeWindowState before = window.state;
     EXPECT_THROW(Calculate(), std::invalid_argument);
     EXPECT_EQ(window.state, before);
     EXPECT_TRUE(window.journal.empty());
@@ -178,7 +179,7 @@ TEST_F(CalculateCommand, KeepsWhatWasDoneBeforeAFloatingPointFaultAndPassesTheFa
       Calculate();
       ADD_FAILURE() << "no fault";
     } catch (const FloatingPointError& error) {
-      EXPECT_EQ(error.Fault(), TFloatingPointFault::DivisionByZero);
+      EXPECT_EQ(error.Fault(), FloatingPointFault::DivisionByZero);
     }
     EXPECT_EQ(model.Resistivity(1), 55.0);
     EXPECT_EQ(window.Cell(2, 3), "99999");

@@ -1,4 +1,5 @@
 #include "commands/example_commands.h"
+#include "commands/plot_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(StartUpInstallation, PutsTheExampleInMemoryInTheTextAndAsRedPoints) {
   ASSERT_EQ(window.Layer(kMeasuredLayer).size(), 26u);
   for (int i = 1; i <= 26; ++i)
     EXPECT_EQ(window.Layer(kMeasuredLayer)[static_cast<std::size_t>(i - 1)],
-              (TPlottedPoint{ExampleAB2(i), ExampleResistivity(i), kMeasuredColor}));
+              (PlottedPoint{ExampleAB2(i), ExampleResistivity(i), kMeasuredColor}));
   EXPECT_TRUE(window.Layer(kCalculatedLayer).empty());
 }
 
@@ -45,7 +46,7 @@ TEST(ShowExample, RewritesOnlyTheTextAndLoadThenMakesItTheDataSetAgain) {
   window.AddXY(7.0L, 71.0L, kCalculatedColor, kCalculatedLayer);
   window.state.status = " Error reading lines";
 
-  TWindowState expected = window.state;
+  FakeWindowState expected = window.state;
   expected.memo = ExampleShownText();
   const TSoundingData loaded = data;
   window.journal.clear();

@@ -14,6 +14,7 @@
 
 #include "data/data_line.h"
 #include "fake_window.h"
+#include "commands/plot_layers.h"
 #include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
@@ -37,7 +38,7 @@ struct HostileModel {
   Ends ends;
   std::string message = {};             // Message
   std::vector<double> values = {};      // Values, one per spacing
-  TFloatingPointFault fault = {};       // Fault
+  FloatingPointFault fault = {};       // Fault
   int failingPoint = 0;                 // Fault
 };
 
@@ -76,10 +77,10 @@ std::vector<HostileModel> Cases() {
       {"zero resistivity on top", {"0", "10", "80"}, kDefaultH, kSpacings, Ends::Values, {}, {0, 0, 0}},
       {"zero resistivity below", {"50", "0", "80"}, kDefaultH, kSpacings, Ends::FiniteValues},
       {"zero resistivity everywhere", {"0", "0", "0"}, kDefaultH, kSpacings, Ends::Fault, {}, {},
-       TFloatingPointFault::Invalid, 1},
+       FloatingPointFault::Invalid, 1},
       {"negative resistivities", {"-50", "10", "-80"}, kDefaultH, kSpacings, Ends::FiniteValues},
       {"a half-space of the opposite resistivity", {"50", "-50"}, {"9", "99999"}, {5}, Ends::Fault, {}, {},
-       TFloatingPointFault::DivisionByZero, 1},
+       FloatingPointFault::DivisionByZero, 1},
       // Thicknesses: layers of no thickness are transparent.
       {"seven layers of zero thickness", {"10", "20", "30", "40", "50", "60", "70"},
        {"0", "0", "0", "0", "0", "0", "0"}, kSpacings, Ends::Values, {}, Times(70, 3)},
@@ -87,10 +88,10 @@ std::vector<HostileModel> Cases() {
       {"AB/2 of 1e-300 and 1e300", kDefaultRho, kDefaultH, {1e-300, 1e300}, Ends::Values, {},
        {FilterSum() * 50, FilterSum() * 80}},
       {"AB/2 of zero after a good point", kDefaultRho, kDefaultH, {5, 0, 100}, Ends::Fault, {}, {},
-       TFloatingPointFault::DivisionByZero, 2},
+       FloatingPointFault::DivisionByZero, 2},
       {"AB/2 of the smallest subnormal", kDefaultRho, kDefaultH, {4.9e-324}, Ends::Fault, {}, {},
-       TFloatingPointFault::Overflow, 1},
-      {"negative AB/2", kDefaultRho, kDefaultH, {5, 100, -1}, Ends::Fault, {}, {}, TFloatingPointFault::Overflow, 3},
+       FloatingPointFault::Overflow, 1},
+      {"negative AB/2", kDefaultRho, kDefaultH, {5, 100, -1}, Ends::Fault, {}, {}, FloatingPointFault::Overflow, 3},
   };
 }
 
@@ -111,7 +112,7 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
     }
     TSoundingData data(ab2, measured);
     TLayerModel model = DefaultLayerModel();
-    const TWindowState before = window.state;
+    const FakeWindowState before = window.state;
     const TSoundingData dataBefore = data;
 
     std::optional<FloatingPointError> fault;
@@ -122,7 +123,7 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
     }
 
     if (c.ends == Ends::Message) {
-      TWindowState expected = before;
+      FakeWindowState expected = before;
       expected.status = c.message;
       EXPECT_FALSE(fault);
       EXPECT_EQ(window.state, expected);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/example_commands.h"
+#include "commands/plot_layers.h"
 #include "commands/load_command.h"
 #include "data/text_lines.h"
 #include "fake_window.h"
@@ -94,7 +95,7 @@ TEST_F(HostileLoad, EndsInTheMessageOfTheFirstBadLineOrInFiniteData) {
     FakeWindow w = window;
     TSoundingData d = data;
     w.state.memo = SplitTextLines(c.text);
-    const TWindowState before = w.state;
+    const FakeWindowState before = w.state;
     const auto start = std::chrono::steady_clock::now();
     RunLoad(w, w, w, d);
     // A guard against a hang, not a speed figure: reading is linear in the
@@ -102,7 +103,7 @@ TEST_F(HostileLoad, EndsInTheMessageOfTheFirstBadLineOrInFiniteData) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
     if (*c.message != '\0') {
-      TWindowState expected = before;
+      FakeWindowState expected = before;
       expected.status = c.message;
       EXPECT_EQ(w.state, expected);
       EXPECT_EQ(d, data);

@@ -1,4 +1,5 @@
 #include "commands/load_command.h"
+#include "commands/plot_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(LoadCommand, WritesTheMessageOfTheFirstFailureAndChangesNothingElse) {
   for (const FailureCase& c : kFailures) {
     SCOPED_TRACE(c.message);
     window.state.memo = c.text;
-    TWindowState expected = window.state;
+    FakeWindowState expected = window.state;
     expected.status = c.message;
     const TSoundingData before = data;
     window.journal.clear();
@@ -66,7 +67,7 @@ TEST_F(LoadCommand, WritesTheMessageOfTheFirstFailureAndChangesNothingElse) {
 struct SuccessCase {
   const char* name;
   std::vector<std::string> text;
-  std::vector<TPlottedPoint> red;
+  std::vector<PlottedPoint> red;
 };
 
 const SuccessCase kSuccesses[] = {

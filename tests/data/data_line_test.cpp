@@ -40,7 +40,7 @@ const SplitCase kSplitCases[] = {
 
 TEST(SplitDataLine, SplitsAtRunsOfBlanksCommasAndTabsAndKeepsTheFirstThreeFields) {
   for (const SplitCase& c : kSplitCases) {
-    const TDataLineFields split = SplitDataLine(c.line);
+    const DataLineFields split = SplitDataLine(c.line);
     EXPECT_EQ(split.found, c.found) << '"' << c.line << '"';
     for (std::size_t i = 0; i < 3; ++i) {
       const std::string expected = i < c.fields.size() ? c.fields[i] : "";

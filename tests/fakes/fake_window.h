@@ -12,29 +12,29 @@
 
 namespace kestrava {
 
-struct TPlottedPoint {
+struct PlottedPoint {
   long double x;
   long double y;
   std::uint32_t color;
-  friend bool operator==(const TPlottedPoint&, const TPlottedPoint&) = default;
+  friend bool operator==(const PlottedPoint&, const PlottedPoint&) = default;
 };
 
-struct TWindowState {
+struct FakeWindowState {
   std::map<std::pair<int, int>, std::string> cells;  // (column, row)
   std::string layerCountCaption = "3";
   std::string status;
   std::vector<std::string> memo;
-  std::array<std::vector<TPlottedPoint>, 8> plotLayers;
-  friend bool operator==(const TWindowState&, const TWindowState&) = default;
+  std::array<std::vector<PlottedPoint>, 8> plotLayers;
+  friend bool operator==(const FakeWindowState&, const FakeWindowState&) = default;
 };
 
-class FakeWindow final : public TLayerTablePort,
-                         public TLayerCountPort,
-                         public TStatusPort,
-                         public TMemoPort,
-                         public TPlotPort {
+class FakeWindow final : public LayerTablePort,
+                         public LayerCountPort,
+                         public StatusPort,
+                         public MemoPort,
+                         public PlotPort {
  public:
-  TWindowState state;
+  FakeWindowState state;
   std::vector<std::string> journal;
 
   // The layer table as the program starts: 50, 10, 80 ohm.m over 9, 45 m.
@@ -74,7 +74,7 @@ class FakeWindow final : public TLayerTablePort,
     state.plotLayers.at(static_cast<std::size_t>(layer)).push_back({x, y, color});
   }
 
-  const std::vector<TPlottedPoint>& Layer(int layer) const {
+  const std::vector<PlottedPoint>& Layer(int layer) const {
     return state.plotLayers.at(static_cast<std::size_t>(layer));
   }
 };

@@ -125,16 +125,16 @@ struct FaultCase {
   const char* name;
   TLayerModel model;
   double ab2;
-  TFloatingPointFault fault;
+  FloatingPointFault fault;
 };
 
 TEST(ApparentResistivity, RaisesTheFaultInsteadOfReturningAnInfiniteOrNaNValue) {
   const FaultCase cases[] = {
-      {"AB/2 zero", DefaultLayerModel(), 0.0, TFloatingPointFault::DivisionByZero},
-      {"AB/2 negative", DefaultLayerModel(), -10.0, TFloatingPointFault::Overflow},
-      {"negative thickness", Model({50, 10, 80}, {-9, 45}), 10.0, TFloatingPointFault::Overflow},
-      {"resistivity and transform cancel", Model({-80, 80}, {9}), 10.0, TFloatingPointFault::DivisionByZero},
-      {"all resistivities zero", Model({0, 0}, {9}), 10.0, TFloatingPointFault::Invalid},
+      {"AB/2 zero", DefaultLayerModel(), 0.0, FloatingPointFault::DivisionByZero},
+      {"AB/2 negative", DefaultLayerModel(), -10.0, FloatingPointFault::Overflow},
+      {"negative thickness", Model({50, 10, 80}, {-9, 45}), 10.0, FloatingPointFault::Overflow},
+      {"resistivity and transform cancel", Model({-80, 80}, {9}), 10.0, FloatingPointFault::DivisionByZero},
+      {"all resistivities zero", Model({0, 0}, {9}), 10.0, FloatingPointFault::Invalid},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);

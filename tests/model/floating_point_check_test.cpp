@@ -43,18 +43,18 @@ struct FaultCase {
   Operation operation;
   double a;
   double b;
-  std::optional<TFloatingPointFault> fault;  // none: the value is returned
+  std::optional<FloatingPointFault> fault;  // none: the value is returned
   double value = 0.0;
 };
 
 const FaultCase kCases[] = {
-    {"one over zero", Operation::Divide, 1.0, 0.0, TFloatingPointFault::DivisionByZero},
-    {"minus one over zero", Operation::Divide, -1.0, 0.0, TFloatingPointFault::DivisionByZero},
-    {"zero over zero", Operation::Divide, 0.0, 0.0, TFloatingPointFault::Invalid},
-    {"product beyond the largest double", Operation::Multiply, 1e308, 10.0, TFloatingPointFault::Overflow},
-    {"exponential of 1000", Operation::Exp, 1000.0, 0.0, TFloatingPointFault::Overflow},
-    {"square root of minus one", Operation::Sqrt, -1.0, 0.0, TFloatingPointFault::Invalid},
-    {"infinite input without a flag", Operation::Multiply, kInfinity, 1.0, TFloatingPointFault::Invalid},
+    {"one over zero", Operation::Divide, 1.0, 0.0, FloatingPointFault::DivisionByZero},
+    {"minus one over zero", Operation::Divide, -1.0, 0.0, FloatingPointFault::DivisionByZero},
+    {"zero over zero", Operation::Divide, 0.0, 0.0, FloatingPointFault::Invalid},
+    {"product beyond the largest double", Operation::Multiply, 1e308, 10.0, FloatingPointFault::Overflow},
+    {"exponential of 1000", Operation::Exp, 1000.0, 0.0, FloatingPointFault::Overflow},
+    {"square root of minus one", Operation::Sqrt, -1.0, 0.0, FloatingPointFault::Invalid},
+    {"infinite input without a flag", Operation::Multiply, kInfinity, 1.0, FloatingPointFault::Invalid},
     {"exponential underflowing to zero", Operation::Exp, -1000.0, 0.0, std::nullopt, 0.0},
     {"product underflowing to a subnormal", Operation::Multiply, 1e-308, 1e-10, std::nullopt, 1e-308 * 1e-10},
     {"ordinary quotient", Operation::Divide, 6.0, 3.0, std::nullopt, 2.0},
@@ -79,9 +79,9 @@ TEST(FloatingPointFaultCheck, TurnsEachFaultIntoItsErrorAndLetsUnderflowThrough)
 }
 
 TEST(FloatingPointFaultCheck, NamesTheThreeFaults) {
-  EXPECT_STREQ(FloatingPointFaultMessage(TFloatingPointFault::DivisionByZero), "Division by zero");
-  EXPECT_STREQ(FloatingPointFaultMessage(TFloatingPointFault::Overflow), "Floating point overflow");
-  EXPECT_STREQ(FloatingPointFaultMessage(TFloatingPointFault::Invalid), "Invalid floating point operation");
+  EXPECT_STREQ(FloatingPointFaultMessage(FloatingPointFault::DivisionByZero), "Division by zero");
+  EXPECT_STREQ(FloatingPointFaultMessage(FloatingPointFault::Overflow), "Floating point overflow");
+  EXPECT_STREQ(FloatingPointFaultMessage(FloatingPointFault::Invalid), "Invalid floating point operation");
 }
 
 TEST(FloatingPointFaultCheck, NeitherReportsNorHidesAFaultOfTheEnclosingComputation) {
@@ -100,7 +100,7 @@ TEST(FloatingPointFaultCheck, NeitherReportsNorHidesAFaultOfTheEnclosingComputat
     outer.Finish(infinite);
     ADD_FAILURE() << "the outer fault was lost";
   } catch (const FloatingPointError& error) {
-    EXPECT_EQ(error.Fault(), TFloatingPointFault::DivisionByZero);
+    EXPECT_EQ(error.Fault(), FloatingPointFault::DivisionByZero);
   }
 }
 
@@ -111,7 +111,7 @@ TEST(FloatingPointFaultCheck, ReportsOnlyItsOwnFaultWhenAnOuterOneIsPending) {
     Checked(Operation::Divide, 0.0, 0.0);
     ADD_FAILURE() << "no error";
   } catch (const FloatingPointError& error) {
-    EXPECT_EQ(error.Fault(), TFloatingPointFault::Invalid);
+    EXPECT_EQ(error.Fault(), FloatingPointFault::Invalid);
   }
   EXPECT_EQ(std::fetestexcept(kWatchedFloatingPointFlags), FE_OVERFLOW);
   std::feclearexcept(FE_ALL_EXCEPT);
