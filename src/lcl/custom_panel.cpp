@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
@@ -117,10 +118,20 @@ void TCustomPanel::CanvasChanged(const QRect& area) {
   // While painting, the paint event presents everything when Paint returns.
   if (painting_ || area.isEmpty()) return;
   // Many small draws in the same area cost one repaint request: Qt already
-  // has the area it was asked for.
-  if (scheduled_.contains(area)) return;
-  scheduled_ |= area;
-  update(area);
+  // has the area it was asked for. Qt repaints exactly the region it was
+  // given, so the areas are kept apart: a bounding box would hide a draw
+  // that falls between two earlier ones.
+  if ((QRegion(area) - scheduled_).isEmpty()) return;
+  scheduled_ += area;
+  // Thousands of scattered points in one turn would make the region slow to
+  // work with; past a handful of pieces one rectangle round them all is
+  // cheaper, and repainting it is just as right.
+  if (scheduled_.rectCount() > kMaxScheduledPieces) {
+    scheduled_ = scheduled_.boundingRect();
+    update(scheduled_.boundingRect());
+  } else {
+    update(area);
+  }
 }
 
 void TCustomPanel::Frame3D(QRect& area, TColor topLeft, TColor bottomRight) {
@@ -167,8 +178,8 @@ void TCustomPanel::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   // A paint event that covers only what the canvas changed since the last
   // one just presents the image; anything else is a real paint request.
-  const bool presentOnly = !needsPaint_ && scheduled_.contains(area);
-  scheduled_ = QRect();
+  const bool presentOnly = !needsPaint_ && (event->region() - scheduled_).isEmpty();
+  scheduled_ = QRegion();
   if (!presentOnly) {
     needsPaint_ = false;
     painting_ = true;
@@ -196,7 +207,7 @@ void TCustomPanel::showEvent(QShowEvent* event) {
 void TCustomPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Qt drops repaint requests of hidden widgets; the next show repaints all.
-  scheduled_ = QRect();
+  scheduled_ = QRegion();
   needsPaint_ = true;
 }
 

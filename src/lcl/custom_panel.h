@@ -16,6 +16,7 @@
 #include "lcl/font.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -119,7 +120,8 @@ class TCustomPanel : public QWidget {
   std::unique_ptr<PanelCanvas> canvas_;
   bool painting_ = false;
   bool needsPaint_ = true;
-  QRect scheduled_;  // changed outside painting, repaint requested
+  static constexpr int kMaxScheduledPieces = 16;
+  QRegion scheduled_;  // changed outside painting, repaint requested
 };
 
 }  // namespace lcl
