@@ -76,7 +76,7 @@ bool HasRole(QWidget* w, Role role) {
     case Role::Memo: return dynamic_cast<lcl::TMemo*>(w) != nullptr;
     case Role::Panel: return dynamic_cast<lcl::TCustomPanel*>(w) != nullptr;
     case Role::Image: return qobject_cast<QLabel*>(w) != nullptr && !static_cast<QLabel*>(w)->pixmap().isNull();
-    case Role::PageControl: return dynamic_cast<kestrava::TPageControl*>(w) != nullptr;
+    case Role::PageControl: return dynamic_cast<lcl::TPageControl*>(w) != nullptr;
     case Role::StatusBar: return dynamic_cast<lcl::TStatusBar*>(w) != nullptr;
   }
   return false;
