@@ -186,6 +186,24 @@ TEST(MainWindow, PagesCarryTheirTabCaptionsAndKeepTheirSizeWhenFirstShown) {
   EXPECT_EQ(form.TabSheet2->geometry(), before);
 }
 
+TEST(MainWindow, PagesShowTheFormsSkyBlueBehindTheirLabels) {
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Button3->click();  // Agree
+  struct Sample {
+    QWidget* page;
+    QPoint at;  // free of controls: beside the plot's top, between the data text and the labels
+  };
+  for (const Sample& sample : {Sample{form.TabSheet1, {535, 60}}, Sample{form.TabSheet2, {344, 200}}}) {
+    SCOPED_TRACE(sample.page->objectName().toStdString());
+    form.PageControl1->setCurrentWidget(sample.page);
+    const QImage window = form.grab().toImage();
+    EXPECT_EQ(window.pixelColor(sample.page->mapTo(&form, sample.at)), QColor(166, 202, 240));
+    EXPECT_EQ(sample.page->palette().color(QPalette::Window), QColor(166, 202, 240));
+  }
+}
+
 TEST(MainWindow, MemosAndPanelHaveTheirColoursAndScrollingAsLaidOut) {
   TForm1 form;
   EXPECT_EQ(form.Memo1->palette().color(QPalette::Base), QColor(192, 220, 192));  // money green
