@@ -28,18 +28,22 @@ fi
 out=${5:-$(mktemp -d)}
 mkdir -p "$out"
 
-# Where the window's dots and its Calculate button are, from the same window
-# built off screen: 2 region checks and 26 dots after Agree, 26 after Calculate.
+# Where the window's dots and its buttons are, from the same window built off
+# screen: 3 region checks and 26 dots after Agree, 26 after Calculate; the
+# centres of Agree, Calculate and Exit.
 : >"$out/probe.log"
 mapfile -t measured_checks < <("$probe" plot measured 2>>"$out/probe.log")
 mapfile -t calculated_checks < <("$probe" plot calculated 2>>"$out/probe.log")
-calculate_x="" calculate_y=""
-read -r calculate_x calculate_y < <("$probe" centre Button1 2>>"$out/probe.log") || true
-if ((${#measured_checks[@]} != 28 || ${#calculated_checks[@]} != 26)) || [ -z "$calculate_y" ]; then
+mapfile -t centres < <("$probe" centre Button3 Button1 Button5 2>>"$out/probe.log")
+if ((${#measured_checks[@]} != 29 || ${#calculated_checks[@]} != 26 || ${#centres[@]} != 3)); then
   echo "FAIL: the window probe gave no positions" >&2
   cat "$out/probe.log" >&2
   exit 1
 fi
+
+read -r agree_x agree_y <<<"${centres[0]}"
+read -r calculate_x calculate_y <<<"${centres[1]}"
+read -r exit_x exit_y <<<"${centres[2]}"
 
 program_pid=""
 cleanup() {
@@ -89,8 +93,7 @@ ExpectScreen before-agree 30 \
   "tabs covered:300,2,450,20:A6CAF0:<=0.01" \
   "status bar:0,391,760,28:A6CAF0:>=0.5"
 
-# Agree is at 152, 312, 118 x 25 on the disclaimer, which fills the client area.
-xdotool mousemove --sync $((X + 211)) $((Y + 324)) click 1
+xdotool mousemove --sync $((X + agree_x)) $((Y + agree_y)) click 1
 
 ExpectScreen after-agree 30 \
   "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \
@@ -100,15 +103,15 @@ ExpectScreen after-agree 30 \
 xdotool mousemove --sync $((X + calculate_x)) $((Y + calculate_y)) click 1
 
 # The red dots stay, the blue ones lying on or beside them: some red is left
-# in the plot (26 red rims at least).
-plot_area=$(cut -d: -f2 <<<"${measured_checks[0]}")
+# in the plot (26 red rims at least). The plot area is the probe's second
+# check; the first is the page beside it.
+plot_area=$(cut -d: -f2 <<<"${measured_checks[1]}")
 ExpectScreen after-calculate 30 \
   "${calculated_checks[@]}" \
   "red dots kept:$plot_area:FF0000:>=0.002"
 
-# Exit (588, 326, 118 x 25 on the first page, a few pixels in from the client
-# area's corner) ends the program.
-xdotool mousemove --sync $((X + 651)) $((Y + 368)) click 1
+# Exit ends the program.
+xdotool mousemove --sync $((X + exit_x)) $((Y + exit_y)) click 1
 deadline=$((SECONDS + 30))
 while kill -0 "$program_pid" 2>/dev/null; do
   if ((SECONDS > deadline)); then

@@ -10,10 +10,10 @@
 #include "lcl/font.h"
 #include "lcl/label.h"
 #include "lcl/memo.h"
+#include "lcl/page_control.h"
 #include "lcl/status_bar.h"
 #include "lcl/string_grid.h"
 #include "model/layer_model.h"
-#include "app/page_control.h"
 #include "plotpanel/plot_panel.h"
 
 #include <QLabel>
@@ -39,7 +39,7 @@ class TForm1 : public QWidget {
   // The controls, named as in the layout; the window owns them. Later
   // siblings lie above earlier ones.
   QWidget* ClientArea = nullptr;
-  TPageControl* PageControl1 = nullptr;
+  lcl::TPageControl* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;  // "DC Resistivity Curve"
   lcl::TLabel* Label1 = nullptr;
   lcl::TLabel* Label2 = nullptr;

@@ -62,7 +62,7 @@ void SetBackground(QWidget& control, lcl::TColor colour) {
 void TForm1::CreateLayout() {
   SetUpFrame();
   ClientArea = Place(new QWidget(this), "ClientArea", 0, 0, kClientWidth, kClientHeight - kStatusBarHeight);
-  PageControl1 = new TPageControl(ClientArea);
+  PageControl1 = new lcl::TPageControl(ClientArea);
   PageControl1->setObjectName("PageControl1");
   PageControl1->SetBounds(0, 0, 752, 392);
   CreateCurvePage();

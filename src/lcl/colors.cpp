@@ -10,6 +10,7 @@ namespace {
 QPalette::ColorRole RoleOf(TColor c) {
   switch (c) {
     case clWindow: return QPalette::Base;
+    case clWindowFrame: return QPalette::Shadow;
     case clWindowText: return QPalette::Text;
     case clBtnShadow: return QPalette::Dark;
     case clBtnHighlight: return QPalette::Light;

@@ -25,6 +25,7 @@ inline constexpr TColor clNone = 0x1FFFFFFF;
 // System colours, resolved against the application palette when drawn.
 inline constexpr TColor clSystemColorBase = 0x80000000;
 inline constexpr TColor clWindow = clSystemColorBase | 5;
+inline constexpr TColor clWindowFrame = clSystemColorBase | 6;
 inline constexpr TColor clWindowText = clSystemColorBase | 8;
 inline constexpr TColor clBtnFace = clSystemColorBase | 15;
 inline constexpr TColor clBtnShadow = clSystemColorBase | 16;

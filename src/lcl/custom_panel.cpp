@@ -1,13 +1,17 @@
 #include "lcl/custom_panel.h"
 
 #include "lcl/bitmap.h"
+#include "lcl/set_if_changed.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace lcl {
 
@@ -24,69 +28,137 @@ class TCustomPanel::PanelCanvas : public TCanvas {
 };
 
 TCustomPanel::TCustomPanel(QWidget* parent)
-    : QWidget(parent), color_(ColorToRGB(clBtnFace)), canvas_(std::make_unique<PanelCanvas>(&backing_, this)) {
+    : QWidget(parent),
+      follower_(*this, [this](const QRect& r) { SetBounds(r.x(), r.y(), r.width(), r.height()); }),
+      color_(ColorToRGB(clBtnFace)),
+      canvas_(std::make_unique<PanelCanvas>(&backing_, this)) {
   // Every pixel of a paint event comes from the backing image.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  ApplyColor();
   AssignQFont(font_, QWidget::font(), FromQColor(palette().color(QPalette::WindowText)));
   canvas_->Font().Assign(font_);
   font_.SetOnChange([this](TObject*) { FontChanged(); });
+  constraints_.SetOnChange([this](TObject*) { ApplyConstraints(); });
+  UpdateClientMargins();
+  focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                 [this](QWidget* from, QWidget* to) { FocusMoved(from, to); });
   EnsureBackingSize();
-  WatchParent();
   if (parent != nullptr) setVisible(true);
 }
 
 TCustomPanel::~TCustomPanel() {
-  if (watchedParent_ != nullptr) watchedParent_->removeEventFilter(this);
+  // Destroying the widget may move the focus; the handlers are gone by then.
+  QObject::disconnect(focusWatch_);
 }
 
 void TCustomPanel::SetBounds(int left, int top, int width, int height) {
   setGeometry(left, top, std::max(width, 0), std::max(height, 0));
   EnsureBackingSize();
-  RememberParentSize();
+  follower_.RememberParentSize();
 }
 
-void TCustomPanel::SetAnchors(TAnchors value) {
-  anchors_ = value;
-  RememberParentSize();
+void TCustomPanel::SetAutoSize(bool value) {
+  autoSize_ = value;
+  FitChildren();
 }
 
-void TCustomPanel::SetAlign(TAlign value) {
-  align_ = value;
-  FollowParent();
+void TCustomPanel::FitChildren() {
+  if (!autoSize_) return;
+  const QRect children = childrenRect();
+  if (children.isNull()) return;
+  const QMargins margins = contentsMargins();
+  SetBounds(Left(), Top(), children.right() + 1 + margins.right(), children.bottom() + 1 + margins.bottom());
+}
+
+void TCustomPanel::ApplyConstraints() {
+  const auto limit = [](int value) { return value > 0 ? value : QWIDGETSIZE_MAX; };
+  setMinimumSize(constraints_.MinWidth(), constraints_.MinHeight());
+  setMaximumSize(limit(constraints_.MaxWidth()), limit(constraints_.MaxHeight()));
+  EnsureBackingSize();
 }
 
 bool TCustomPanel::Visible() const {
   return parentWidget() != nullptr ? isVisibleTo(parentWidget()) : isVisible();
 }
 
+bool TCustomPanel::Enabled() const {
+  return parentWidget() != nullptr ? isEnabledTo(parentWidget()) : isEnabled();
+}
+
 void TCustomPanel::SetColor(TColor value) {
-  if (value == color_) return;
+  const bool wasParents = std::exchange(parentColor_, false);
+  if (value == color_ && !wasParents) return;
   color_ = value;
+  ApplyColor();
   Invalidate();
+}
+
+void TCustomPanel::SetParentColor(bool value) {
+  if (value == parentColor_) return;
+  parentColor_ = value;
+  if (!value) return;
+  // An empty palette makes Qt hand down the parent's again.
+  takingParentColor_ = true;
+  setPalette(QPalette());
+  takingParentColor_ = false;
+  color_ = FromQColor(palette().color(QPalette::Window));
+  Invalidate();
+}
+
+void TCustomPanel::ApplyColor() {
+  // Children without a colour of their own take the face colour, as Qt
+  // hands a palette down to them.
+  QPalette own;  // only this role is the panel's own; the rest is inherited
+  own.setColor(QPalette::Window, ToQColor(color_));
+  setPalette(own);
 }
 
 void TCustomPanel::SetBevelWidth(int value) {
-  if (value == bevelWidth_) return;
-  bevelWidth_ = std::max(value, 0);
-  Invalidate();
+  SetIfChanged(bevelWidth_, std::max(value, 0), [this] {
+    UpdateClientMargins();
+    Invalidate();
+  });
 }
 
 void TCustomPanel::SetBevelOuter(TBevelCut value) {
-  if (value == bevelOuter_) return;
-  bevelOuter_ = value;
-  Invalidate();
+  SetIfChanged(bevelOuter_, value, [this] {
+    UpdateClientMargins();
+    Invalidate();
+  });
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut value) {
-  if (value == bevelInner_) return;
-  bevelInner_ = value;
-  Invalidate();
+  SetIfChanged(bevelInner_, value, [this] {
+    UpdateClientMargins();
+    Invalidate();
+  });
+}
+
+void TCustomPanel::SetBorderWidth(int value) {
+  SetIfChanged(borderWidth_, std::max(value, 0), [this] {
+    UpdateClientMargins();
+    Invalidate();
+  });
+}
+
+void TCustomPanel::SetBorderStyle(TBorderStyle value) {
+  SetIfChanged(borderStyle_, value, [this] {
+    UpdateClientMargins();
+    Invalidate();
+  });
+}
+
+void TCustomPanel::UpdateClientMargins() {
+  // The client area that aligned children fill lies inside the frame, the
+  // bevels and the border.
+  int inset = borderWidth_ + (borderStyle_ == bsSingle ? 1 : 0);
+  if (bevelOuter_ != bvNone) inset += bevelWidth_;
+  if (bevelInner_ != bvNone) inset += bevelWidth_;
+  setContentsMargins(inset, inset, inset, inset);
 }
 
 void TCustomPanel::SetCaption(const std::string& value) {
-  if (value == caption_) return;
-  caption_ = value;
-  Invalidate();
+  SetIfChanged(caption_, value, [this] { Invalidate(); });
 }
 
 TCanvas& TCustomPanel::Canvas() {
@@ -117,15 +189,25 @@ void TCustomPanel::CanvasChanged(const QRect& area) {
   // While painting, the paint event presents everything when Paint returns.
   if (painting_ || area.isEmpty()) return;
   // Many small draws in the same area cost one repaint request: Qt already
-  // has the area it was asked for.
-  if (scheduled_.contains(area)) return;
-  scheduled_ |= area;
-  update(area);
+  // has the area it was asked for. Qt repaints exactly the region it was
+  // given, so the areas are kept apart: a bounding box would hide a draw
+  // that falls between two earlier ones.
+  if ((QRegion(area) - scheduled_).isEmpty()) return;
+  scheduled_ += area;
+  // Thousands of scattered points in one turn would make the region slow to
+  // work with; past a handful of pieces one rectangle round them all is
+  // cheaper, and repainting it is just as right.
+  if (scheduled_.rectCount() > kMaxScheduledPieces) {
+    scheduled_ = scheduled_.boundingRect();
+    update(scheduled_.boundingRect());
+  } else {
+    update(area);
+  }
 }
 
-void TCustomPanel::Frame3D(QRect& area, TColor topLeft, TColor bottomRight) {
+void TCustomPanel::Frame3D(QRect& area, TColor topLeft, TColor bottomRight, int width) {
   TCanvas& c = *canvas_;
-  for (int i = 0; i < bevelWidth_ && area.width() > 0 && area.height() > 0; ++i) {
+  for (int i = 0; i < width && area.width() > 0 && area.height() > 0; ++i) {
     const int l = area.left(), t = area.top(), r = area.right() + 1, b = area.bottom() + 1;
     c.Brush().SetColor(topLeft);
     c.FillRect(l, t, r - 1, t + 1);
@@ -139,9 +221,9 @@ void TCustomPanel::Frame3D(QRect& area, TColor topLeft, TColor bottomRight) {
 
 void TCustomPanel::DrawBevel(QRect& area, TBevelCut cut) {
   switch (cut) {
-    case bvRaised: Frame3D(area, clBtnHighlight, clBtnShadow); break;
-    case bvLowered: Frame3D(area, clBtnShadow, clBtnHighlight); break;
-    case bvSpace: Frame3D(area, color_, color_); break;
+    case bvRaised: Frame3D(area, clBtnHighlight, clBtnShadow, bevelWidth_); break;
+    case bvLowered: Frame3D(area, clBtnShadow, clBtnHighlight, bevelWidth_); break;
+    case bvSpace: Frame3D(area, color_, color_, bevelWidth_); break;
     case bvNone: break;
   }
 }
@@ -151,10 +233,12 @@ void TCustomPanel::Paint() {
   c.Brush().SetColor(color_);
   c.FillRect(0, 0, Width(), Height());
   QRect area = rect();
+  if (borderStyle_ == bsSingle) Frame3D(area, clWindowFrame, clWindowFrame, 1);
   DrawBevel(area, bevelOuter_);
+  area.adjust(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);  // already in Color
   DrawBevel(area, bevelInner_);
   c.Brush().SetColor(color_);
-  if (!caption_.empty() && !backing_.isNull()) {
+  if (!caption_.empty() && !backing_.isNull() && area.isValid()) {
     QPainter p(&backing_);
     p.setFont(ToQFont(font_));
     p.setPen(ToQColor(font_.Color()));
@@ -167,8 +251,8 @@ void TCustomPanel::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   // A paint event that covers only what the canvas changed since the last
   // one just presents the image; anything else is a real paint request.
-  const bool presentOnly = !needsPaint_ && scheduled_.contains(area);
-  scheduled_ = QRect();
+  const bool presentOnly = !needsPaint_ && (event->region() - scheduled_).isEmpty();
+  scheduled_ = QRegion();
   if (!presentOnly) {
     needsPaint_ = false;
     painting_ = true;
@@ -186,6 +270,7 @@ void TCustomPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   EnsureBackingSize();
   needsPaint_ = true;
+  if (onResize_) onResize_(this);
 }
 
 void TCustomPanel::showEvent(QShowEvent* event) {
@@ -196,7 +281,7 @@ void TCustomPanel::showEvent(QShowEvent* event) {
 void TCustomPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Qt drops repaint requests of hidden widgets; the next show repaints all.
-  scheduled_ = QRect();
+  scheduled_ = QRegion();
   needsPaint_ = true;
 }
 
@@ -213,46 +298,17 @@ void TCustomPanel::FontChanged() {
 
 void TCustomPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // Qt hands the parent's font and palette down to children that have none
+  // of their own; the panel's Font and Color follow while they are the
+  // parent's.
   if (event->type() == QEvent::FontChange && parentFont_ && !givingFontToQt_) {
     takingParentFont_ = true;
     AssignQFont(font_, QWidget::font(), font_.Color());
     takingParentFont_ = false;
   }
-}
-
-bool TCustomPanel::event(QEvent* event) {
-  if (event->type() == QEvent::ParentChange) WatchParent();
-  return QWidget::event(event);
-}
-
-void TCustomPanel::WatchParent() {
-  if (watchedParent_ == parentWidget()) return;
-  if (watchedParent_ != nullptr) watchedParent_->removeEventFilter(this);
-  watchedParent_ = parentWidget();
-  if (watchedParent_ != nullptr) watchedParent_->installEventFilter(this);
-  RememberParentSize();
-  FollowParent();
-}
-
-bool TCustomPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedParent_ && event->type() == QEvent::Resize) FollowParent();
-  return QWidget::eventFilter(watched, event);
-}
-
-void TCustomPanel::RememberParentSize() {
-  if (watchedParent_ != nullptr) parentSize_ = watchedParent_->size();
-}
-
-void TCustomPanel::FollowParent() {
-  if (watchedParent_ == nullptr) return;
-  const QSize now = watchedParent_->size();
-  if (align_ == alClient) {
-    setGeometry(watchedParent_->rect());
-  } else if (now != parentSize_ && anchors_ != kDefaultAnchors) {
-    setGeometry(AnchoredGeometry(geometry(), anchors_, parentSize_, now));
+  if (event->type() == QEvent::PaletteChange && parentColor_ && !takingParentColor_) {
+    SetIfChanged(color_, FromQColor(palette().color(QPalette::Window)), [this] { Invalidate(); });
   }
-  parentSize_ = now;
-  EnsureBackingSize();
 }
 
 }  // namespace lcl

@@ -1,5 +1,7 @@
 #include "lcl/font.h"
 
+#include "lcl/set_if_changed.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <algorithm>
@@ -38,15 +40,11 @@ int DefaultPixelSize() {
 }  // namespace
 
 void TFont::SetName(const std::string& value) {
-  if (value == name_) return;
-  name_ = value;
-  Changed();
+  SetIfChanged(name_, value, [this] { Changed(); });
 }
 
 void TFont::SetHeight(int value) {
-  if (value == height_) return;
-  height_ = value;
-  Changed();
+  SetIfChanged(height_, value, [this] { Changed(); });
 }
 
 int TFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
@@ -54,15 +52,11 @@ int TFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
 void TFont::SetSize(int value) { SetHeight(-MulDiv(value, kFontPixelsPerInch, 72)); }
 
 void TFont::SetColor(TColor value) {
-  if (value == color_) return;
-  color_ = value;
-  Changed();
+  SetIfChanged(color_, value, [this] { Changed(); });
 }
 
 void TFont::SetStyle(TFontStyles value) {
-  if (value == style_) return;
-  style_ = value;
-  Changed();
+  SetIfChanged(style_, value, [this] { Changed(); });
 }
 
 void TFont::Assign(const TFont& source) {

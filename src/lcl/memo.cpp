@@ -1,5 +1,7 @@
 #include "lcl/memo.h"
 
+#include "data/text_lines.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,17 +37,7 @@ void TMemoLines::Add(const std::string& S) {
   cursor.insertText(text);
 }
 
-void TMemoLines::Assign(const std::vector<std::string>& lines) {
-  std::string all;
-  std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 1;
-  all.reserve(size);
-  for (const std::string& line : lines) {
-    all += line;
-    all += '\n';
-  }
-  SetText(all);
-}
+void TMemoLines::Assign(const std::vector<std::string>& lines) { SetText(kestrava::JoinTextLines(lines)); }
 
 std::string TMemoLines::Text() const { return edit_->toPlainText().toStdString(); }
 

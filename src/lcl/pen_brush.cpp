@@ -1,23 +1,19 @@
 #include "lcl/pen_brush.h"
 
+#include "lcl/set_if_changed.h"
+
 namespace lcl {
 
 void TPen::SetColor(TColor value) {
-  if (value == color_) return;
-  color_ = value;
-  Changed();
+  SetIfChanged(color_, value, [this] { Changed(); });
 }
 
 void TPen::SetWidth(int value) {
-  if (value == width_) return;
-  width_ = value;
-  Changed();
+  SetIfChanged(width_, value, [this] { Changed(); });
 }
 
 void TPen::SetStyle(TPenStyle value) {
-  if (value == style_) return;
-  style_ = value;
-  Changed();
+  SetIfChanged(style_, value, [this] { Changed(); });
 }
 
 void TPen::Assign(const TPen& source) {
@@ -28,9 +24,7 @@ void TPen::Assign(const TPen& source) {
 }
 
 void TBrush::SetColor(TColor value) {
-  if (value == color_) return;
-  color_ = value;
-  Changed();
+  SetIfChanged(color_, value, [this] { Changed(); });
 }
 
 void TBrush::Assign(const TBrush& source) {

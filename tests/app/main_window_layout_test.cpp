@@ -78,7 +78,7 @@ bool HasRole(QWidget* w, Role role) {
     case Role::Memo: return dynamic_cast<lcl::TMemo*>(w) != nullptr;
     case Role::Panel: return dynamic_cast<lcl::TCustomPanel*>(w) != nullptr;
     case Role::Image: return qobject_cast<QLabel*>(w) != nullptr && !static_cast<QLabel*>(w)->pixmap().isNull();
-    case Role::PageControl: return dynamic_cast<kestrava::TPageControl*>(w) != nullptr;
+    case Role::PageControl: return dynamic_cast<lcl::TPageControl*>(w) != nullptr;
     case Role::StatusBar: return dynamic_cast<lcl::TStatusBar*>(w) != nullptr;
   }
   return false;
@@ -186,6 +186,24 @@ TEST(MainWindow, PagesCarryTheirTabCaptionsAndKeepTheirSizeWhenFirstShown) {
   EXPECT_EQ(form.TabSheet1->mapTo(&form, QPoint(0, 0)), origin);
   form.PageControl1->setCurrentIndex(1);
   EXPECT_EQ(form.TabSheet2->geometry(), before);
+}
+
+TEST(MainWindow, PagesShowTheFormsSkyBlueBehindTheirLabels) {
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Button3->click();  // Agree
+  struct Sample {
+    QWidget* page;
+    QPoint at;  // free of controls: beside the plot's top, between the data text and the labels
+  };
+  for (const Sample& sample : {Sample{form.TabSheet1, {535, 60}}, Sample{form.TabSheet2, {344, 200}}}) {
+    SCOPED_TRACE(sample.page->objectName().toStdString());
+    form.PageControl1->setCurrentWidget(sample.page);
+    const QImage window = form.grab().toImage();
+    EXPECT_EQ(window.pixelColor(sample.page->mapTo(&form, sample.at)), QColor(166, 202, 240));
+    EXPECT_EQ(sample.page->palette().color(QPalette::Window), QColor(166, 202, 240));
+  }
 }
 
 TEST(MainWindow, MemosAndPanelHaveTheirColoursAndScrollingAsLaidOut) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <array>
 #include <limits>
+#include <vector>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,32 @@ TEST_F(PanelTest, DrawingOnTheCanvasOutsidePaintReachesTheScreenWithoutRepaintin
   EXPECT_EQ(FromQRgb(screen.pixel(40, 30)), clRed);
   EXPECT_EQ(FromQRgb(screen.pixel(41, 31)), panel.Color());
   EXPECT_EQ(lcl_test::PaintedArea(screen.copy(2, 2, 116, 76), panel.Color()), QRect(28, 18, 11, 11));
+}
+
+TEST_F(PanelTest, SeparateDrawsInOneTurnAllReachTheScreen) {
+  // Three areas, the third inside the bounding box of the first two but
+  // touching neither: a repaint of just the first two would leave it off
+  // screen. Then a diagonal of many small ones, more than are kept apart.
+  std::vector<QRect> scattered;
+  for (int i = 0; i < 40; ++i) scattered.emplace_back(2 + 3 * i % 115, 2 + 7 * i % 75, 2, 2);
+  for (const std::vector<QRect>& areas :
+       {std::vector<QRect>{QRect(10, 10, 10, 10), QRect(90, 50, 10, 10), QRect(50, 30, 10, 10)}, scattered}) {
+    SCOPED_TRACE(areas.size());
+    CountingPanel panel;
+    ShowPanel(panel);
+    const int paintsBefore = panel.paints;
+
+    panel.Canvas().Brush().SetColor(clRed);
+    for (const QRect& a : areas) panel.Canvas().FillRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
+    Settle();
+
+    EXPECT_EQ(panel.paints, paintsBefore) << "presenting the changed areas is no real paint";
+    const QImage screen = lcl_test::OnScreen(panel);
+    for (const QRect& a : areas) {
+      EXPECT_EQ(FromQRgb(screen.pixel(a.topLeft())), clRed) << a.x() << "," << a.y();
+      EXPECT_EQ(FromQRgb(screen.pixel(a.bottomRight())), clRed) << a.x() << "," << a.y();
+    }
+  }
 }
 
 TEST_F(PanelTest, RealPaintRequestsRunPaint) {

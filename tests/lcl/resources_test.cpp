@@ -23,6 +23,17 @@ TEST(ResourceList, FindsAnEntryByNameInAnyLetterCase) {
   EXPECT_EQ(list.Count(), 3);
 }
 
-TEST(ResourceList, TheProgramHasOneList) { EXPECT_EQ(&lcl::LazarusResources(), &lcl::LazarusResources()); }
+// Modules register from their static start-up code, before main runs.
+const bool kRegisteredAtStart = [] {
+  lcl::LazarusResources().Add("resources_test_picture", "XPM", "registered at start");
+  return true;
+}();
+
+TEST(ResourceList, WhatAModuleRegistersAtStartIsFoundInTheProgramsListLater) {
+  ASSERT_TRUE(kRegisteredAtStart);
+  const lcl::TLResource* found = lcl::LazarusResources().Find("Resources_Test_Picture");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Value, "registered at start");
+}
 
 }  // namespace

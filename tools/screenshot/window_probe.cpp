@@ -1,13 +1,15 @@
 // Tells the real-window check where things are in Kestrava's window, by
 // building the same window off screen and asking it.
 //
-//   window_probe centre <control>     the control's centre: "x y"
+//   window_probe centre <control>...  each control's centre: "x y", one line each
 //   window_probe plot <phase>         checks for check_colour_regions
 //
 // Positions are in the window's client coordinates. <control> is a control's
-// layout name (Button1 ...), looked up with the disclaimer accepted. <phase>:
-//   measured    after Agree: the plot mostly white, no blue in it, and a red
-//               dot at every example point;
+// layout name (Button1 ...), looked up with the disclaimer accepted; a
+// hidden control (the disclaimer's buttons) keeps its place. <phase>:
+//   measured    after Agree: the first page's free area in the form's sky
+//               blue, the plot mostly white, no blue in it, and a red dot at
+//               every example point;
 //   calculated  after Calculate with the default model: a blue dot at every
 //               calculated point.
 // A dot's check is its own square, of which 60 % must have the colour: a
@@ -52,14 +54,14 @@ void PrintDots(const TForm1& form, const TPlotPanel& panel, int layer, const cha
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s centre <control> | plot measured|calculated\n", program);
+  std::fprintf(stderr, "usage: %s centre <control>... | plot measured|calculated\n", program);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage(argv[0]);
+  if (argc < 3) return Usage(argv[0]);
   // The window is measured, never shown.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -71,19 +73,25 @@ int main(int argc, char** argv) {
   TPlotPanel& panel = form.PlotPanel();
 
   if (std::strcmp(argv[1], "centre") == 0) {
-    const QWidget* control = form.findChild<QWidget*>(QString::fromLocal8Bit(argv[2]));
-    if (control == nullptr) {
-      std::fprintf(stderr, "no control named %s\n", argv[2]);
-      return 2;
+    for (int i = 2; i < argc; ++i) {
+      const QWidget* control = form.findChild<QWidget*>(QString::fromLocal8Bit(argv[i]));
+      if (control == nullptr) {
+        std::fprintf(stderr, "no control named %s\n", argv[i]);
+        return 2;
+      }
+      const QPoint centre = control->mapTo(&form, control->rect().center());
+      std::printf("%d %d\n", centre.x(), centre.y());
     }
-    const QPoint centre = control->mapTo(&form, control->rect().center());
-    std::printf("%d %d\n", centre.x(), centre.y());
     return 0;
   }
-  if (std::strcmp(argv[1], "plot") != 0) return Usage(argv[0]);
+  if (std::strcmp(argv[1], "plot") != 0 || argc != 3) return Usage(argv[0]);
   if (std::strcmp(argv[2], "measured") == 0) {
     const lcl::TRect plot = panel.PlotRect();
     const QRect plotArea = ClientRect(form, panel, QRect(plot.Left, plot.Top, plot.Width(), plot.Height()));
+    // Beside the plot's top, left of the track bar and the texts: only the
+    // page, which shows the form's colour.
+    PrintCheck("page on the form's colour", ClientRect(form, *form.TabSheet1, QRect(526, 5, 18, 140)), "A6CAF0",
+               ">=0.98");
     // White between the grid lines and the dots.
     PrintCheck("plot white", plotArea, "FFFFFF", ">=0.6");
     PrintCheck("no blue in the plot", ClientRect(form, panel, panel.rect()), "0000FF", "<=0");

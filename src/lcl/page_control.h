@@ -1,14 +1,17 @@
 #pragma once
 // A page control over QTabWidget whose pages have their real size as soon as
 // the control has its own, not only once it is first shown: controls anchored
-// to a page's edges must see the size the page will keep.
+// to a page's edges must see the size the page will keep. The pages (tab
+// sheets) fill their background with the colour they inherit, as the control
+// does, so what lies on them stands on their parent's colour.
 
 #include "lcl/anchors.h"
+#include "lcl/parent_follower.h"
 
 #include <QTabWidget>
 #include <string>
 
-namespace kestrava {
+namespace lcl {
 
 class TPageControl : public QTabWidget {
  public:
@@ -19,20 +22,17 @@ class TPageControl : public QTabWidget {
 
   void SetBounds(int left, int top, int width, int height);
   // alClient fills the parent and follows its size.
-  void SetAlign(lcl::TAlign value);
-  lcl::TAlign Align() const { return align_; }
+  void SetAlign(TAlign value) { follower_.SetAlign(value); }
+  TAlign Align() const { return follower_.Align(); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   // A new font or style changes the height of the tabs, and so the pages.
   void changeEvent(QEvent* event) override;
 
  private:
-  void FollowParent();
   void LayOutPages();
 
-  lcl::TAlign align_ = lcl::alNone;
-  QWidget* watchedParent_ = nullptr;
+  TParentFollower follower_;
 };
 
-}  // namespace kestrava
+}  // namespace lcl

@@ -1,15 +1,19 @@
-#include "app/page_control.h"
+#include "lcl/page_control.h"
 
 #include <QEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTabWidgetFrame>
 
-namespace kestrava {
+namespace lcl {
 
-TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {}
+TPageControl::TPageControl(QWidget* parent)
+    : QTabWidget(parent), follower_(*this, [this](const QRect& r) { SetBounds(r.x(), r.y(), r.width(), r.height()); }) {}
 
 QWidget* TPageControl::AddPage(const std::string& caption) {
   auto* page = new QWidget;
+  // Without it the style's pane shows through the page; with it the page
+  // takes the colour that Qt hands down from the page control's parent.
+  page->setAutoFillBackground(true);
   addTab(page, QString::fromStdString(caption));
   LayOutPages();
   return page;
@@ -18,31 +22,12 @@ QWidget* TPageControl::AddPage(const std::string& caption) {
 void TPageControl::SetBounds(int left, int top, int width, int height) {
   setGeometry(left, top, width, height);
   LayOutPages();
-}
-
-void TPageControl::SetAlign(lcl::TAlign value) {
-  align_ = value;
-  QWidget* parent = value == lcl::alClient ? parentWidget() : nullptr;
-  if (watchedParent_ != parent) {
-    if (watchedParent_ != nullptr) watchedParent_->removeEventFilter(this);
-    watchedParent_ = parent;
-    if (watchedParent_ != nullptr) watchedParent_->installEventFilter(this);
-  }
-  FollowParent();
-}
-
-bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedParent_ && event->type() == QEvent::Resize) FollowParent();
-  return QTabWidget::eventFilter(watched, event);
+  follower_.RememberParentSize();
 }
 
 void TPageControl::changeEvent(QEvent* event) {
   QTabWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) LayOutPages();
-}
-
-void TPageControl::FollowParent() {
-  if (watchedParent_ != nullptr) SetBounds(0, 0, watchedParent_->width(), watchedParent_->height());
 }
 
 void TPageControl::LayOutPages() {
@@ -59,4 +44,4 @@ void TPageControl::LayOutPages() {
   }
 }
 
-}  // namespace kestrava
+}  // namespace lcl
