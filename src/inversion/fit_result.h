@@ -25,7 +25,9 @@ const char* StopReasonKey(StopReason reason) noexcept;
 // Linearised uncertainty of a positive quantity q as a multiplicative factor
 // f = exp(standard deviation of ln q): q is known within [q / f, q * f].
 // 1 for a fixed parameter; capped at kUnresolvedFactor where the data do not
-// determine the quantity at all.
+// determine the quantity at all. From sigma^2 (J^T J)^-1 at the end with
+// sigma^2 = logMisfit / (points - free parameters); with no points to spare
+// the noise is unknown and every free quantity counts as unresolved.
 inline constexpr double kUnresolvedFactor = 1e6;
 
 struct FittedLayer {
