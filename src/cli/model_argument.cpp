@@ -48,14 +48,14 @@ Parsed Parse(std::string_view text) {
   if (n < 1 || n > static_cast<std::size_t>(kMaxModelLayers)) {
     parsed.problem = "1 to " + std::to_string(kMaxModelLayers) + " resistivities are needed, " +
                      std::to_string(n) + " given";
-  } else if (model.thicknesses.size() != n - 1) {
-    parsed.problem = std::to_string(n) + " layers need " + std::to_string(n - 1) +
-                     " thicknesses (the half-space has none), " + std::to_string(model.thicknesses.size()) +
-                     " given";
   } else if (std::string bad = FirstNonNumber(model.resistivities, "resistivity"); !bad.empty()) {
     parsed.problem = bad;
-  } else {
-    parsed.problem = FirstNonNumber(model.thicknesses, "thickness");
+  } else if (bad = FirstNonNumber(model.thicknesses, "thickness"); !bad.empty()) {
+    parsed.problem = bad;
+  } else if (model.thicknesses.size() != n - 1) {
+    parsed.problem = std::to_string(n) + (n == 1 ? " layer needs " : " layers need ") + std::to_string(n - 1) +
+                     " thicknesses (the half-space has none), " + std::to_string(model.thicknesses.size()) +
+                     " given";
   }
   return parsed;
 }
