@@ -9,7 +9,10 @@
 #include "cli/calc_command.h"
 #include "cli/command_error.h"
 #include "cli/command_streams.h"
+#include "cli/equivalence_command.h"
+#include "cli/fit_command.h"
 #include "cli/help_texts.h"
+#include "cli/layers_command.h"
 
 namespace kestrava {
 
@@ -36,6 +39,9 @@ int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::
   std::ostringstream result;
   const CommandStreams streams{in, result};
   AddCalcCommand(program, streams);
+  AddFitCommand(program, streams);
+  AddLayersCommand(program, streams);
+  AddEquivalenceCommand(program, streams);
 
   try {
     // CLI11 takes the arguments last first and without the program's name.

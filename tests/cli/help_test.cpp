@@ -22,6 +22,9 @@ struct HelpCase {
 const HelpCase kHelpCases[] = {
     {{"--help"}, false},
     {{"calc", "--help"}, false},
+    {{"fit", "--help"}, true},
+    {{"layers", "--help"}, true},
+    {{"equivalence", "--help"}, true},
 };
 
 TEST(Help, EveryCommandDefinesTheRmsAndTheFitsStateTheirBounds) {
