@@ -1,0 +1,104 @@
+#include "inversion/equivalence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "job_test_support.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+using testing::Model;
+using testing::NoisySounding;
+using testing::RequestFrom;
+
+struct EquivalenceCase {
+  FitRequest request;
+  FitResult best;
+};
+
+EquivalenceCase Case(const TLayerModel& truth, const TLayerModel& start, std::uint64_t seed) {
+  EquivalenceCase c{RequestFrom(NoisySounding(truth, 0.01, seed), start), {}};
+  c.best = FitModel(c.request);
+  return c;
+}
+
+double RefitRms(FitRequest request, const FitResult& best, ParameterId id, double value) {
+  request.start = best.model;
+  request.SetSetup(id, {true, std::nullopt, std::nullopt});
+  if (id.kind == ParameterKind::Resistivity)
+    request.start.SetResistivity(id.layer, value);
+  else
+    request.start.SetThickness(id.layer, value);
+  return FitModel(request).rmsPercent;
+}
+
+TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
+  const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 31);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  ASSERT_EQ(ranges.size(), 5u);
+  EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 1}));
+  EXPECT_EQ(ranges[4].parameter, (ParameterId{ParameterKind::Thickness, 2}));
+  const double target = c.best.rmsPercent * 1.05;
+  for (const EquivalenceRange& range : ranges) {
+    const std::string name = ParameterName(range.parameter);
+    EXPECT_LT(range.low, range.best) << name;
+    EXPECT_GT(range.high, range.best) << name;
+    EXPECT_FALSE(range.lowOpen || range.highOpen) << name;
+    // The edges fit; a little beyond them the refits no longer do.
+    EXPECT_LE(RefitRms(c.request, c.best, range.parameter, range.low), target) << name;
+    EXPECT_LE(RefitRms(c.request, c.best, range.parameter, range.high), target) << name;
+    EXPECT_GT(RefitRms(c.request, c.best, range.parameter, range.low * 0.99), target) << name;
+    EXPECT_GT(RefitRms(c.request, c.best, range.parameter, range.high * 1.01), target) << name;
+  }
+}
+
+TEST(EquivalenceRanges, AreWideForTheResistivityAndThicknessOfAThinLayer) {
+  const EquivalenceCase c = Case(Model({50, 2000, 50}, {20, 2}), Model({60, 300, 60}, {10, 5}), 3);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const EquivalenceRange& rho1 = ranges[0];
+  const EquivalenceRange& rho2 = ranges[1];
+  const EquivalenceRange& h2 = ranges[4];
+  EXPECT_LT(rho1.high / rho1.low, 1.2);
+  EXPECT_GT(rho2.high / rho2.low, 5);
+  EXPECT_GT(h2.high / h2.low, 5);
+}
+
+TEST(EquivalenceRanges, SkipFixedParametersAndReportOpenEndsAtTheBounds) {
+  EquivalenceCase c = Case(Model({50, 2000, 50}, {20, 2}), Model({60, 300, 60}, {10, 5}), 3);
+  c.request.SetSetup({ParameterKind::Resistivity, 1}, {true, std::nullopt, std::nullopt});
+  // The thin layer can be thinner than this and still fit.
+  c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
+  c.best = FitModel(c.request);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  ASSERT_EQ(ranges.size(), 4u);
+  EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 2}));
+  const EquivalenceRange& h2 = ranges[3];
+  EXPECT_TRUE(h2.lowOpen);
+  EXPECT_EQ(h2.low, 1.5);
+}
+
+TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
+  const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 32);
+  const EquivalenceOptions options{1.1, 10};
+  testing::ProgressLog log;
+  const std::vector<EquivalenceRange> a = EquivalenceRanges(c.request, c.best, options, log.Control());
+  const std::vector<EquivalenceRange> b = EquivalenceRanges(c.request, c.best, options);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].low, b[i].low);
+    EXPECT_EQ(a[i].high, b[i].high);
+  }
+  ASSERT_FALSE(log.done.empty());
+  EXPECT_EQ(log.total.front(), 5 * 2 * 10);
+  EXPECT_EQ(log.done.back(), log.total.back());
+  for (std::size_t i = 1; i < log.done.size(); ++i) EXPECT_GT(log.done[i], log.done[i - 1]);
+
+  testing::StopAfterFirstStep stopper;
+  EXPECT_THROW(EquivalenceRanges(c.request, c.best, options, stopper.Control()), FitCancelled);
+}
+
+}  // namespace
+}  // namespace kestrava

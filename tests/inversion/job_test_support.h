@@ -1,0 +1,35 @@
+#pragma once
+// Watching the progress of a job, and stopping it, in the job tests.
+#include <stop_token>
+#include <vector>
+
+#include "inversion/job_control.h"
+
+namespace kestrava::testing {
+
+struct ProgressLog {
+  std::vector<int> done;
+  std::vector<int> total;
+
+  JobControl Control() {
+    return {{}, [this](int d, int t) {
+              done.push_back(d);
+              total.push_back(t);
+            }};
+  }
+};
+
+// A control whose progress requests a stop after the first step.
+struct StopAfterFirstStep {
+  std::stop_source source;
+  int steps = 0;
+
+  JobControl Control() {
+    return {source.get_token(), [this](int, int) {
+              ++steps;
+              source.request_stop();
+            }};
+  }
+};
+
+}  // namespace kestrava::testing
