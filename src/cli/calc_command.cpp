@@ -1,0 +1,40 @@
+#include "cli/calc_command.h"
+
+#include <memory>
+#include <string>
+
+#include "cli/calculated_text.h"
+#include "cli/help_texts.h"
+#include "cli/model_argument.h"
+#include "cli/sounding_file.h"
+
+namespace kestrava {
+
+namespace {
+
+struct CalcArguments {
+  std::string model;
+  std::string input;
+};
+
+}  // namespace
+
+void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
+  CLI::App* command = program.add_subcommand(
+      "calc",
+      "Calculate the apparent resistivity of a layer model at every AB/2 of the data and print the data "
+      "text the window's Calculate writes: the number of data, then AB/2, measured and calculated per line.");
+  command->footer(kRmsDefinition);
+  auto arguments = std::make_shared<CalcArguments>();
+  command->add_option("--model", arguments->model, kModelHelp)
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
+  command->add_option("FILE", arguments->input, kInputFileHelp)->required();
+  command->callback([arguments, streams] {
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    streams.out << CalculatedDataText(ParseModelArgument(arguments->model), data);
+  });
+}
+
+}  // namespace kestrava

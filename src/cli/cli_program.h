@@ -1,0 +1,16 @@
+#pragma once
+// kestrava-cli: the sounding calculations of the window, and the fits, for
+// scripts. Callable in-process so tests can drive it with string streams.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kestrava {
+
+// args[0] is the program's name. Prints the result on out only if the whole
+// command succeeds, and returns 0; otherwise prints the message on err (with
+// the usage text for a bad argument), leaves out untouched and returns
+// non-zero. --help prints on out and returns 0.
+int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace kestrava

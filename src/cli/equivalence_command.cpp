@@ -1,0 +1,99 @@
+#include "cli/equivalence_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_error.h"
+#include "cli/fit_arguments.h"
+#include "cli/fit_tables.h"
+#include "cli/number_columns.h"
+#include "cli/sounding_file.h"
+#include "data/number_text.h"
+#include "inversion/equivalence.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr const char* kDefaultTolerance = "1.05";
+// Ranges are often narrow: enough digits that low, best and high differ.
+constexpr int kRangeDigits = 6;
+
+struct EquivalenceArguments {
+  FitArguments fit;
+  std::string tolerance = kDefaultTolerance;
+};
+
+// The bound is shown with '<' or '>' where the data allow values beyond it.
+std::string RangeEnd(double value, bool open, const char* openMark) {
+  return (open ? std::string(openMark) : std::string()) + FormatSignificant(value, kRangeDigits);
+}
+
+void WriteRangeTable(std::ostream& out, const FitResult& best, const std::vector<EquivalenceRange>& ranges,
+                     double tolerance) {
+  out << "Best fit: RMS " << FormatSignificant(best.rmsPercent, 4) << " %; ranges keep RMS % <= "
+      << FormatSignificant(best.rmsPercent * tolerance, 4) << " (best * " << FormatSignificant(tolerance, 4)
+      << ")\n\nParameter        Best         Low        High\n";
+  for (const EquivalenceRange& range : ranges) {
+    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(FormatSignificant(range.best, kRangeDigits), 12)
+        << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), 12)
+        << PadLeft(RangeEnd(range.high, range.highOpen, ">"), 12) << '\n';
+  }
+  out << "\n< and >: the range reaches a bound or the search limit; the data allow values beyond it\n";
+}
+
+nlohmann::ordered_json RangesJson(const FitResult& best, const SoundingPoints& points,
+                                  const std::vector<EquivalenceRange>& ranges, double tolerance) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const EquivalenceRange& range : ranges)
+    list.push_back({{"parameter", ParameterName(range.parameter)},
+                    {"best", range.best},
+                    {"low", range.low},
+                    {"high", range.high},
+                    {"low_open", range.lowOpen},
+                    {"high_open", range.highOpen}});
+  return {{"tolerance", tolerance}, {"fit", FitJson(best, points)}, {"ranges", std::move(list)}};
+}
+
+}  // namespace
+
+void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
+  CLI::App* command = program.add_subcommand(
+      "equivalence",
+      "Fit a layer model (as fit does), then find for each free parameter how far it can move while a refit "
+      "of the others keeps RMS % within the tolerance of the best: what the data do not determine.");
+  auto arguments = std::make_shared<EquivalenceArguments>();
+  AddFitArguments(*command, arguments->fit);
+  command
+      ->add_option("--tolerance", arguments->tolerance,
+                   "Largest RMS % of an equivalent model as a multiple of the best fit's")
+      ->default_str(kDefaultTolerance)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = TextToNumber(text);
+            return value && *value >= 1 ? "" : "\"" + text + "\" is not a number of at least 1";
+          },
+          "NUMBER>=1", "tolerance"));
+  command->callback([arguments, streams] {
+    FitRequest request = BuildFitRequest(arguments->fit);
+    request.points = PointsOf(ReadSoundingFile(arguments->fit.input, streams.in));
+    const FitResult best = RunFit(arguments->fit, request);
+    EquivalenceOptions options;
+    options.tolerance = *TextToNumber(arguments->tolerance);
+    std::vector<EquivalenceRange> ranges;
+    try {
+      ranges = EquivalenceRanges(request, best, options);
+    } catch (const FitRefused& refusal) {
+      throw CommandError(RefusalText(refusal));
+    }
+    if (arguments->fit.json)
+      streams.out << RangesJson(best, request.points, ranges, options.tolerance).dump(2) << '\n';
+    else
+      WriteRangeTable(streams.out, best, ranges, options.tolerance);
+  });
+}
+
+}  // namespace kestrava

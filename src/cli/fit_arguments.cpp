@@ -1,0 +1,122 @@
+#include "cli/fit_arguments.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "cli/command_error.h"
+#include "cli/help_texts.h"
+#include "cli/input_lines.h"
+#include "cli/model_argument.h"
+#include "data/number_text.h"
+
+namespace kestrava {
+
+namespace {
+
+struct Assignment {
+  ParameterId parameter;
+  double value;
+};
+
+std::optional<Assignment> ParseAssignment(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::optional<ParameterId> parameter = ParseParameterName(TrimBlanks(text.substr(0, equals)));
+  const std::optional<double> value = TextToNumber(text.substr(equals + 1));
+  if (!parameter || !value) return std::nullopt;
+  return Assignment{*parameter, *value};
+}
+
+CLI::Validator AssignmentValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseAssignment(text)) return {};
+        return "\"" + text + "\" is not NAME=VALUE with NAME rho1 ... rho7 or h1 ... h6 and VALUE a number";
+      },
+      "NAME=VALUE", "assignment");
+}
+
+CLI::Validator ParameterNameValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseParameterName(text)) return {};
+        return "\"" + text + "\" is not a parameter name (rho1 ... rho7, h1 ... h6)";
+      },
+      "NAME", "parameter");
+}
+
+int LayerCount(const FitArguments& arguments) {
+  return arguments.model.empty() ? arguments.layers : static_cast<int>(ParseModelArgument(arguments.model).resistivities.size());
+}
+
+void RequireInModel(ParameterId parameter, int layerCount, const char* option) {
+  const std::vector<ParameterId> parameters = ModelParameters(layerCount);
+  if (std::ranges::find(parameters, parameter) == parameters.end())
+    throw CLI::ValidationError(option, ParameterName(parameter) + " is not a parameter of a " +
+                                           std::to_string(layerCount) + "-layer model");
+}
+
+}  // namespace
+
+void AddFitArguments(CLI::App& command, FitArguments& arguments) {
+  command.footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp);
+  CLI::Option_group* start = command.add_option_group("start", "Where the fit starts (one of)");
+  start->add_option("--model", arguments.model, std::string(kModelHelp) + "; the fit starts from it")
+      ->check(CLI::Validator([](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1",
+                             "model"));
+  start->add_option("--layers", arguments.layers,
+                    "Number of layers; the fit tries several automatic starts and keeps the best")
+      ->check(CLI::Range(1, kMaxModelLayers));
+  start->require_option(1);
+  command
+      .add_option("--fix", arguments.fixed,
+                  "Parameters kept at their --model values, e.g. rho2,h1 (needs --model)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(ParameterNameValidator());
+  command.add_option("--min", arguments.minimums, "Lower bound of a parameter, e.g. --min h1=2 (repeatable)")
+      ->allow_extra_args(false)
+      ->check(AssignmentValidator());
+  command.add_option("--max", arguments.maximums, "Upper bound of a parameter, e.g. --max rho3=500 (repeatable)")
+      ->allow_extra_args(false)
+      ->check(AssignmentValidator());
+  command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
+  command.add_option("FILE", arguments.input, kInputFileHelp)->required();
+}
+
+FitRequest BuildFitRequest(const FitArguments& arguments) {
+  if (!arguments.fixed.empty() && arguments.model.empty())
+    throw CLI::ValidationError("--fix", "a fixed parameter keeps its --model value, so --fix needs --model");
+  const int layerCount = LayerCount(arguments);
+  FitRequest request;
+  request.start = arguments.model.empty() ? TLayerModel(layerCount) : ParseModelArgument(arguments.model).Model();
+  for (const std::string& name : arguments.fixed) {
+    const ParameterId parameter = *ParseParameterName(name);
+    RequireInModel(parameter, layerCount, "--fix");
+    ParameterSetup setup = request.Setup(parameter);
+    setup.fixed = true;
+    request.SetSetup(parameter, setup);
+  }
+  for (const auto& [option, texts] : {std::pair{"--min", &arguments.minimums}, std::pair{"--max", &arguments.maximums}}) {
+    for (const std::string& text : *texts) {
+      const Assignment assignment = *ParseAssignment(text);
+      RequireInModel(assignment.parameter, layerCount, option);
+      ParameterSetup setup = request.Setup(assignment.parameter);
+      (std::string_view(option) == "--min" ? setup.min : setup.max) = assignment.value;
+      request.SetSetup(assignment.parameter, setup);
+    }
+  }
+  return request;
+}
+
+FitResult RunFit(const FitArguments& arguments, const FitRequest& request) {
+  try {
+    return arguments.model.empty() ? AutoFit(request) : FitModel(request);
+  } catch (const FitRefused& refusal) {
+    throw CommandError(RefusalText(refusal));
+  }
+}
+
+std::string RefusalText(const FitRefused& refusal) { return std::string(TrimBlanks(refusal.what())); }
+
+}  // namespace kestrava

@@ -1,0 +1,38 @@
+#pragma once
+// The arguments fit and equivalence share: where the fit starts, which
+// parameters are fixed, the bounds, the output form and the data.
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "inversion/fit.h"
+
+namespace kestrava {
+
+struct FitArguments {
+  std::string model;  // --model; empty when the fit starts from --layers
+  int layers = 0;     // --layers; 0 when the fit starts from --model
+  std::vector<std::string> fixed;  // parameter names
+  std::vector<std::string> minimums;  // NAME=VALUE
+  std::vector<std::string> maximums;
+  bool json = false;
+  std::string input;
+};
+
+// Declares the arguments on command; its help then also states the default bounds.
+void AddFitArguments(CLI::App& command, FitArguments& arguments);
+
+// The request without its points, so argument mistakes show before the data
+// are read. Throws CLI::ValidationError for a parameter the model does not
+// have (rho4 of a three-layer model, say).
+FitRequest BuildFitRequest(const FitArguments& arguments);
+
+// FitModel from the --model start, AutoFit for --layers. A refused fit
+// becomes a CommandError with the refusal's message.
+FitResult RunFit(const FitArguments& arguments, const FitRequest& request);
+
+// The message of a refused fit, without the leading blank it has in the window.
+std::string RefusalText(const FitRefused& refusal);
+
+}  // namespace kestrava

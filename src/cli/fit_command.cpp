@@ -1,0 +1,31 @@
+#include "cli/fit_command.h"
+
+#include <memory>
+
+#include "cli/fit_arguments.h"
+#include "cli/fit_tables.h"
+#include "cli/sounding_file.h"
+
+namespace kestrava {
+
+void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
+  CLI::App* command = program.add_subcommand(
+      "fit",
+      "Fit a layer model to the measured apparent resistivities (damped Gauss-Newton on log residuals): "
+      "from a --model start, or from automatic starts for --layers N. Prints the model with each "
+      "parameter's uncertainty factor f (known within [value / f, value * f]), the RMS %, the iterations "
+      "and why the fit stopped.");
+  auto arguments = std::make_shared<FitArguments>();
+  AddFitArguments(*command, *arguments);
+  command->callback([arguments, streams] {
+    FitRequest request = BuildFitRequest(*arguments);
+    request.points = PointsOf(ReadSoundingFile(arguments->input, streams.in));
+    const FitResult result = RunFit(*arguments, request);
+    if (arguments->json)
+      streams.out << FitJson(result, request.points).dump(2) << '\n';
+    else
+      WriteFitTables(streams.out, result, request.points);
+  });
+}
+
+}  // namespace kestrava

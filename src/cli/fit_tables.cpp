@@ -1,0 +1,127 @@
+#include "cli/fit_tables.h"
+
+#include <optional>
+#include <string>
+
+#include "cli/number_columns.h"
+#include "data/number_format.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr int kDigits = 4;  // what a sounding determines at best
+constexpr std::size_t kValueWidth = 12;
+constexpr std::size_t kFactorWidth = 9;
+
+std::string Mark(bool fixed, bool atBound) { return fixed ? " =" : atBound ? " *" : "  "; }
+
+std::string Value(double value, bool fixed = false, bool atBound = false) {
+  return PadLeft(FormatSignificant(value, kDigits), kValueWidth) + Mark(fixed, atBound);
+}
+
+std::string Factor(std::optional<double> factor) {
+  return PadLeft(factor ? FormatSignificant(*factor, kDigits) : "", kFactorWidth);
+}
+
+std::string Optional(std::optional<double> value) {
+  return value ? Value(*value) : std::string(kValueWidth + 2, ' ');
+}
+
+void WriteModelTable(std::ostream& out, const FitResult& result) {
+  const auto heading = [](const char* value, const char* factor) {
+    return PadLeft(value, kValueWidth) + "  " + PadLeft(factor, kFactorWidth);
+  };
+  const auto title = [](const char* value) { return PadLeft(value, kValueWidth) + "  "; };
+  out << PadLeft("Layer", 5) + heading("Resistivity", "factor") + heading("Thickness", "factor") + title("Depth") +
+             title("Conductance") + PadLeft("Transverse R", kValueWidth)
+      << '\n'
+      << PadLeft("", 5) + heading("(ohm.m)", "") + heading("(m)", "") + title("(m)") + title("(S)") +
+             PadLeft("(ohm.m^2)", kValueWidth)
+      << '\n';
+  bool marked = false;
+  for (std::size_t i = 0; i < result.layers.size(); ++i) {
+    const FittedLayer& layer = result.layers[i];
+    marked = marked || layer.resistivityFixed || layer.resistivityAtBound || layer.thicknessFixed ||
+             layer.thicknessAtBound;
+    std::string row = PadLeft(std::to_string(i + 1), 5) +
+                      Value(layer.resistivity, layer.resistivityFixed, layer.resistivityAtBound) +
+                      Factor(layer.resistivityFactor);
+    row += layer.thickness ? Value(*layer.thickness, layer.thicknessFixed, layer.thicknessAtBound)
+                           : std::string(kValueWidth + 2, ' ');
+    row += Factor(layer.thicknessFactor) + Value(layer.depth) + Optional(layer.conductance) +
+           Optional(layer.transverseResistance);
+    out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
+  }
+  if (marked) out << "* ended on a bound   = fixed\n";
+}
+
+void WriteDataTable(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
+  out << "     AB/2   Measured  Calculated  Difference %\n";
+  for (int k = 0; k < points.Count(); ++k) {
+    const double measured = points.measured[static_cast<std::size_t>(k)];
+    const double calculated = result.calculated[static_cast<std::size_t>(k)];
+    out << FormatFixed(points.ab2[static_cast<std::size_t>(k)], 9, 1) << FormatFixed(measured, 11, 2)
+        << FormatFixed(calculated, 12, 2) << FormatFixed(100 * (calculated - measured) / measured, 14, 2) << '\n';
+  }
+}
+
+nlohmann::ordered_json OrNull(std::optional<double> value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+}  // namespace
+
+void WriteFitTables(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
+  WriteModelTable(out, result);
+  out << "\nRMS " << FormatSignificant(result.rmsPercent, kDigits) << " %, " << result.iterations
+      << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
+      << "\n\n";
+  WriteDataTable(out, result, points);
+}
+
+nlohmann::ordered_json FitJson(const FitResult& result, const SoundingPoints& points) {
+  nlohmann::ordered_json layers = nlohmann::ordered_json::array();
+  for (const FittedLayer& layer : result.layers) {
+    layers.push_back({
+        {"resistivity", layer.resistivity},
+        {"thickness", OrNull(layer.thickness)},
+        {"depth", layer.depth},
+        {"resistivity_factor", layer.resistivityFactor},
+        {"thickness_factor", OrNull(layer.thicknessFactor)},
+        {"conductance", OrNull(layer.conductance)},
+        {"conductance_factor", OrNull(layer.conductanceFactor)},
+        {"transverse_resistance", OrNull(layer.transverseResistance)},
+        {"transverse_resistance_factor", OrNull(layer.transverseResistanceFactor)},
+        {"resistivity_fixed", layer.resistivityFixed},
+        {"resistivity_at_bound", layer.resistivityAtBound},
+        {"thickness_fixed", layer.thicknessFixed},
+        {"thickness_at_bound", layer.thicknessAtBound},
+    });
+  }
+  nlohmann::ordered_json data = nlohmann::ordered_json::array();
+  for (int k = 0; k < points.Count(); ++k) {
+    const std::size_t i = static_cast<std::size_t>(k);
+    data.push_back({{"ab2", points.ab2[i]}, {"measured", points.measured[i]}, {"calculated", result.calculated[i]}});
+  }
+  return {
+      {"rms_percent", result.rmsPercent},
+      {"iterations", result.iterations},
+      {"stop_reason", StopReasonKey(result.stopReason)},
+      {"free_parameters", result.freeParameters},
+      {"layers", std::move(layers)},
+      {"data", std::move(data)},
+  };
+}
+
+nlohmann::ordered_json ModelJson(const TLayerModel& model) {
+  nlohmann::ordered_json resistivities = nlohmann::ordered_json::array();
+  nlohmann::ordered_json thicknesses = nlohmann::ordered_json::array();
+  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+    resistivities.push_back(model.Resistivity(layer));
+    if (layer < model.LayerCount()) thicknesses.push_back(model.Thickness(layer));
+  }
+  return {{"resistivities", std::move(resistivities)}, {"thicknesses", std::move(thicknesses)}};
+}
+
+}  // namespace kestrava

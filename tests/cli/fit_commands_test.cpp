@@ -1,0 +1,179 @@
+// The fitting commands: the shape of what they print (JSON read back), the
+// marks of fixed and bounded values, and refusals that leave stdout empty.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "data/data_text.h"
+#include "data/example_data.h"
+#include "data/text_lines.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kExample = JoinTextLines(FormatDataText(ExampleSoundingData()));
+
+Json RunJson(const std::vector<std::string>& args) {
+  const CliRun run = RunCli(args, kExample);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return Json::parse(run.out);
+}
+
+// The definition the help texts promise, recomputed from the printed data.
+double RmsPercentOf(const Json& data) {
+  double sum = 0;
+  for (const Json& point : data) {
+    const double relative = (point["calculated"].get<double>() - point["measured"].get<double>()) /
+                            point["measured"].get<double>();
+    sum += relative * relative;
+  }
+  return 100 * std::sqrt(sum / static_cast<double>(data.size()));
+}
+
+TEST(FitCommand, JsonHasTheModelTheDataAndAnRmsThatMatchesItsDefinition) {
+  const Json fit = RunJson({"fit", "--model", "50,10,80/9,45", "--json", "-"});
+  ASSERT_EQ(fit["layers"].size(), 3u);
+  ASSERT_EQ(fit["data"].size(), static_cast<std::size_t>(kExampleCount));
+  EXPECT_TRUE(fit["iterations"].is_number_integer());
+  EXPECT_TRUE(fit["stop_reason"].is_string());
+  EXPECT_NEAR(fit["rms_percent"].get<double>(), RmsPercentOf(fit["data"]), 1e-9);
+  EXPECT_EQ(fit["data"][0]["ab2"].get<double>(), ExampleAB2(1));
+  EXPECT_EQ(fit["data"][0]["measured"].get<double>(), ExampleResistivity(1));
+
+  double depth = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json& layer = fit["layers"][i];
+    EXPECT_EQ(layer["depth"].get<double>(), depth) << "layer " << i + 1;
+    depth += layer["thickness"].get<double>();
+    EXPECT_NEAR(layer["conductance"].get<double>(),
+                layer["thickness"].get<double>() / layer["resistivity"].get<double>(), 1e-12);
+    EXPECT_GE(layer["thickness_factor"].get<double>(), 1.0);
+  }
+  const Json& halfSpace = fit["layers"][2];
+  EXPECT_EQ(halfSpace["depth"].get<double>(), depth);
+  for (const char* key : {"thickness", "thickness_factor", "conductance", "transverse_resistance"})
+    EXPECT_TRUE(halfSpace[key].is_null()) << key;
+}
+
+TEST(FitCommand, LayersStartsAutomaticallyWithThatManyLayers) {
+  EXPECT_EQ(RunJson({"fit", "--layers", "3", "--json", "-"})["layers"].size(), 3u);
+}
+
+TEST(FitCommand, FixedParameterKeepsItsValueAndIsMarked) {
+  const Json fit = RunJson({"fit", "--model", "50,12,80/9,45", "--fix", "rho2,h1", "--json", "-"});
+  EXPECT_EQ(fit["layers"][1]["resistivity"].get<double>(), 12.0);
+  EXPECT_TRUE(fit["layers"][1]["resistivity_fixed"].get<bool>());
+  EXPECT_EQ(fit["layers"][0]["thickness"].get<double>(), 9.0);
+  EXPECT_EQ(fit["free_parameters"].get<int>(), 3);
+
+  const CliRun text = RunCli({"fit", "--model", "50,12,80/9,45", "--fix", "rho2", "-"}, kExample);
+  EXPECT_NE(text.out.find("12.00 ="), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("= fixed"), std::string::npos) << text.out;
+}
+
+TEST(FitCommand, UserBoundHoldsAndIsMarkedWhenReached) {
+  // The example's top layer is near 50 ohm.m: a maximum of 40 holds it back.
+  const Json fit = RunJson({"fit", "--model", "30,10,80/9,45", "--max", "rho1=40", "--json", "-"});
+  EXPECT_LE(fit["layers"][0]["resistivity"].get<double>(), 40.0);
+  EXPECT_TRUE(fit["layers"][0]["resistivity_at_bound"].get<bool>());
+}
+
+TEST(FitCommand, TextShowsTheTableTheRmsAndTheStop) {
+  const CliRun run = RunCli({"fit", "--model", "50,10,80/9,45", "-"}, kExample);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = SplitTextLines(run.out);
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind("Layer Resistivity", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("    1", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("    3", 0), 0u);
+  EXPECT_NE(run.out.find("\nRMS "), std::string::npos);
+  EXPECT_NE(run.out.find(" %, "), std::string::npos);
+  EXPECT_NE(run.out.find("stopped: "), std::string::npos);
+}
+
+TEST(FitCommand, SameInputSameOutput) {
+  const std::vector<std::string> args = {"fit", "--layers", "3", "--json", "-"};
+  EXPECT_EQ(RunCli(args, kExample).out, RunCli(args, kExample).out);
+}
+
+TEST(LayersCommand, ComparesTwoToSevenLayersAndSuggestsOne) {
+  const Json scan = RunJson({"layers", "--json", "-"});
+  ASSERT_EQ(scan["fits"].size(), 6u);
+  bool suggestedListed = false;
+  for (std::size_t i = 0; i < scan["fits"].size(); ++i) {
+    const Json& fit = scan["fits"][i];
+    EXPECT_EQ(fit["layers"].get<int>(), static_cast<int>(i) + 2);
+    EXPECT_EQ(fit["model"]["resistivities"].size(), i + 2);
+    EXPECT_TRUE(fit["bic"].is_number());
+    suggestedListed = suggestedListed || fit["layers"] == scan["suggested_layers"];
+  }
+  EXPECT_TRUE(suggestedListed);
+  const CliRun text = RunCli({"layers", "-"}, kExample);
+  EXPECT_NE(text.out.find("<- lowest BIC"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Suggested: "), std::string::npos) << text.out;
+}
+
+TEST(EquivalenceCommand, OneRangeAroundEachFreeParameter) {
+  const Json result = RunJson({"equivalence", "--model", "50,10,80/9,45", "--fix", "rho3", "--json", "-"});
+  EXPECT_EQ(result["tolerance"].get<double>(), 1.05);
+  ASSERT_EQ(result["ranges"].size(), 4u);
+  const std::vector<std::string> names = {"rho1", "rho2", "h1", "h2"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Json& range = result["ranges"][i];
+    EXPECT_EQ(range["parameter"], names[i]);
+    EXPECT_LE(range["low"].get<double>(), range["best"].get<double>()) << names[i];
+    EXPECT_GE(range["high"].get<double>(), range["best"].get<double>()) << names[i];
+  }
+  EXPECT_EQ(result["fit"]["layers"].size(), 3u);
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  const char* input;
+  const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "No data to fit"},
+    {"bad data", {"fit", "--layers", "2", "-"}, "1\nx 1 0\n", "<stdin>:2: Error reading AB/2 data"},
+    {"model and layers", {"fit", "--model", "50", "--layers", "2", "-"}, nullptr, "Exactly 1 option"},
+    {"neither model nor layers", {"fit", "-"}, nullptr, "Exactly 1 option"},
+    {"fix without a model", {"fit", "--layers", "3", "--fix", "rho2", "-"}, nullptr, "--fix needs --model"},
+    {"parameter beyond the model", {"fit", "--model", "50,10/9", "--min", "rho3=1", "-"}, nullptr,
+     "rho3 is not a parameter of a 2-layer model"},
+    {"half-space thickness", {"fit", "--model", "50,10/9", "--fix", "h2", "-"}, nullptr,
+     "h2 is not a parameter of a 2-layer model"},
+    {"bound without value", {"fit", "--model", "50", "--min", "rho1", "-"}, nullptr, "is not NAME=VALUE"},
+    {"unknown name", {"fit", "--model", "50", "--fix", "depth1", "-"}, nullptr, "is not a parameter name"},
+    {"eight layers", {"fit", "--layers", "8", "-"}, nullptr, "--layers"},
+    {"tolerance below one", {"equivalence", "--layers", "2", "--tolerance", "0.9", "-"}, nullptr,
+     "\"0.9\" is not a number of at least 1"},
+    {"layers of no data", {"layers", "-"}, "0\n", "No data to fit"},
+};
+
+class FitRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(FitRefusal, PrintsTheReasonAndNothingOnStandardOutput) {
+  const Refusal& c = GetParam();
+  const CliRun run = RunCli(c.args, c.input ? c.input : kExample);
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FitRefusal, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+}  // namespace
