@@ -6,9 +6,9 @@
 
 #include "cli/command_error.h"
 #include "cli/number_columns.h"
-#include "data/command_ports.h"
+#include "commands/command_ports.h"
 #include "data/text_lines.h"
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
@@ -18,11 +18,11 @@ namespace {
 // The parts of the main window Calculate touches, as plain values: the layer
 // table filled from the model argument, the data area as a list of lines. The
 // plot is not drawn.
-class MemoryWindow final : public TLayerTablePort,
-                           public TLayerCountPort,
-                           public TStatusPort,
-                           public TMemoPort,
-                           public TPlotPort {
+class MemoryWindow final : public LayerTablePort,
+                           public LayerCountPort,
+                           public StatusPort,
+                           public MemoPort,
+                           public PlotPort {
  public:
   explicit MemoryWindow(const ModelArgument& model) : model_(model) {}
 

@@ -78,7 +78,7 @@ TableLayout ReadHeader(std::string_view header, int lineNumber) {
 }
 
 // Without its leading blank: on a terminal the message starts the line.
-std::string LoadMessage(TDataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
+std::string LoadMessage(DataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
 
 bool AllCellsEmpty(const std::vector<std::string_view>& cells) {
   return std::ranges::all_of(cells, [](std::string_view cell) { return TrimBlanks(cell).empty(); });
@@ -87,7 +87,7 @@ bool AllCellsEmpty(const std::vector<std::string_view>& cells) {
 }  // namespace
 
 TSoundingData ReadColumnTable(std::span<const std::string> lines, int firstLineNumber) {
-  if (lines.empty()) throw InputLineError(firstLineNumber, LoadMessage(TDataTextError::NumberOfData));
+  if (lines.empty()) throw InputLineError(firstLineNumber, LoadMessage(DataTextError::NumberOfData));
   const TableLayout layout = ReadHeader(lines[0], firstLineNumber);
   std::vector<double> ab2{0.0};
   std::vector<double> rhoa{0.0};
@@ -98,11 +98,11 @@ TSoundingData ReadColumnTable(std::span<const std::string> lines, int firstLineN
     // A spreadsheet's empty rows come out as a line of separators.
     if (AllCellsEmpty(cells)) continue;
     if (std::max(layout.ab2, layout.rhoa) >= cells.size())
-      throw InputLineError(lineNumber, LoadMessage(TDataTextError::Lines));
+      throw InputLineError(lineNumber, LoadMessage(DataTextError::Lines));
     const std::optional<double> x = TextToNumber(cells[layout.ab2]);
-    if (!x) throw InputLineError(lineNumber, LoadMessage(TDataTextError::AB2));
+    if (!x) throw InputLineError(lineNumber, LoadMessage(DataTextError::AB2));
     const std::optional<double> y = TextToNumber(cells[layout.rhoa]);
-    if (!y) throw InputLineError(lineNumber, LoadMessage(TDataTextError::RhoApp));
+    if (!y) throw InputLineError(lineNumber, LoadMessage(DataTextError::RhoApp));
     ab2.push_back(*x);
     rhoa.push_back(*y);
   }

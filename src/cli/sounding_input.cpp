@@ -15,11 +15,11 @@ namespace kestrava {
 
 namespace {
 
-std::string LoadMessage(TDataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
+std::string LoadMessage(DataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
 
 // A data line is sound exactly when it loads as a one-point data text, so
 // finding the line Load stopped at needs no second copy of Load's checks.
-int FirstLineWith(TDataTextError error, std::span<const std::string> lines) {
+int FirstLineWith(DataTextError error, std::span<const std::string> lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string onePoint[] = {"1", lines[i]};
     if (ParseDataText(onePoint).error == error) return static_cast<int>(i);
@@ -29,13 +29,13 @@ int FirstLineWith(TDataTextError error, std::span<const std::string> lines) {
 
 // lines[0] is the count line, at firstLineNumber in the input.
 TSoundingData ReadDataText(std::span<const std::string> lines, int firstLineNumber) {
-  TDataTextParse parse = ParseDataText(lines);
+  DataTextParse parse = ParseDataText(lines);
   switch (parse.error) {
-    case TDataTextError::None:
+    case DataTextError::None:
       return std::move(parse.data);
-    case TDataTextError::NumberOfData:
+    case DataTextError::NumberOfData:
       throw InputLineError(firstLineNumber, LoadMessage(parse.error));
-    case TDataTextError::LineCount:
+    case DataTextError::LineCount:
       throw InputLineError(firstLineNumber, LoadMessage(parse.error) + " (" + lines[0] + " announced, " +
                                                 std::to_string(lines.size() - 1) + " data lines follow)");
     default:

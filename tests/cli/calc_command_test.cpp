@@ -11,7 +11,9 @@
 #include "data/text_lines.h"
 #include "example_calculated_text.h"
 #include "fake_window.h"
-#include "model/calculate_command.h"
+#include "commands/calculate_command.h"
+
+namespace kestrava {
 
 namespace {
 
@@ -111,3 +113,5 @@ TEST(CalcRefusal, ArgumentMistakesComeWithTheUsage) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

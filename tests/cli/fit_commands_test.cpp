@@ -12,6 +12,8 @@
 #include "data/example_data.h"
 #include "data/text_lines.h"
 
+namespace kestrava {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -177,3 +179,5 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FitRefusal, testing::ValuesIn(kRefusals),
                          });
 
 }  // namespace
+
+}  // namespace kestrava

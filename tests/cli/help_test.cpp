@@ -8,6 +8,8 @@
 #include "cli/help_texts.h"
 #include "cli_runner.h"
 
+namespace kestrava {
+
 namespace {
 
 const std::string kRms = "RMS % = 100 * sqrt(mean(((calc - meas) / meas)^2))";
@@ -43,3 +45,5 @@ TEST(Help, HelpOfACommandShowsItsOwnUsage) {
 }
 
 }  // namespace
+
+}  // namespace kestrava

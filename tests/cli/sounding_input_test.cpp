@@ -7,6 +7,8 @@
 
 #include "cli/input_line_error.h"
 
+namespace kestrava {
+
 namespace {
 
 using kestrava::InputLineError;
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ReadSoundingTest, testing::ValuesIn(kReadCases)
                          });
 
 }  // namespace
+
+}  // namespace kestrava

@@ -10,10 +10,10 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
-using testing::NoiseFreeSounding;
-using testing::NoisySounding;
-using testing::RequestFrom;
+using test::Model;
+using test::NoiseFreeSounding;
+using test::NoisySounding;
+using test::RequestFrom;
 
 FitRequest AutomaticRequest(const SoundingPoints& points, int layers) {
   return RequestFrom(points, TLayerModel(layers));  // free start values 0: not read
@@ -60,7 +60,7 @@ TEST(AutoFit, GivesTheSameResultForTheSameRequest) {
 
 TEST(AutoFit, ReportsEachStartAsAStepAndStopsWhenAsked) {
   const FitRequest request = AutomaticRequest(NoiseFreeSounding(Model({50, 10, 80}, {9, 45})), 3);
-  testing::ProgressLog log;
+  test::ProgressLog log;
   AutoFit(request, log.Control());
   ASSERT_GT(log.done.size(), 1u);
   for (std::size_t i = 0; i < log.done.size(); ++i) {
@@ -68,7 +68,7 @@ TEST(AutoFit, ReportsEachStartAsAStepAndStopsWhenAsked) {
     EXPECT_EQ(log.total[i], static_cast<int>(log.done.size()));
   }
 
-  testing::StopAfterFirstStep stopper;
+  test::StopAfterFirstStep stopper;
   EXPECT_THROW(AutoFit(request, stopper.Control()), FitCancelled);
   EXPECT_EQ(stopper.steps, 1);
 }

@@ -10,9 +10,9 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
-using testing::NoisySounding;
-using testing::RequestFrom;
+using test::Model;
+using test::NoisySounding;
+using test::RequestFrom;
 
 struct EquivalenceCase {
   FitRequest request;
@@ -83,7 +83,7 @@ TEST(EquivalenceRanges, SkipFixedParametersAndReportOpenEndsAtTheBounds) {
 TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
   const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 32);
   const EquivalenceOptions options{1.1, 10};
-  testing::ProgressLog log;
+  test::ProgressLog log;
   const std::vector<EquivalenceRange> a = EquivalenceRanges(c.request, c.best, options, log.Control());
   const std::vector<EquivalenceRange> b = EquivalenceRanges(c.request, c.best, options);
   ASSERT_EQ(a.size(), b.size());
@@ -96,7 +96,7 @@ TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
   EXPECT_EQ(log.done.back(), log.total.back());
   for (std::size_t i = 1; i < log.done.size(); ++i) EXPECT_GT(log.done[i], log.done[i - 1]);
 
-  testing::StopAfterFirstStep stopper;
+  test::StopAfterFirstStep stopper;
   EXPECT_THROW(EquivalenceRanges(c.request, c.best, options, stopper.Control()), FitCancelled);
 }
 

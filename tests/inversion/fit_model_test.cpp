@@ -11,10 +11,10 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
-using testing::NoiseFreeSounding;
-using testing::NoisySounding;
-using testing::RequestFrom;
+using test::Model;
+using test::NoiseFreeSounding;
+using test::NoisySounding;
+using test::RequestFrom;
 
 constexpr double kNoiseFreeRmsPercent = 0.01;
 // Noise-free data resolve the parameters of these models to far better than this.

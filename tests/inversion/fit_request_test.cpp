@@ -12,9 +12,9 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
-using testing::NoiseFreeSounding;
-using testing::RequestFrom;
+using test::Model;
+using test::NoiseFreeSounding;
+using test::RequestFrom;
 
 TEST(ParameterName, ReadsBackWhatItWritesAndNothingElse) {
   for (const ParameterId id : ModelParameters(7)) EXPECT_EQ(ParseParameterName(ParameterName(id)), id);

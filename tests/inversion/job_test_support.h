@@ -5,7 +5,7 @@
 
 #include "inversion/job_control.h"
 
-namespace kestrava::testing {
+namespace kestrava::test {
 
 struct ProgressLog {
   std::vector<int> done;
@@ -32,4 +32,4 @@ struct StopAfterFirstStep {
   }
 };
 
-}  // namespace kestrava::testing
+}  // namespace kestrava::test

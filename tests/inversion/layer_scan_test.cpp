@@ -10,8 +10,8 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
-using testing::NoisySounding;
+using test::Model;
+using test::NoisySounding;
 
 TEST(ScanLayerCounts, SuggestsTheLayerCountOfTheEarthTheDataCameFrom) {
   const struct {
@@ -51,7 +51,7 @@ TEST(ScanLayerCounts, RefusesWhenNotEvenTwoLayersCanBeFitted) {
 
 TEST(ScanLayerCounts, GivesTheSameScanForTheSameDataAndReportsProgress) {
   const SoundingPoints points = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 22);
-  testing::ProgressLog log;
+  test::ProgressLog log;
   const LayerScan a = ScanLayerCounts(points, {}, log.Control());
   const LayerScan b = ScanLayerCounts(points);
   ASSERT_EQ(a.fits.size(), b.fits.size());
@@ -63,7 +63,7 @@ TEST(ScanLayerCounts, GivesTheSameScanForTheSameDataAndReportsProgress) {
   ASSERT_FALSE(log.done.empty());
   EXPECT_EQ(log.done.back(), log.total.back());
 
-  testing::StopAfterFirstStep stopper;
+  test::StopAfterFirstStep stopper;
   EXPECT_THROW(ScanLayerCounts(points, {}, stopper.Control()), FitCancelled);
 }
 

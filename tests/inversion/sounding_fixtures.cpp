@@ -7,7 +7,7 @@
 #include "data/example_data.h"
 #include "model/apparent_resistivity.h"
 
-namespace kestrava::testing {
+namespace kestrava::test {
 
 TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness) {
   TLayerModel model(static_cast<int>(resistivity.size()));
@@ -47,4 +47,4 @@ FitRequest RequestFrom(const SoundingPoints& points, const TLayerModel& start) {
   return request;
 }
 
-}  // namespace kestrava::testing
+}  // namespace kestrava::test

@@ -5,7 +5,7 @@
 
 #include "inversion/fit_request.h"
 
-namespace kestrava::testing {
+namespace kestrava::test {
 
 TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness);
 
@@ -21,4 +21,4 @@ SoundingPoints NoisySounding(const TLayerModel& model, double noise, std::uint64
 // The request to fit points from start with every parameter free.
 FitRequest RequestFrom(const SoundingPoints& points, const TLayerModel& start);
 
-}  // namespace kestrava::testing
+}  // namespace kestrava::test

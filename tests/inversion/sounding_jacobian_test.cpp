@@ -14,7 +14,7 @@
 namespace kestrava {
 namespace {
 
-using testing::Model;
+using test::Model;
 
 // Central differences in ln p with this step have a truncation error of
 // order step^2 (1e-8) and a rounding error of order 1e-16 / step (1e-12).
