@@ -4,9 +4,8 @@
 // parameters in fit order; the remaining lines are the data text.
 //
 // Invariants:
-// - the fit returns, or refuses with FitRefused, or ends with the
-//   FloatingPointError of a start model the arithmetic cannot carry; nothing
-//   else escapes;
+// - the fit returns or refuses with FitRefused (a start model the arithmetic
+//   cannot carry included); nothing else escapes;
 // - a result took no more iterations than allowed, and every number in it is
 //   finite: the model (positive, free parameters within their bounds, fixed
 //   ones bit for bit the start's), the curve, the misfit and the factors
@@ -142,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                    first.iterations == second.iterations && first.calculated == second.calculated,
                "the same request fitted differently");
   } catch (const FitRefused&) {
-  } catch (const FloatingPointError&) {
   }
   return 0;
 }

@@ -10,6 +10,20 @@
 
 namespace kestrava {
 
+namespace {
+
+// Only the start's own evaluation can fault in the iteration: trial steps
+// that fault are rejected inside it.
+LevenbergMarquardtOutcome MinimiseFromStart(const FitProblem& problem, const FitOptions& options) {
+  try {
+    return MinimiseMisfit(problem, problem.StartPoint(), options);
+  } catch (const FloatingPointError&) {
+    throw FitRefused(FitRefusal::StartNotComputable);
+  }
+}
+
+}  // namespace
+
 void JobProgress::CheckStop() const {
   if (control_.stop.stop_requested()) throw FitCancelled();
 }
@@ -21,26 +35,25 @@ void JobProgress::Advance(int steps) {
 
 FitResult FitBestOf(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress) {
   std::optional<FitResult> best;
-  std::exception_ptr firstFault;
   for (const TLayerModel& start : starts) {
     progress.CheckStop();
     const FitProblem problem(request, start);
     try {
-      FitResult fit = ReportFit(problem, MinimiseMisfit(problem, problem.StartPoint(), request.options));
+      FitResult fit = ReportFit(problem, MinimiseFromStart(problem, request.options));
       if (!best || fit.logMisfit < best->logMisfit) best = std::move(fit);
-    } catch (const FloatingPointError&) {
-      if (!firstFault) firstFault = std::current_exception();
+    } catch (const FitRefused&) {
+      // A start the arithmetic cannot carry: the others may still do.
     }
     progress.Advance();
   }
-  if (!best) std::rethrow_exception(firstFault);
+  if (!best) throw FitRefused(FitRefusal::StartNotComputable);
   return std::move(*best);
 }
 
 FitResult FitModel(const FitRequest& request) {
   CheckFitRequest(request, FreeStartValues::Checked);
   const FitProblem problem(request, request.start);
-  return ReportFit(problem, MinimiseMisfit(problem, problem.StartPoint(), request.options));
+  return ReportFit(problem, MinimiseFromStart(problem, request.options));
 }
 
 FitResult AutoFit(const FitRequest& request, const JobControl& control) {

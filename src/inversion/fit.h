@@ -15,9 +15,10 @@ namespace kestrava {
 // Fits from request.start. Throws FitRefused (checked before any work, so
 // nothing is computed) when the fit cannot start. A free start value outside
 // its DEFAULT bounds is clamped into them rather than refused (only bounds the
-// user gave refuse a start). Throws FloatingPointError only when the start
-// model itself cannot be evaluated (data and start so extreme that the
-// transform faults); AutoFit passes over such starts.
+// user gave refuse a start). A start model that cannot be computed at all
+// (data and start so extreme that the transform faults) is refused too, with
+// StartNotComputable; AutoFit passes over such starts and refuses only when
+// none of them can be computed.
 FitResult FitModel(const FitRequest& request);
 
 // Fits the layer count of request.start from automatic starts and returns

@@ -51,6 +51,7 @@ const char* FitRefusalMessage(FitRefusal refusal) noexcept {
     case FitRefusal::BadBounds: return " Every bound must be above 0 and no minimum above its maximum";
     case FitRefusal::BoundsExcludeStart: return " A start value lies outside its bounds";
     case FitRefusal::TooFewPoints: return " Fewer data points than free parameters";
+    case FitRefusal::StartNotComputable: return " The start model cannot be computed at these spacings";
   }
   return "";
 }

@@ -55,6 +55,9 @@ enum class FitRefusal {
   BadBounds,           // a given bound <= 0, or min > max
   BoundsExcludeStart,  // a user's bounds exclude a free parameter's start value
   TooFewPoints,        // fewer points than free parameters
+  // Found when the fit starts, not before: the start model cannot be computed
+  // at these spacings (values so extreme that the transform faults).
+  StartNotComputable,
 };
 
 // The status bar message, leading blank included, e.g. " No data to fit".

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +177,24 @@ TEST(FitModel, GivesTheSameResultForTheSameRequest) {
   const FitRequest request =
       RequestFrom(NoisySounding(Model({200, 40, 800, 20}, {3, 15, 60}), 0.03, 11), Model({100, 100, 100, 100}, {2, 10, 50}));
   ExpectSameFit(FitModel(request), FitModel(request));
+}
+
+TEST(FitModel, RefusesAStartModelThatCannotBeComputedAtTheSpacings) {
+  // At the smallest subnormal AB/2 the filter's first abscissa overflows: no
+  // model can be computed there, neither the given start nor an automatic one.
+  SoundingPoints points = NoiseFreeSounding(Model({50, 10, 80}, {9, 45}));
+  points.ab2[0] = std::numeric_limits<double>::denorm_min();
+  const FitRequest request = RequestFrom(points, Model({50, 10, 80}, {9, 45}));
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "AutoFit" : "FitModel");
+    try {
+      automatic ? AutoFit(request) : FitModel(request);
+      ADD_FAILURE() << "no refusal";
+    } catch (const FitRefused& refused) {
+      EXPECT_EQ(refused.Refusal(), FitRefusal::StartNotComputable);
+      EXPECT_STREQ(refused.what(), " The start model cannot be computed at these spacings");
+    }
+  }
 }
 
 TEST(StopReason, HasATextAndAKeyForEachReason) {
