@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that Kestrava lands
-# where a Linux desktop looks for a program: the executable on the path, its
-# menu entry and its icon.
+# where a Linux desktop looks for a program: the executables on the path (the
+# window program and kestrava-cli), its menu entry and its icon.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch dir> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -11,17 +11,20 @@ if(NOT result EQUAL 0)
 endif()
 
 set(program "${PREFIX}/bin/kestrava")
+set(command_line "${PREFIX}/bin/kestrava-cli")
 set(entry "${PREFIX}/share/applications/kestrava.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/256x256/apps/kestrava.png")
-foreach(path IN ITEMS "${program}" "${entry}" "${icon}")
+foreach(path IN ITEMS "${program}" "${command_line}" "${entry}" "${icon}")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-execute_process(COMMAND test -x "${program}" RESULT_VARIABLE not_executable)
-if(not_executable)
-  message(FATAL_ERROR "not executable: ${program}")
-endif()
+foreach(path IN ITEMS "${program}" "${command_line}")
+  execute_process(COMMAND test -x "${path}" RESULT_VARIABLE not_executable)
+  if(not_executable)
+    message(FATAL_ERROR "not executable: ${path}")
+  endif()
+endforeach()
 
 # The entry starts the program by name and shows the installed icon.
 file(STRINGS "${entry}" lines)
