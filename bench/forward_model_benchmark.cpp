@@ -10,22 +10,13 @@
 #include "data/example_data.h"
 #include "model/apparent_resistivity.h"
 #include "model/schlumberger_filter.h"
+#include "benchmark_models.h"
 
 namespace kestrava {
 
 namespace {
 
-TLayerModel ModelWithLayers(int n) {
-  if (n == 3) return DefaultLayerModel();
-  const double resistivity[] = {50, 10, 80, 30, 200, 15, 100};
-  const double thickness[] = {2, 5, 10, 20, 40, 80, 99999};
-  TLayerModel model(n);
-  for (int i = 1; i <= n; ++i) {
-    model.SetResistivity(i, resistivity[i - 1]);
-    model.SetThickness(i, thickness[i - 1]);
-  }
-  return model;
-}
+using bench::ModelWithLayers;
 
 void BM_ApparentResistivity(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));

@@ -13,21 +13,12 @@
 #include "inversion/layer_scan.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/apparent_resistivity.h"
+#include "benchmark_models.h"
 
 namespace kestrava {
 namespace {
 
-TLayerModel ModelWithLayers(int n) {
-  if (n == 3) return DefaultLayerModel();
-  const double resistivity[] = {50, 10, 80, 30, 200, 15, 100};
-  const double thickness[] = {2, 5, 10, 20, 40, 80, 99999};
-  TLayerModel model(n);
-  for (int i = 1; i <= n; ++i) {
-    model.SetResistivity(i, resistivity[i - 1]);
-    model.SetThickness(i, thickness[i - 1]);
-  }
-  return model;
-}
+using bench::ModelWithLayers;
 
 // 18 spacings, six to a decade from 1.5 m to 1000 m; values of the default
 // model with a fixed +-2 % pattern standing in for noise.

@@ -11,6 +11,7 @@
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/text_lines.h"
+#include "test_names.h"
 
 namespace kestrava {
 
@@ -171,12 +172,7 @@ TEST_P(FitRefusal, PrintsTheReasonAndNothingOnStandardOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FitRefusal, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<Refusal>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<Refusal>& info) { return test::TestNameOf(info.param.name); });
 
 }  // namespace
 

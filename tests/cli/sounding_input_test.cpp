@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/input_line_error.h"
+#include "test_names.h"
 
 namespace kestrava {
 
@@ -86,12 +87,7 @@ TEST_P(ReadSoundingTest, ReadsThePointsOrNamesTheFirstBadLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ReadSoundingTest, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<ReadCase>& info) { return test::TestNameOf(info.param.name); });
 
 }  // namespace
 
