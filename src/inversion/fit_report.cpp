@@ -1,0 +1,85 @@
+#include "inversion/fit_report.h"
+
+#include <cmath>
+
+#include "inversion/log_covariance.h"
+#include "inversion/request_check.h"
+#include "model/floating_point_check.h"
+
+namespace kestrava {
+
+namespace {
+
+// A parameter within this (in its logarithm) of a bound ended on it.
+constexpr double kAtBoundTolerance = 1e-9;
+
+}  // namespace
+
+double RmsPercent(const std::vector<double>& calculated, const std::vector<double>& measured) {
+  FloatingPointFaultCheck check;
+  double sum = 0;
+  for (std::size_t k = 0; k < measured.size(); ++k) {
+    const double relative = (calculated[k] - measured[k]) / measured[k];
+    sum += relative * relative;
+  }
+  return check.Finish(100 * std::sqrt(sum / static_cast<double>(measured.size())));
+}
+
+FitResult ReportFit(const FitProblem& problem, const LevenbergMarquardtOutcome& outcome) {
+  FitResult result;
+  result.model = problem.ModelAt(outcome.x);
+  result.calculated = outcome.evaluation.calculated;
+  result.logMisfit = outcome.misfit;
+  result.iterations = outcome.iterations;
+  result.stopReason = outcome.stopReason;
+  result.freeParameters = problem.FreeCount();
+
+  const int n = result.model.LayerCount();
+  const LogCovariance covariance(outcome.evaluation.jacobian, outcome.misfit);
+  // The place of a parameter among the free ones, -1 when fixed.
+  auto freeIndex = [&problem](ParameterId id) {
+    const std::vector<ParameterId>& free = problem.FreeParameters();
+    for (std::size_t j = 0; j < free.size(); ++j)
+      if (free[j] == id) return static_cast<int>(j);
+    return -1;
+  };
+  auto unit = [&problem](int index) {
+    Eigen::VectorXd combination = Eigen::VectorXd::Zero(problem.FreeCount());
+    if (index >= 0) combination[index] = 1;
+    return combination;
+  };
+  auto atBound = [&](int index) {
+    return index >= 0 && (outcome.x[index] - problem.Lower()[index] <= kAtBoundTolerance ||
+                          problem.Upper()[index] - outcome.x[index] <= kAtBoundTolerance);
+  };
+
+  double depth = 0;
+  for (int i = 1; i <= n; ++i) {
+    FittedLayer layer;
+    const int rho = freeIndex({ParameterKind::Resistivity, i});
+    layer.resistivity = result.model.Resistivity(i);
+    layer.resistivityFixed = rho < 0;
+    layer.resistivityAtBound = atBound(rho);
+    layer.resistivityFactor = UncertaintyFactor(covariance.Variance(unit(rho)));
+    layer.depth = depth;
+    if (i < n) {
+      const int h = freeIndex({ParameterKind::Thickness, i});
+      const double thickness = result.model.Thickness(i);
+      layer.thickness = thickness;
+      layer.thicknessFixed = h < 0;
+      layer.thicknessAtBound = atBound(h);
+      layer.thicknessFactor = UncertaintyFactor(covariance.Variance(unit(h)));
+      // ln S = ln h - ln rho, ln T = ln h + ln rho.
+      layer.conductance = thickness / layer.resistivity;
+      layer.conductanceFactor = UncertaintyFactor(covariance.Variance(unit(h) - unit(rho)));
+      layer.transverseResistance = thickness * layer.resistivity;
+      layer.transverseResistanceFactor = UncertaintyFactor(covariance.Variance(unit(h) + unit(rho)));
+      depth += thickness;
+    }
+    result.layers.push_back(layer);
+  }
+  result.rmsPercent = RmsPercent(result.calculated, problem.Measured());
+  return result;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,66 @@
+#include "inversion/layer_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "inversion/automatic_starts.h"
+#include "inversion/fit_runner.h"
+#include "inversion/request_check.h"
+#include "inversion/sounding_jacobian.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr int kFewestScanLayers = 2;
+
+FitRequest FreeRequest(const SoundingPoints& points, const FitOptions& options, int layers) {
+  FitRequest request;
+  request.points = points;
+  request.start = TLayerModel(layers);
+  request.options = options;
+  return request;
+}
+
+// m ln(misfit / m) + k ln m. A perfect fit's mean misfit is taken as the
+// smallest normal double so that the criterion stays finite.
+double BayesianInformationCriterion(double logMisfit, int points, int parameters) {
+  const double m = points;
+  const double meanMisfit = std::max(logMisfit / m, std::numeric_limits<double>::min());
+  return m * std::log(meanMisfit) + parameters * std::log(m);
+}
+
+}  // namespace
+
+LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options, const JobControl& control) {
+  CheckFitRequest(FreeRequest(points, options, kFewestScanLayers), FreeStartValues::NotRead);
+
+  std::vector<FitRequest> requests;
+  std::vector<std::vector<TLayerModel>> starts;
+  int total = 0;
+  for (int layers = kFewestScanLayers; layers <= kMaxFitLayers && 2 * layers - 1 <= points.Count(); ++layers) {
+    requests.push_back(FreeRequest(points, options, layers));
+    starts.push_back(AutomaticStarts(requests.back()));
+    total += static_cast<int>(starts.back().size());
+  }
+
+  LayerScan scan;
+  JobProgress progress(control, total);
+  double lowest = HUGE_VAL;
+  for (std::size_t c = 0; c < requests.size(); ++c) {
+    LayerCountFit entry;
+    entry.layerCount = requests[c].start.LayerCount();
+    entry.fit = FitBestOf(requests[c], starts[c], progress);
+    entry.rmsPercent = entry.fit.rmsPercent;
+    entry.bic = BayesianInformationCriterion(entry.fit.logMisfit, points.Count(), 2 * entry.layerCount - 1);
+    if (entry.bic < lowest) {
+      lowest = entry.bic;
+      scan.suggestedLayerCount = entry.layerCount;
+    }
+    scan.fits.push_back(std::move(entry));
+  }
+  return scan;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,88 @@
+#include "inversion/sounding_jacobian.h"
+
+#include <array>
+#include <cassert>
+#include <cmath>
+
+#include "model/floating_point_check.h"
+#include "model/schlumberger_filter.h"
+
+namespace kestrava {
+
+namespace {
+
+// As in ApparentResistivity: below this exponent std::exp returns exactly +0,
+// and skipping the call there keeps every value identical.
+constexpr double kExpIsZeroBelow = -746.0;
+
+using Samples = std::array<double, kFilterLength>;
+
+}  // namespace
+
+double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
+  const int n = model.LayerCount();
+  assert(n >= 1 && n <= kMaxFitLayers);
+  assert(logGradient.size() == static_cast<std::size_t>(2 * n - 1));
+
+  FloatingPointFaultCheck check;
+  PinFloatingPointValues(ab2);
+
+  Samples lambda;
+  lambda[0] = FilterStartFactor / ab2;
+  for (std::size_t k = 1; k < lambda.size(); ++k) lambda[k] = lambda[k - 1] / FilterStepRatio;
+
+  // With T below a layer and T' = (1 - u) rho / (1 + u) its own transform,
+  // u = a e, a = (rho - T) / (T + rho), e = exp(-2 h lambda):
+  //   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
+  //   d ln T' / d ln rho = 1 - towardsBelow
+  //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
+  // All are bounded by the layer's own numbers (|a|, |u| < 1), so nothing
+  // overflows where the transform itself does not.
+  std::array<Samples, kMaxFitLayers - 1> towardsBelow;
+  std::array<Samples, kMaxFitLayers - 1> towardsThickness;
+
+  Samples t;
+  t.fill(model.Resistivity(n));
+  for (int i = n - 1; i >= 1; --i) {
+    const double rho = model.Resistivity(i);
+    const double exponentFactor = -2.0 * model.Thickness(i);
+    Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
+    Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      // The forward step exactly as ApparentResistivity writes it.
+      const double a = (rho - t[k]) / (t[k] + rho);
+      const double exponent = exponentFactor * lambda[k];
+      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
+      const double u = a * e;
+      t[k] = (1.0 - u) * rho / (1.0 + u);
+
+      const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
+      below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
+      thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+    }
+  }
+
+  double sum = 0.0;
+  for (std::size_t k = 0; k < t.size(); ++k) sum = sum + t[k] * SchlumbergerFilter[k];
+
+  // rho_a = sum_k w_k T_k, so d rho_a = sum_k w_k T_k d ln T_k; the sweep
+  // carries w_k T_k d ln T_1 / d ln T_i down from the surface.
+  std::array<double, 2 * kMaxFitLayers - 1> gradient{};
+  double* const rhoGradient = gradient.data();
+  double* const thicknessGradient = gradient.data() + n;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    double chain = t[k] * SchlumbergerFilter[k];
+    for (int i = 1; i < n; ++i) {
+      const std::size_t layer = static_cast<std::size_t>(i - 1);
+      const double below = towardsBelow[layer][k];
+      rhoGradient[i - 1] += chain * (1.0 - below);
+      thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
+      chain *= below;
+    }
+    rhoGradient[n - 1] += chain;
+  }
+  for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] = gradient[j] / sum;
+  return check.Finish(sum);
+}
+
+}  // namespace kestrava

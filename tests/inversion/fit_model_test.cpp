@@ -1,0 +1,190 @@
+#include "inversion/fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "model/apparent_resistivity.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+using testing::Model;
+using testing::NoiseFreeSounding;
+using testing::NoisySounding;
+using testing::RequestFrom;
+
+constexpr double kNoiseFreeRmsPercent = 0.01;
+// Noise-free data resolve the parameters of these models to far better than this.
+constexpr double kRecoveryTolerance = 1e-3;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSameFit(const FitResult& a, const FitResult& b) {
+  EXPECT_EQ(a.model, b.model);
+  EXPECT_EQ(a.calculated, b.calculated);
+  EXPECT_TRUE(SameBits(a.rmsPercent, b.rmsPercent));
+  EXPECT_TRUE(SameBits(a.logMisfit, b.logMisfit));
+  EXPECT_EQ(a.iterations, b.iterations);
+  EXPECT_EQ(a.stopReason, b.stopReason);
+  ASSERT_EQ(a.layers.size(), b.layers.size());
+  for (std::size_t i = 0; i < a.layers.size(); ++i) {
+    EXPECT_TRUE(SameBits(a.layers[i].resistivityFactor, b.layers[i].resistivityFactor));
+    EXPECT_EQ(a.layers[i].thicknessFactor, b.layers[i].thicknessFactor);
+    EXPECT_EQ(a.layers[i].conductanceFactor, b.layers[i].conductanceFactor);
+  }
+}
+
+TEST(FitModel, RecoversResolvedModelsFromNoiseFreeData) {
+  const struct {
+    TLayerModel truth;
+    TLayerModel start;
+  } cases[] = {
+      {Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30})},
+      {Model({50, 10, 80}, {9, 45}), Model({50, 50, 50}, {2, 100})},
+      {Model({20, 200, 10}, {4, 30}), Model({30, 100, 30}, {8, 20})},
+      {Model({200, 40, 800, 20}, {3, 15, 60}), Model({150, 60, 500, 30}, {5, 10, 40})},
+  };
+  for (const auto& c : cases) {
+    const FitResult fit = FitModel(RequestFrom(NoiseFreeSounding(c.truth), c.start));
+    EXPECT_LT(fit.rmsPercent, kNoiseFreeRmsPercent);
+    EXPECT_TRUE(fit.stopReason == StopReason::ParameterChange || fit.stopReason == StopReason::MisfitChange)
+        << StopReasonKey(fit.stopReason);
+    for (int i = 1; i <= c.truth.LayerCount(); ++i) {
+      EXPECT_NEAR(fit.model.Resistivity(i) / c.truth.Resistivity(i), 1, kRecoveryTolerance) << "rho" << i;
+      if (i < c.truth.LayerCount()) {
+        EXPECT_NEAR(fit.model.Thickness(i) / c.truth.Thickness(i), 1, kRecoveryTolerance) << "h" << i;
+      }
+    }
+    EXPECT_EQ(fit.model.Thickness(fit.model.LayerCount()), kHalfSpaceThickness);
+  }
+}
+
+TEST(FitModel, ReportsTheCurveApparentResistivityDrawsAndItsMisfit) {
+  const SoundingPoints points = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 7);
+  const FitResult fit = FitModel(RequestFrom(points, Model({40, 20, 60}, {5, 30})));
+  ASSERT_EQ(fit.calculated.size(), points.ab2.size());
+  double relative = 0, logMisfit = 0;
+  for (std::size_t k = 0; k < points.ab2.size(); ++k) {
+    EXPECT_TRUE(SameBits(fit.calculated[k], ApparentResistivity(fit.model, points.ab2[k])));
+    relative += std::pow((fit.calculated[k] - points.measured[k]) / points.measured[k], 2);
+    logMisfit += std::pow(std::log(fit.calculated[k]) - std::log(points.measured[k]), 2);
+  }
+  EXPECT_DOUBLE_EQ(fit.rmsPercent, 100 * std::sqrt(relative / static_cast<double>(points.ab2.size())));
+  EXPECT_DOUBLE_EQ(fit.logMisfit, logMisfit);
+  EXPECT_EQ(fit.freeParameters, 5);
+  EXPECT_EQ(fit.layers[0].depth, 0);
+  EXPECT_EQ(fit.layers[1].depth, *fit.layers[0].thickness);
+  EXPECT_EQ(fit.layers[2].depth, *fit.layers[0].thickness + *fit.layers[1].thickness);
+  EXPECT_FALSE(fit.layers[2].thickness);
+  EXPECT_FALSE(fit.layers[2].conductance);
+}
+
+TEST(FitModel, FitsNoisyDataToAboutTheNoiseLevel) {
+  const TLayerModel truth = Model({50, 10, 80}, {9, 45});
+  for (const double noise : {0.01, 0.03})
+    for (const std::uint64_t seed : {1u, 2u}) {
+      const FitResult fit = FitModel(RequestFrom(NoisySounding(truth, noise, seed), Model({40, 20, 60}, {5, 30})));
+      // Five parameters fitted to 26 points take a little of the noise.
+      EXPECT_GT(fit.rmsPercent, 100 * noise * 0.6) << noise << " seed " << seed;
+      EXPECT_LT(fit.rmsPercent, 100 * noise * 1.3) << noise << " seed " << seed;
+      // The default model's layers are well resolved: small factors that cover the truth.
+      for (int i = 1; i <= 3; ++i) {
+        const FittedLayer& layer = fit.layers[static_cast<std::size_t>(i - 1)];
+        EXPECT_LT(layer.resistivityFactor, 1.5);
+        EXPECT_LT(std::abs(std::log(layer.resistivity / truth.Resistivity(i))), 4 * std::log(layer.resistivityFactor))
+            << "rho" << i;
+      }
+    }
+}
+
+TEST(FitModel, FindsTheTransverseResistanceOfAThinLayerButNotItsResistivityOrThickness) {
+  // 2 m of 2000 ohm.m within 50 ohm.m: the curve knows T = h * rho, not h and
+  // rho apart, and the factors say so.
+  const TLayerModel truth = Model({50, 2000, 50}, {20, 2});
+  const FitResult fit = FitModel(RequestFrom(NoisySounding(truth, 0.01, 3), Model({60, 300, 60}, {10, 5})));
+  const FittedLayer& thin = fit.layers[1];
+  EXPECT_NEAR(*thin.transverseResistance / 4000, 1, 0.05);
+  EXPECT_LT(*thin.transverseResistanceFactor, 1.2);
+  EXPECT_GT(thin.resistivityFactor, 5);
+  EXPECT_GT(*thin.thicknessFactor, 5);
+  EXPECT_GT(*thin.conductanceFactor, 5);
+}
+
+TEST(FitModel, KeepsFixedParametersBitForBit) {
+  const double fixedRho = 12.345678901234567;
+  const double fixedH = 7.1;
+  FitRequest request = RequestFrom(NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 5), Model({40, fixedRho, 60}, {fixedH, 30}));
+  request.SetSetup({ParameterKind::Resistivity, 2}, {true, std::nullopt, std::nullopt});
+  request.SetSetup({ParameterKind::Thickness, 1}, {true, std::nullopt, std::nullopt});
+  const FitResult fit = FitModel(request);
+  EXPECT_TRUE(SameBits(fit.model.Resistivity(2), fixedRho));
+  EXPECT_TRUE(SameBits(fit.model.Thickness(1), fixedH));
+  EXPECT_TRUE(fit.layers[1].resistivityFixed);
+  EXPECT_TRUE(fit.layers[0].thicknessFixed);
+  EXPECT_EQ(fit.layers[1].resistivityFactor, 1);
+  EXPECT_EQ(fit.layers[0].thicknessFactor, 1);
+  EXPECT_FALSE(fit.layers[0].resistivityFixed);
+  EXPECT_EQ(fit.freeParameters, 3);
+}
+
+TEST(FitModel, WithEveryParameterFixedReturnsTheStartModel) {
+  const TLayerModel start = Model({40, 20, 60}, {5, 30});
+  FitRequest request = RequestFrom(NoiseFreeSounding(Model({50, 10, 80}, {9, 45})), start);
+  for (const ParameterId id : ModelParameters(3)) request.SetSetup(id, {true, std::nullopt, std::nullopt});
+  const FitResult fit = FitModel(request);
+  EXPECT_EQ(fit.model, start);
+  EXPECT_EQ(fit.stopReason, StopReason::NoFreeParameters);
+  EXPECT_EQ(fit.iterations, 0);
+  EXPECT_EQ(*fit.layers[0].conductanceFactor, 1);
+}
+
+TEST(FitModel, KeepsWithinTheBoundsAndFlagsAResultOnOne) {
+  // The truth's 10 ohm.m lies below the allowed 15: the fit ends on that bound.
+  FitRequest request = RequestFrom(NoiseFreeSounding(Model({50, 10, 80}, {9, 45})), Model({40, 20, 60}, {5, 30}));
+  request.SetSetup({ParameterKind::Resistivity, 2}, {false, 15.0, 40.0});
+  request.SetSetup({ParameterKind::Thickness, 2}, {false, 20.0, std::nullopt});
+  const FitResult fit = FitModel(request);
+  EXPECT_EQ(fit.model.Resistivity(2), 15.0);
+  EXPECT_TRUE(fit.layers[1].resistivityAtBound);
+  EXPECT_GE(fit.model.Thickness(2), 20.0);
+  EXPECT_FALSE(fit.layers[0].resistivityAtBound);
+  // A result on a bound is a valid start within the same bounds.
+  request.start = fit.model;
+  EXPECT_NO_THROW(FitModel(request));
+}
+
+TEST(FitModel, WithNoPointsToSpareCallsEveryParameterUnresolved) {
+  const SoundingPoints points{{10, 100, 1000}, {30, 60, 90}};
+  const FitResult fit = FitModel(RequestFrom(points, Model({30, 90}, {20})));
+  EXPECT_EQ(fit.layers[0].resistivityFactor, kUnresolvedFactor);
+  EXPECT_EQ(*fit.layers[0].thicknessFactor, kUnresolvedFactor);
+}
+
+TEST(FitModel, StopsAtTheIterationLimit) {
+  FitRequest request = RequestFrom(NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 9), Model({50, 50, 50}, {2, 100}));
+  request.options.maxIterations = 2;
+  const FitResult fit = FitModel(request);
+  EXPECT_EQ(fit.stopReason, StopReason::IterationLimit);
+  EXPECT_EQ(fit.iterations, 2);
+}
+
+TEST(FitModel, GivesTheSameResultForTheSameRequest) {
+  const FitRequest request =
+      RequestFrom(NoisySounding(Model({200, 40, 800, 20}, {3, 15, 60}), 0.03, 11), Model({100, 100, 100, 100}, {2, 10, 50}));
+  ExpectSameFit(FitModel(request), FitModel(request));
+}
+
+TEST(StopReason, HasATextAndAKeyForEachReason) {
+  EXPECT_STREQ(StopReasonKey(StopReason::ParameterChange), "parameter_change");
+  EXPECT_STREQ(StopReasonKey(StopReason::MisfitChange), "misfit_change");
+  EXPECT_STREQ(StopReasonKey(StopReason::IterationLimit), "iteration_limit");
+  EXPECT_STREQ(StopReasonKey(StopReason::NoImprovement), "no_improvement");
+  EXPECT_STREQ(StopReasonKey(StopReason::NoFreeParameters), "no_free_parameters");
+  EXPECT_STREQ(StopReasonText(StopReason::ParameterChange), "parameter change below tolerance");
+}
+
+}  // namespace
+}  // namespace kestrava

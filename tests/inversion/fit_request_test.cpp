@@ -1,0 +1,138 @@
+#include "inversion/fit_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "inversion/fit.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+using testing::Model;
+using testing::NoiseFreeSounding;
+using testing::RequestFrom;
+
+TEST(ParameterName, ReadsBackWhatItWritesAndNothingElse) {
+  for (const ParameterId id : ModelParameters(7)) EXPECT_EQ(ParseParameterName(ParameterName(id)), id);
+  EXPECT_EQ(ParameterName({ParameterKind::Resistivity, 2}), "rho2");
+  EXPECT_EQ(ParameterName({ParameterKind::Thickness, 1}), "h1");
+  EXPECT_EQ(ParseParameterName("RHO3"), (ParameterId{ParameterKind::Resistivity, 3}));
+  for (const char* text : {"", "rho", "h", "rho0", "h01", "rho-1", "h 1", "rho2x", "x1", "rh1", "h+1"})
+    EXPECT_FALSE(ParseParameterName(text)) << text;
+}
+
+TEST(ModelParameters, ListsResistivitiesThenThicknesses) {
+  const std::vector<ParameterId> expected = {{ParameterKind::Resistivity, 1},
+                                             {ParameterKind::Resistivity, 2},
+                                             {ParameterKind::Resistivity, 3},
+                                             {ParameterKind::Thickness, 1},
+                                             {ParameterKind::Thickness, 2}};
+  EXPECT_EQ(ModelParameters(3), expected);
+  EXPECT_EQ(ModelParameters(1).size(), 1u);
+}
+
+TEST(DefaultBounds, ReachTwoDecadesBeyondTheMeasuredValuesAndTheDepthsTheSpacingsSee) {
+  const SoundingPoints points{{2, 5, 300}, {40, 8, 120}};
+  const Bounds rho = DefaultBounds(points, ParameterKind::Resistivity);
+  const Bounds h = DefaultBounds(points, ParameterKind::Thickness);
+  EXPECT_DOUBLE_EQ(rho.min, 0.08);
+  EXPECT_DOUBLE_EQ(rho.max, 12000);
+  EXPECT_DOUBLE_EQ(h.min, 0.2);
+  EXPECT_DOUBLE_EQ(h.max, 300);
+}
+
+TEST(DefaultBounds, StayFiniteAndOrderedForExtremeData) {
+  const SoundingPoints points{{1e-320, 1e308}, {1e-320, 1e308}};
+  for (const ParameterKind kind : {ParameterKind::Resistivity, ParameterKind::Thickness}) {
+    const Bounds bounds = DefaultBounds(points, kind);
+    EXPECT_GT(bounds.min, 0);
+    EXPECT_TRUE(std::isfinite(bounds.max));
+    EXPECT_LE(bounds.min, bounds.max);
+  }
+}
+
+FitRequest SoundRequest() {
+  const TLayerModel model = Model({50, 10, 80}, {9, 45});
+  return RequestFrom(NoiseFreeSounding(model), model);
+}
+
+TEST(FitModel, RefusesEachUnsoundRequestWithItsMessage) {
+  const ParameterId rho1{ParameterKind::Resistivity, 1};
+  const ParameterId h2{ParameterKind::Thickness, 2};
+  const struct {
+    const char* name;
+    std::function<void(FitRequest&)> spoil;
+    FitRefusal refusal;
+    const char* message;
+  } cases[] = {
+      {"eight layers", [](FitRequest& r) { r.start = TLayerModel(8); }, FitRefusal::LayerCount,
+       " The fit needs 1 to 7 layers"},
+      {"no points", [](FitRequest& r) { r.points = {}; }, FitRefusal::NoData, " No data to fit"},
+      {"AB/2 of 0", [](FitRequest& r) { r.points.ab2[3] = 0; }, FitRefusal::BadPoint,
+       " Every point needs AB/2 and apparent resistivity above 0"},
+      {"negative measured value", [](FitRequest& r) { r.points.measured[0] = -1; }, FitRefusal::BadPoint,
+       " Every point needs AB/2 and apparent resistivity above 0"},
+      {"NaN measured value", [](FitRequest& r) { r.points.measured[5] = NAN; }, FitRefusal::BadPoint,
+       " Every point needs AB/2 and apparent resistivity above 0"},
+      {"columns of different length", [](FitRequest& r) { r.points.measured.pop_back(); }, FitRefusal::BadPoint,
+       " Every point needs AB/2 and apparent resistivity above 0"},
+      {"zero start thickness", [](FitRequest& r) { r.start.SetThickness(2, 0); }, FitRefusal::BadStartValue,
+       " Every start resistivity and thickness must be above 0"},
+      {"infinite start resistivity", [](FitRequest& r) { r.start.SetResistivity(3, INFINITY); },
+       FitRefusal::BadStartValue, " Every start resistivity and thickness must be above 0"},
+      {"bound of 0", [&](FitRequest& r) { r.SetSetup(rho1, {false, 0.0, std::nullopt}); }, FitRefusal::BadBounds,
+       " Every bound must be above 0 and no minimum above its maximum"},
+      {"minimum above maximum", [&](FitRequest& r) { r.SetSetup(h2, {false, 50.0, 40.0}); }, FitRefusal::BadBounds,
+       " Every bound must be above 0 and no minimum above its maximum"},
+      {"bounds beside the start", [&](FitRequest& r) { r.SetSetup(rho1, {false, 60.0, 70.0}); },
+       FitRefusal::BoundsExcludeStart, " A start value lies outside its bounds"},
+      {"fewer points than parameters", [](FitRequest& r) { r.points.ab2.resize(4), r.points.measured.resize(4); },
+       FitRefusal::TooFewPoints, " Fewer data points than free parameters"},
+  };
+  for (const auto& c : cases) {
+    FitRequest request = SoundRequest();
+    c.spoil(request);
+    try {
+      FitModel(request);
+      ADD_FAILURE() << c.name << ": not refused";
+    } catch (const FitRefused& refused) {
+      EXPECT_EQ(refused.Refusal(), c.refusal) << c.name;
+      EXPECT_STREQ(refused.what(), c.message) << c.name;
+    }
+  }
+}
+
+TEST(FitModel, RefusesInTheOrderOfTheRefusals) {
+  FitRequest request = SoundRequest();
+  request.points.ab2.resize(2);
+  request.points.measured.resize(2);
+  request.points.measured[1] = 0;
+  request.start.SetResistivity(1, -5);
+  try {
+    FitModel(request);
+    ADD_FAILURE() << "not refused";
+  } catch (const FitRefused& refused) {
+    EXPECT_EQ(refused.Refusal(), FitRefusal::BadPoint);
+  }
+}
+
+TEST(FitModel, IgnoresTheBoundsOfAFixedParameterAndOutOfRangeSetups) {
+  FitRequest request = SoundRequest();
+  request.SetSetup({ParameterKind::Resistivity, 2}, {true, -1.0, -2.0});
+  request.SetSetup({ParameterKind::Thickness, 5}, {false, -1.0, std::nullopt});  // no such layer
+  EXPECT_NO_THROW(FitModel(request));
+}
+
+TEST(FitModel, ClampsAStartBeyondTheDefaultBoundsInsteadOfRefusing) {
+  FitRequest request = SoundRequest();
+  request.start.SetResistivity(1, 1e9);
+  const FitResult fit = FitModel(request);
+  EXPECT_LE(fit.model.Resistivity(1), DefaultBounds(request.points, ParameterKind::Resistivity).max);
+}
+
+}  // namespace
+}  // namespace kestrava

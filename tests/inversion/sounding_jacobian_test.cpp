@@ -1,0 +1,92 @@
+#include "inversion/sounding_jacobian.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "data/example_data.h"
+#include "inversion/parameters.h"
+#include "model/apparent_resistivity.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+using testing::Model;
+
+// Central differences in ln p with this step have a truncation error of
+// order step^2 (1e-8) and a rounding error of order 1e-16 / step (1e-12).
+constexpr double kLnStep = 1e-4;
+constexpr double kDerivativeTolerance = 1e-6;
+
+const TLayerModel kModels[] = {
+    Model({50, 10, 80}, {9, 45}),
+    Model({100, 5, 300}, {2, 3}),
+    Model({20, 200, 10, 500}, {1.5, 10, 60}),
+    Model({300, 30, 3000, 30, 300}, {3, 8, 20, 90}),
+    Model({10, 40, 15, 120, 60, 8}, {1, 4, 12, 30, 150}),
+    Model({80, 10, 250, 40, 1000, 20, 150}, {0.8, 2.5, 6, 15, 40, 120}),
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double LnApparentResistivity(TLayerModel model, ParameterId id, double lnChange, double ab2) {
+  if (id.kind == ParameterKind::Resistivity)
+    model.SetResistivity(id.layer, model.Resistivity(id.layer) * std::exp(lnChange));
+  else
+    model.SetThickness(id.layer, model.Thickness(id.layer) * std::exp(lnChange));
+  return std::log(ApparentResistivity(model, ab2));
+}
+
+TEST(ApparentResistivityAndLogGradient, GivesApparentResistivityBitForBit) {
+  for (const TLayerModel& model : kModels)
+    for (const double ab2 : {0.5, 1.0, 5.0, 63.1, 1000.0, 1580.0, 1e5}) {
+      std::vector<double> gradient(static_cast<std::size_t>(2 * model.LayerCount() - 1));
+      EXPECT_TRUE(SameBits(ApparentResistivityAndLogGradient(model, ab2, gradient), ApparentResistivity(model, ab2)))
+          << model.LayerCount() << " layers, AB/2 " << ab2;
+    }
+}
+
+TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSevenLayers) {
+  for (const TLayerModel& model : kModels) {
+    const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
+    for (int k = 1; k <= kExampleCount; ++k) {
+      const double ab2 = ExampleAB2(k);
+      std::vector<double> gradient(parameters.size());
+      ApparentResistivityAndLogGradient(model, ab2, gradient);
+      for (std::size_t j = 0; j < parameters.size(); ++j) {
+        const double difference = (LnApparentResistivity(model, parameters[j], kLnStep, ab2) -
+                                   LnApparentResistivity(model, parameters[j], -kLnStep, ab2)) /
+                                  (2 * kLnStep);
+        // Relative to the largest derivative at the point: a parameter the
+        // spacing cannot see has a derivative near 0 with no relative meaning.
+        double scale = 0;
+        for (const double g : gradient) scale = std::max(scale, std::abs(g));
+        EXPECT_NEAR(gradient[j], difference, kDerivativeTolerance * scale)
+            << model.LayerCount() << " layers, AB/2 " << ab2 << ", " << ParameterName(parameters[j]);
+      }
+    }
+  }
+}
+
+TEST(ApparentResistivityAndLogGradient, OfAHomogeneousEarthIsOneForItsResistivity) {
+  std::vector<double> gradient(1);
+  const double rhoA = ApparentResistivityAndLogGradient(Model({42}, {}), 10, gradient);
+  EXPECT_TRUE(SameBits(rhoA, ApparentResistivity(Model({42}, {}), 10)));
+  EXPECT_EQ(gradient[0], 1.0);
+}
+
+TEST(ApparentResistivityAndLogGradient, OfTheSameResistivityEverywhereIgnoresTheThicknesses) {
+  // Every layer the same: the transform is rho at every sample, so its share
+  // falls entirely on the resistivities and none on the boundaries.
+  std::vector<double> gradient(5);
+  ApparentResistivityAndLogGradient(Model({30, 30, 30}, {5, 20}), 40, gradient);
+  EXPECT_NEAR(gradient[0] + gradient[1] + gradient[2], 1.0, 1e-12);
+  EXPECT_EQ(gradient[3], 0.0);
+  EXPECT_EQ(gradient[4], 0.0);
+}
+
+}  // namespace
+}  // namespace kestrava
