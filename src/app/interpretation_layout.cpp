@@ -65,7 +65,7 @@ lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::u
 void TInterpretationPage::CreateControls() {
   QWidget* page = Page;
   ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 162,
-                            {{"layer", 36}, {"resis., ohm.m", 74}, {"fix", 26}, {"thknss.,m", 74}, {"fix", 26}}, 19);
+                            {{"layer", 34}, {"resis., ohm.m", 86}, {"fix", 26}, {"thknss.,m", 64}, {"fix", 26}}, 19);
   ParameterTable->setToolTip("Start values of the fit; a ticked fix box keeps its value as it is");
   FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 4);
   FitButton = NewButton(page, "FitButton", "Fit", 31);
@@ -88,27 +88,25 @@ void TInterpretationPage::CreateControls() {
   RmsLabel = Place(new QLabel(page), "RmsLabel", "Misfit", 4, 200, 356, 20);
   RmsLabel->setToolTip(QString::fromUtf8("RMS % = 100·√(mean(((calc − meas)/meas)²))"));
 
-  ProfilePlot = CreateProfilePlot(page);
+  ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 196));
   ProfilePlot->setObjectName("ProfilePlot");
   ProfilePlot->setAccessibleName("Model profile");
-  ProfilePlot->SetBounds(366, 4, 186, 196);
   StartLegend = NewLegend(page, "StartLegend", "blue : start", kStartProfileColor, 370, 202);
   FittedLegend = NewLegend(page, "FittedLegend", "green : fitted", kFittedProfileColor, 460, 202);
 
-  ScanPlot = CreateScanPlot(page);
+  ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 196));
   ScanPlot->setObjectName("ScanPlot");
   ScanPlot->setAccessibleName("RMS for each number of layers");
-  ScanPlot->SetBounds(556, 4, 186, 196);
   SuggestionLabel = Place(new QLabel(page), "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
 
   ResultsTable = NewTable(page, "ResultsTable", "Fitted model", 4, 224, 738, 134,
                           {{"layer", 34},
-                           {"resis., ohm.m", 72},
+                           {"resis., ohm.m", 84},
                            {"±×", 44},
-                           {"resis. range", 110},
+                           {"resis. range", 104},
                            {"thknss.,m", 66},
                            {"±×", 44},
-                           {"thknss. range", 110},
+                           {"thknss. range", 104},
                            {"depth, m", 62},
                            {"±×", 46},
                            {"S, siemens", 70},

@@ -87,7 +87,7 @@ QString Number(double value) { return Text(FormatSignificant(value)); }
 QString FactorText(double factor, bool fixed) {
   if (fixed) return "fixed";
   if (factor >= kUnresolvedFactor) return "none";
-  return Text(FormatSignificant(factor, 3));
+  return Text(FormatSignificant(factor));
 }
 
 // The depth to the top of layer k is h1 + ... + h(k-1). Without the
@@ -111,7 +111,7 @@ QString DepthFactorText(const FitResult& result, std::size_t layer) {
   if (allFixed) return "fixed";
   const double bound = std::exp(logFactor);
   if (bound >= kUnresolvedFactor) return "none";
-  return QString::fromUtf8("≤") + Text(FormatSignificant(bound, 3));
+  return QString::fromUtf8("≤") + Text(FormatSignificant(bound));
 }
 
 QString RangeText(const EquivalenceRange& range) {

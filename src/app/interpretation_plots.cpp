@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/interpretation_command.h"
+
 namespace kestrava {
 
 namespace {
@@ -15,10 +17,12 @@ double RoundUp125(double value) {
   return 10 * decade;
 }
 
-void SetUpCommon(TPlotPanel& p, int left, int top, int width, int height) {
+// The panel enlarges an interval too small for its size when it is
+// written, so the panel takes its real size first.
+void SetUpCommon(TPlotPanel& p, const QRect& bounds) {
   p.SetBackColor(0xFFFFFF);
-  p.SetBounds(left, top, width, height);
-  p.SetMargin(8);
+  p.SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+  p.SetMargin(12);
   p.SetGridColor(0x808080);
   p.XMarksFont().SetName("Times New Roman");
   p.XMarksFont().SetSize(8);
@@ -56,11 +60,11 @@ double ProfileBottom(const std::vector<const TLayerModel*>& models) {
 
 // Depth grows downward: a linear axis from 0 at the top, inverted, so the
 // marks read 0 at the top and the bottom depth at the bottom.
-TPlotPanel* CreateProfilePlot(QWidget* owner) {
+TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds) {
   auto* panel = new TPlotPanel(owner);
   TPlotPanel& p = *panel;
   p.Freeze(true);
-  SetUpCommon(p, 0, 0, 10, 10);
+  SetUpCommon(p, bounds);
   p.SetXLabel("resistivity, ohm.m");
   p.SetYLabel("depth, m");
   p.SetXScaleLog(true);
@@ -77,14 +81,14 @@ TPlotPanel* CreateProfilePlot(QWidget* owner) {
   return panel;
 }
 
-TPlotPanel* CreateScanPlot(QWidget* owner) {
+TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds) {
   auto* panel = new TPlotPanel(owner);
   TPlotPanel& p = *panel;
   p.Freeze(true);
-  SetUpCommon(p, 0, 0, 10, 10);
+  SetUpCommon(p, bounds);
   p.SetXLabel("number of layers");
-  p.SetYLabel("RMS, %");
-  p.SetXMin(1);
+  p.SetYLabel("RMS, % (log)");
+  p.SetXMin(0);
   p.SetXMax(8);
   p.SetXInterval(1);
   p.SetYMin(0);
@@ -129,18 +133,35 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   panel.Freeze(false);
 }
 
+// RMS values of different counts often lie decades apart, so the bars
+// stand on a logarithmic scale: each is drawn as its height in decades above
+// a floor on a linear axis (bars grow from the axis' 0), and the marks are
+// rewritten as the RMS values they stand for.
 void ShowScan(TPlotPanel& panel, const LayerScan& scan) {
-  double highest = 0;
-  for (const LayerCountFit& fit : scan.fits) highest = std::max(highest, fit.rmsPercent);
-  const double top = RoundUp125(std::max(highest * 1.1, 0.1));
+  double lowest = 0, highest = 0;
+  for (const LayerCountFit& fit : scan.fits) {
+    if (fit.rmsPercent > 0) lowest = lowest == 0 ? fit.rmsPercent : std::min(lowest, fit.rmsPercent);
+    highest = std::max(highest, fit.rmsPercent);
+  }
+  const double floorDecade = lowest > 0 ? std::floor(std::log10(lowest)) : -3;
+  const double topDecade = highest > 0 ? std::max(std::ceil(std::log10(highest)), floorDecade + 1) : floorDecade + 1;
   panel.Freeze(true);
   panel.ClearAllData();
+  panel.SetOnYMarksWrite([floorDecade](lcl::TCustomPanel*, long double value, std::string& text, lcl::TFont&,
+                                       bool& handled) {
+    text = FormatSignificant(std::pow(10.0, floorDecade + static_cast<double>(value)), 2);
+    handled = true;
+  });
   panel.SetYMin(0);
-  panel.SetYMax(top);
-  panel.SetYInterval(top / 5);
+  panel.SetYMax(topDecade - floorDecade);
+  panel.SetYInterval(1);
+  panel.SetXMin(0);
+  panel.SetXMax(8);
+  panel.SetXInterval(1);
   for (const LayerCountFit& fit : scan.fits) {
     const bool suggested = fit.layerCount == scan.suggestedLayerCount;
-    panel.AddXY(fit.layerCount, fit.rmsPercent, suggested ? kSuggestedBarColor : kScanBarColor,
+    const double height = fit.rmsPercent > 0 ? std::log10(fit.rmsPercent) - floorDecade : 0;
+    panel.AddXY(fit.layerCount, height, suggested ? kSuggestedBarColor : kScanBarColor,
                 suggested ? kSuggestedBarLayer : kScanBarLayer);
   }
   panel.Freeze(false);

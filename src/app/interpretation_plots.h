@@ -7,6 +7,7 @@
 #include "model/layer_model.h"
 #include "plotpanel/plot_panel.h"
 
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <utility>
@@ -34,13 +35,14 @@ std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, do
 double ProfileBottom(const std::vector<const TLayerModel*>& models);
 
 // Creates the panels on `owner`, configured but empty.
-TPlotPanel* CreateProfilePlot(QWidget* owner);
-TPlotPanel* CreateScanPlot(QWidget* owner);
+TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds);
+TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds);
 
 // Redraws the profile with the start model (may be null) and the fitted one
 // (may be null), on a logarithmic resistivity axis of whole decades.
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted);
-// One bar of RMS % per layer count, the suggested count's in its own colour.
+// One bar of RMS % per layer count on a logarithmic scale, the suggested
+// count's in its own colour.
 void ShowScan(TPlotPanel& panel, const LayerScan& scan);
 
 }  // namespace kestrava
