@@ -21,11 +21,13 @@ void TForm1::CreateInterpretationPage() {
                                         [this]() -> const TSoundingData& { return soundingData_; },
                                         *layerCountControl_, [this] { Button1Click(); }});
   // Right after the tabs: only the shown page's controls can take the focus,
-  // so the other pages' order is untouched.
+  // so the order within the other pages stays as laid out. The whole chain is
+  // set again, since moving a part of it can move its neighbours.
   TInterpretationPage& p = *Interpretation;
-  QWidget* const order[] = {PageControl1,        p.ParameterTable,    p.FromLayerTableButton, p.FitButton,
-                            p.AutoFitButton,     p.SuggestLayersButton, p.EquivalenceButton,  p.ApplyButton,
-                            p.CancelButton,      p.ResultsTable,      Button1};
+  QWidget* const order[] = {PageControl1, p.ParameterTable, p.FromLayerTableButton, p.FitButton, p.AutoFitButton,
+                            p.SuggestLayersButton, p.EquivalenceButton, p.ApplyButton, p.CancelButton,
+                            p.ResultsTable, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6,
+                            Memo2, Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   ConnectCommand(PageControl1, &QTabWidget::currentChanged, this, [this] {
     if (PageControl1->currentWidget() == TabSheet3) Interpretation->PageOpened();
