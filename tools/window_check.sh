@@ -86,6 +86,7 @@ ExpectScreen() {
 # Colours: money green C0DCC0 (the disclaimer), sky blue A6CAF0 (the form).
 # Areas are in window coordinates: the client area above the status bar is
 # 760 x 391; the disclaimer's picture is at 280, 16, 384 x 288.
+# The three tabs end before x = 400.
 ExpectScreen before-agree 30 \
   "disclaimer right of the picture:672,8,80,370:C0DCC0:>=0.97" \
   "disclaimer below the buttons:8,345,740,40:C0DCC0:>=0.97" \
@@ -97,7 +98,7 @@ xdotool mousemove --sync $((X + agree_x)) $((Y + agree_y)) click 1
 
 ExpectScreen after-agree 30 \
   "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \
-  "tab row on the form's colour:300,2,450,20:A6CAF0:>=0.9" \
+  "tab row on the form's colour:400,2,350,20:A6CAF0:>=0.9" \
   "${measured_checks[@]}"
 
 xdotool mousemove --sync $((X + calculate_x)) $((Y + calculate_y)) click 1
@@ -109,6 +110,10 @@ plot_area=$(cut -d: -f2 <<<"${measured_checks[1]}")
 ExpectScreen after-calculate 30 \
   "${calculated_checks[@]}" \
   "red dots kept:$plot_area:FF0000:>=0.002"
+
+# The other two pages, and the Interpretation page's fits; it ends on the
+# first page again.
+source "${BASH_SOURCE[0]%/*}/interpretation_check.sh"
 
 # Exit ends the program.
 xdotool mousemove --sync $((X + exit_x)) $((Y + exit_y)) click 1

@@ -8,6 +8,7 @@
 #include "app/signature.h"
 #include "app/window_texts.h"
 
+#include <QCloseEvent>
 #include <QResizeEvent>
 
 namespace kestrava {
@@ -18,11 +19,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   layerCountPort_.emplace(*Label4);
   statusPort_.emplace(*StatusBar1, 1);
   dataMemoPort_.emplace(*Memo1);
+  CreateInterpretationPage();
   ConnectHandlers();
   RunCommand([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Interpretation->EndJob();
+  QWidget::closeEvent(event);
+}
 
 std::string TForm1::Caption() const { return windowTitle().toStdString(); }
 

@@ -5,6 +5,7 @@
 // the event handlers, each run through RunCommand (error_reporting.h).
 
 #include "app/control_ports.h"
+#include "app/interpretation_page.h"
 #include "data/sounding_data.h"
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,6 +59,8 @@ class TForm1 : public QWidget {
   lcl::TMemo* Memo1 = nullptr;     // the sounding data text
   QPushButton* Button2 = nullptr;  // Load
   QPushButton* Button6 = nullptr;  // Show example
+  QWidget* TabSheet3 = nullptr;    // "Interpretation"
+  std::unique_ptr<InterpretationPage> Interpretation;  // its controls and commands
   lcl::TStatusBar* StatusBar1 = nullptr;
   lcl::TCustomPanel* Panel2 = nullptr;  // the disclaimer
   QLabel* Image1 = nullptr;
@@ -97,6 +102,8 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A fit still running on the Interpretation page ends with the window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The layout, in the order of the controls: later siblings lie above.
@@ -104,6 +111,7 @@ class TForm1 : public QWidget {
   void SetUpFrame();
   void CreateCurvePage();
   void CreateDataPage();
+  void CreateInterpretationPage();
   void CreateDisclaimerPanel();
   void SetTabOrder();
   void SetAccessibleNames();
@@ -135,6 +143,16 @@ class TForm1 : public QWidget {
   std::optional<MemoTextAdapter> dataMemoPort_;
   TPlotPanel* plotPanel_ = nullptr;  // a child of TabSheet1, which owns it
   std::optional<PanelPlotAdapter> plotPort_;
+  // Apply on the Interpretation page sets the layer count as the track bar does.
+  class TrackBarLayerCountAdapter final : public LayerCountControlPort {
+   public:
+    explicit TrackBarLayerCountAdapter(std::function<void(int)> set) : set_(std::move(set)) {}
+    void SetLayerCount(int layerCount) override { set_(layerCount); }
+
+   private:
+    std::function<void(int)> set_;
+  };
+  std::optional<TrackBarLayerCountAdapter> layerCountControl_;
 };
 
 }  // namespace kestrava

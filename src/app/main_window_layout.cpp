@@ -67,6 +67,8 @@ void TForm1::CreateLayout() {
   PageControl1->SetBounds(0, 0, 752, 392);
   CreateCurvePage();
   CreateDataPage();
+  TabSheet3 = PageControl1->AddPage("Interpretation");
+  TabSheet3->setObjectName("TabSheet3");
   PageControl1->setCurrentIndex(0);
   StatusBar1 = Place(new lcl::TStatusBar(this), "StatusBar1", 0, kClientHeight - kStatusBarHeight, kClientWidth,
                      kStatusBarHeight);

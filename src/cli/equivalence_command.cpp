@@ -29,16 +29,16 @@ struct EquivalenceArguments {
 
 // The bound is shown with '<' or '>' where the data allow values beyond it.
 std::string RangeEnd(double value, bool open, const char* openMark) {
-  return (open ? std::string(openMark) : std::string()) + FormatSignificant(value, kRangeDigits);
+  return (open ? std::string(openMark) : std::string()) + TableNumber(value, kRangeDigits);
 }
 
 void WriteRangeTable(std::ostream& out, const FitResult& best, const std::vector<EquivalenceRange>& ranges,
                      double tolerance) {
-  out << "Best fit: RMS " << FormatSignificant(best.rmsPercent, 4) << " %; ranges keep RMS % <= "
-      << FormatSignificant(best.rmsPercent * tolerance, 4) << " (best * " << FormatSignificant(tolerance, 4)
+  out << "Best fit: RMS " << TableNumber(best.rmsPercent, 4) << " %; ranges keep RMS % <= "
+      << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4)
       << ")\n\nParameter        Best         Low        High\n";
   for (const EquivalenceRange& range : ranges) {
-    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(FormatSignificant(range.best, kRangeDigits), 12)
+    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(TableNumber(range.best, kRangeDigits), 12)
         << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), 12)
         << PadLeft(RangeEnd(range.high, range.highOpen, ">"), 12) << '\n';
   }

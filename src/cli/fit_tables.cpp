@@ -17,11 +17,11 @@ constexpr std::size_t kFactorWidth = 9;
 std::string Mark(bool fixed, bool atBound) { return fixed ? " =" : atBound ? " *" : "  "; }
 
 std::string Value(double value, bool fixed = false, bool atBound = false) {
-  return PadLeft(FormatSignificant(value, kDigits), kValueWidth) + Mark(fixed, atBound);
+  return PadLeft(TableNumber(value, kDigits), kValueWidth) + Mark(fixed, atBound);
 }
 
 std::string Factor(std::optional<double> factor) {
-  return PadLeft(factor ? FormatSignificant(*factor, kDigits) : "", kFactorWidth);
+  return PadLeft(factor ? TableNumber(*factor, kDigits) : "", kFactorWidth);
 }
 
 std::string Optional(std::optional<double> value) {
@@ -74,7 +74,7 @@ nlohmann::ordered_json OrNull(std::optional<double> value) {
 
 void WriteFitTables(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
   WriteModelTable(out, result);
-  out << "\nRMS " << FormatSignificant(result.rmsPercent, kDigits) << " %, " << result.iterations
+  out << "\nRMS " << TableNumber(result.rmsPercent, kDigits) << " %, " << result.iterations
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
       << "\n\n";
   WriteDataTable(out, result, points);

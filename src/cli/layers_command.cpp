@@ -25,8 +25,8 @@ struct LayersArguments {
 void WriteScanTable(std::ostream& out, const LayerScan& scan) {
   out << "Layers     RMS %          BIC\n";
   for (const LayerCountFit& fit : scan.fits) {
-    out << PadLeft(std::to_string(fit.layerCount), 6) << PadLeft(FormatSignificant(fit.rmsPercent, 4), 10)
-        << PadLeft(FormatSignificant(fit.bic, 5), 13)
+    out << PadLeft(std::to_string(fit.layerCount), 6) << PadLeft(TableNumber(fit.rmsPercent, 4), 10)
+        << PadLeft(TableNumber(fit.bic, 5), 13)
         << (fit.layerCount == scan.suggestedLayerCount ? "   <- lowest BIC" : "") << '\n';
   }
   out << "\nSuggested: " << scan.suggestedLayerCount << " layers\n";

@@ -3,11 +3,15 @@
 // always with a decimal point whatever the locale.
 #include <string>
 
+#include "data/number_format.h"
+
 namespace kestrava {
 
-// value with `digits` significant digits in fixed notation (12.35, 0.001235,
-// 12346), never fewer decimals than 0 nor more than 12.
-std::string FormatSignificant(double value, int digits);
+// value with `digits` significant digits in fixed notation, trailing zeros
+// kept so table columns line up (1.000, 12.35, 0.001235, 12346).
+inline std::string TableNumber(double value, int digits) {
+  return FormatSignificant(value, digits, TrailingZeros::Keep);
+}
 
 // text right-aligned with blanks in a field of `width`; wider text is kept whole.
 std::string PadLeft(const std::string& text, std::size_t width);

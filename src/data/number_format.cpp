@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kestrava {
@@ -85,6 +88,32 @@ std::string FormatFixed(double value, int width, int precision) {
   std::string out;
   AppendFixed(out, value, width, precision);
   return out;
+}
+
+std::string FormatSignificant(double value, int digits, TrailingZeros zeros) {
+  if (digits < 1 || digits > 17) throw std::invalid_argument("digits out of range");
+  if (value == 0) return "0";
+  // The scientific form rounds correctly to the digits asked for; its
+  // exponent then says how many decimals the plain form needs.
+  char scientific[64];
+  const auto sci = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific,
+                                 digits - 1);
+  if (sci.ec != std::errc()) throw std::invalid_argument("value cannot be formatted");
+  const std::string_view text(scientific, static_cast<std::size_t>(sci.ptr - scientific));
+  const std::size_t e = text.find('e');
+  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  double rounded = 0;
+  std::from_chars(scientific, sci.ptr, rounded);
+  const int decimals = std::max(0, digits - 1 - exponent);
+  char plain[400];
+  const auto fixed = std::to_chars(plain, plain + sizeof plain, rounded, std::chars_format::fixed, decimals);
+  if (fixed.ec != std::errc()) throw std::invalid_argument("value cannot be formatted");
+  std::string result(plain, fixed.ptr);
+  if (zeros == TrailingZeros::Drop && result.find('.') != std::string::npos) {
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.back() == '.') result.pop_back();
+  }
+  return result;
 }
 
 }  // namespace kestrava

@@ -170,9 +170,10 @@ TEST(MainWindow, EveryControlHasItsRoleParentPlaceTextAndFont) {
 
 TEST(MainWindow, PagesCarryTheirTabCaptionsAndKeepTheirSizeWhenFirstShown) {
   TForm1 form;
-  ASSERT_EQ(form.PageControl1->count(), 2);
+  ASSERT_EQ(form.PageControl1->count(), 3);
   EXPECT_EQ(form.PageControl1->tabText(0), "DC Resistivity Curve");
   EXPECT_EQ(form.PageControl1->tabText(1), "Tabulated values");
+  EXPECT_EQ(form.PageControl1->tabText(2), "Interpretation");
   EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
   // Controls anchored to a page's edges need the page's real size during
   // FormCreate: it must not change when the window is shown.

@@ -3,6 +3,7 @@
 //
 //   window_probe centre <control>...  each control's centre: "x y", one line each
 //   window_probe plot <phase>         checks for check_colour_regions
+//   window_probe tab <index>          the centre of a page's tab: "x y"
 //
 // Positions are in the window's client coordinates. <control> is a control's
 // layout name (Button1 ...), looked up with the disclaimer accepted; a
@@ -12,6 +13,11 @@
 //               every example point;
 //   calculated  after Calculate with the default model: a blue dot at every
 //               calculated point.
+//   autofit     after Auto fit on the Interpretation page: the fitted model's
+//               line (green) and the start model's (blue) in the profile,
+//               and text in the first row of the results;
+//   suggested   after Suggest layers as well: the suggested count's bar
+//               (green) in the scan plot.
 // A dot's check is its own square, of which 60 % must have the colour: a
 // window placed a pixel differently still passes, a missing dot does not.
 
@@ -21,7 +27,10 @@
 #include "plotpanel/point_mapping.h"
 
 #include <QApplication>
+#include <QTabBar>
+#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -54,8 +63,45 @@ void PrintDots(const TForm1& form, const TPlotPanel& panel, int layer, const cha
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s centre <control>... | plot measured|calculated\n", program);
+  std::fprintf(stderr, "usage: %s centre <control>... | tab <index> | plot measured|calculated|autofit|suggested\n",
+               program);
   return 2;
+}
+
+void PressAndWait(TForm1& form, QPushButton* button) {
+  button->click();
+  while (form.Interpretation->JobRunning()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  QCoreApplication::processEvents();
+}
+
+QRect PlotArea(const TForm1& form, const TPlotPanel& panel) {
+  const lcl::TRect plot = panel.PlotRect();
+  return ClientRect(form, panel, QRect(plot.Left, plot.Top, plot.Width(), plot.Height()));
+}
+
+// What the Interpretation page shows after Auto fit (and Suggest layers).
+int PrintInterpretationChecks(TForm1& form, bool suggested) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  QCoreApplication::processEvents();
+  InterpretationPage& page = *form.Interpretation;
+  PressAndWait(form, page.AutoFitButton);
+  if (suggested) PressAndWait(form, page.SuggestLayersButton);
+  if (!page.Result()) {
+    std::fprintf(stderr, "the page shows no result\n");
+    return 1;
+  }
+  PrintCheck("fitted profile line", PlotArea(form, *page.ProfilePlot), "008000", ">=0.004");
+  PrintCheck("start profile line", PlotArea(form, *page.ProfilePlot), "0000FF", ">=0.004");
+  // The first result row's texts: dark pixels on the white cells.
+  QTableWidget& results = *page.ResultsTable;
+  const QRect row = results.visualItemRect(results.item(0, 0)).united(results.visualItemRect(results.item(0, 2)));
+  const QRect cells = QRect(results.viewport()->mapTo(&form, row.topLeft()), row.size()).adjusted(2, 2, -2, -2);
+  PrintCheck("result texts", cells, "FFFFFF", "<=0.97");
+  if (suggested) PrintCheck("suggested bar", PlotArea(form, *page.ScanPlot), "008000", ">=0.005");
+  return 0;
 }
 
 }  // namespace
@@ -84,7 +130,16 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (std::strcmp(argv[1], "plot") != 0 || argc != 3) return Usage(argv[0]);
+  if (argc != 3) return Usage(argv[0]);
+  if (std::strcmp(argv[1], "tab") == 0) {
+    const QTabBar& tabs = *form.PageControl1->tabBar();
+    const QPoint centre = tabs.mapTo(&form, tabs.tabRect(std::atoi(argv[2])).center());
+    std::printf("%d %d\n", centre.x(), centre.y());
+    return 0;
+  }
+  if (std::strcmp(argv[1], "plot") != 0) return Usage(argv[0]);
+  if (std::strcmp(argv[2], "autofit") == 0) return PrintInterpretationChecks(form, false);
+  if (std::strcmp(argv[2], "suggested") == 0) return PrintInterpretationChecks(form, true);
   if (std::strcmp(argv[2], "measured") == 0) {
     const lcl::TRect plot = panel.PlotRect();
     const QRect plotArea = ClientRect(form, panel, QRect(plot.Left, plot.Top, plot.Width(), plot.Height()));

@@ -1,0 +1,91 @@
+// Auto fit and Suggest layers on the built-in example through the real
+// window: the button pressed, the work on its worker thread, and the page's
+// displays updated once it ends, all inside the timed region; and the same
+// work called directly, so the cost of the window and the thread shows as a
+// ratio.
+// Run: QT_QPA_PLATFORM=offscreen ./build/bench/interpretation_page_benchmark
+
+#include "app/error_reporting.h"
+#include "app/main_window.h"
+#include "inversion/fit.h"
+#include "inversion/layer_scan.h"
+
+#include <QApplication>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace kestrava;
+
+namespace {
+
+TForm1* theWindow = nullptr;
+
+// Presses the button and runs the event loop until the page's job has
+// delivered its result.
+void PressAndWait(TForm1& form, QPushButton* button) {
+  button->click();
+  while (form.Interpretation->JobRunning()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QThread::usleep(50);
+  }
+  QCoreApplication::processEvents();
+}
+
+void PressInTheWindow(benchmark::State& state, QPushButton* InterpretationPage::*button) {
+  TForm1& form = *theWindow;
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  QCoreApplication::processEvents();
+  for (auto _ : state) PressAndWait(form, form.Interpretation.get()->*button);
+  if (!form.Interpretation->Result()) state.SkipWithError("no result");
+}
+
+void BM_AutoFitThroughTheWindow(benchmark::State& state) {
+  PressInTheWindow(state, &InterpretationPage::AutoFitButton);
+}
+
+void BM_SuggestLayersThroughTheWindow(benchmark::State& state) {
+  PressInTheWindow(state, &InterpretationPage::SuggestLayersButton);
+}
+
+FitRequest ExampleRequest() {
+  FitRequest request;
+  request.points = PointsOf(theWindow->SoundingData());
+  request.start = DefaultLayerModel();
+  return request;
+}
+
+void BM_AutoFitAlone(benchmark::State& state) {
+  const FitRequest request = ExampleRequest();
+  for (auto _ : state) benchmark::DoNotOptimize(AutoFit(request).rmsPercent);
+}
+
+void BM_SuggestLayersAlone(benchmark::State& state) {
+  const SoundingPoints points = ExampleRequest().points;
+  for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(points).suggestedLayerCount);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AutoFitThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutoFitAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuggestLayersThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SuggestLayersAlone)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  // Measured without a display: the offscreen platform still paints.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  kestrava::SetErrorReporter([](const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); });
+  TForm1 form;
+  form.show();
+  QCoreApplication::processEvents();
+  form.Button3->click();
+  QCoreApplication::processEvents();
+  theWindow = &form;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

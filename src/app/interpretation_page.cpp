@@ -1,0 +1,332 @@
+#include "app/interpretation_page.h"
+
+#include "app/command_binding.h"
+#include "app/error_reporting.h"
+#include "app/interpretation_plots.h"
+#include "commands/calculate_command.h"
+#include "inversion/fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kestrava {
+
+namespace {
+
+enum ParameterColumn { kLayerColumn, kRhoColumn, kRhoFixedColumn, kThicknessColumn, kThicknessFixedColumn };
+
+QTableWidgetItem* ReadOnlyItem(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+
+QTableWidgetItem* CheckItem(bool checked, const QString& accessibleText) {
+  auto* item = new QTableWidgetItem;
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  item->setData(Qt::AccessibleTextRole, accessibleText);
+  return item;
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The parameter table as the interpretation commands see it.
+class ParameterGrid final : public ParameterTablePort {
+ public:
+  explicit ParameterGrid(QTableWidget& table) : table_(table) {}
+
+  std::vector<ParameterRow> Rows() const override {
+    std::vector<ParameterRow> rows(static_cast<std::size_t>(table_.rowCount()));
+    for (int r = 0; r < table_.rowCount(); ++r) {
+      ParameterRow& row = rows[static_cast<std::size_t>(r)];
+      row.resistivity = CellText(r, kRhoColumn);
+      row.resistivityFixed = Checked(r, kRhoFixedColumn);
+      row.thickness = CellText(r, kThicknessColumn);
+      row.thicknessFixed = Checked(r, kThicknessFixedColumn);
+    }
+    return rows;
+  }
+
+  void SetRows(const std::vector<ParameterRow>& rows) override {
+    const int n = static_cast<int>(rows.size());
+    table_.setRowCount(n);
+    for (int r = 0; r < n; ++r) {
+      const ParameterRow& row = rows[static_cast<std::size_t>(r)];
+      const QString layer = QString::number(r + 1);
+      table_.setItem(r, kLayerColumn, ReadOnlyItem(layer));
+      table_.setItem(r, kRhoColumn, new QTableWidgetItem(Text(row.resistivity)));
+      table_.setItem(r, kRhoFixedColumn, CheckItem(row.resistivityFixed, "fix resistivity " + layer));
+      if (r + 1 < n) {
+        table_.setItem(r, kThicknessColumn, new QTableWidgetItem(Text(row.thickness)));
+        table_.setItem(r, kThicknessFixedColumn, CheckItem(row.thicknessFixed, "fix thickness " + layer));
+      } else {  // the half-space has no thickness
+        table_.setItem(r, kThicknessColumn, ReadOnlyItem(QString()));
+        table_.setItem(r, kThicknessFixedColumn, ReadOnlyItem(QString()));
+      }
+    }
+  }
+
+ private:
+  std::string CellText(int row, int column) const {
+    const QTableWidgetItem* item = table_.item(row, column);
+    return item != nullptr ? item->text().toStdString() : std::string();
+  }
+  bool Checked(int row, int column) const {
+    const QTableWidgetItem* item = table_.item(row, column);
+    return item != nullptr && (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
+  }
+
+  QTableWidget& table_;
+};
+
+QString Number(double value) { return Text(FormatSignificant(value)); }
+
+// A factor of 1 (fixed) or the cap (not determined) says more in words.
+QString FactorText(double factor, bool fixed) {
+  if (fixed) return "fixed";
+  if (factor >= kUnresolvedFactor) return "none";
+  return Text(FormatSignificant(factor));
+}
+
+// The depth to the top of layer k is h1 + ... + h(k-1). Without the
+// thicknesses' covariance its factor has an upper bound only: relative
+// errors add at most linearly, ln f <= sum (h_i / depth) ln f_i.
+QString DepthFactorText(const FitResult& result, std::size_t layer) {
+  if (layer == 0) return {};
+  if (layer == 1) {
+    const FittedLayer& above = result.layers[0];
+    return FactorText(above.thicknessFactor.value_or(1), above.thicknessFixed);
+  }
+  const double depth = result.layers[layer].depth;
+  double logFactor = 0;
+  bool allFixed = true;
+  for (std::size_t i = 0; i < layer; ++i) {
+    const FittedLayer& above = result.layers[i];
+    const double f = std::min(above.thicknessFactor.value_or(1), kUnresolvedFactor);
+    logFactor += *above.thickness / depth * std::log(f);
+    allFixed = allFixed && above.thicknessFixed;
+  }
+  if (allFixed) return "fixed";
+  const double bound = std::exp(logFactor);
+  if (bound >= kUnresolvedFactor) return "none";
+  return QString::fromUtf8("≤") + Text(FormatSignificant(bound));
+}
+
+QString RangeText(const EquivalenceRange& range) {
+  return QString(range.lowOpen ? "<" : "") + Number(range.low) + QString::fromUtf8(" – ") + Number(range.high) +
+         QString(range.highOpen ? ">" : "");
+}
+
+}  // namespace
+
+InterpretationPage::InterpretationPage(QWidget* page, InterpretationContext context)
+    : Page(page), context_(std::move(context)) {
+  CreateControls();
+  tablePort_ = std::make_unique<ParameterGrid>(*ParameterTable);
+  Connect();
+  UpdateButtons();
+}
+
+InterpretationPage::~InterpretationPage() { job_.StopAndWait(); }
+
+void InterpretationPage::Connect() {
+  const std::pair<QPushButton*, void (InterpretationPage::*)()> bindings[] = {
+      {FromLayerTableButton, &InterpretationPage::FromLayerTableClick},
+      {FitButton, &InterpretationPage::FitClick},
+      {AutoFitButton, &InterpretationPage::AutoFitClick},
+      {SuggestLayersButton, &InterpretationPage::SuggestLayersClick},
+      {EquivalenceButton, &InterpretationPage::EquivalenceClick},
+      {ApplyButton, &InterpretationPage::ApplyClick},
+      {CancelButton, &InterpretationPage::CancelClick},
+  };
+  for (const auto& [button, handler] : bindings)
+    ConnectCommand(button, &QPushButton::clicked, Page, [this, handler] { (this->*handler)(); });
+}
+
+std::vector<std::string> InterpretationPage::LayerTableSnapshot() const {
+  std::vector<std::string> snapshot{context_.layerCount.Caption()};
+  const int n = LayerCountFromCaption(snapshot.front());
+  for (int row = 1; row <= n; ++row)
+    for (int column = 1; column <= 2; ++column) snapshot.push_back(context_.layerTable.Cell(column, row));
+  return snapshot;
+}
+
+void InterpretationPage::PageOpened() {
+  if (!job_.Running() && LayerTableSnapshot() != filledFrom_) FillFromLayerTable();
+}
+
+void InterpretationPage::FromLayerTableClick() { FillFromLayerTable(); }
+
+void InterpretationPage::FillFromLayerTable() {
+  rows_ = RowsFromLayerTable(context_.layerCount, context_.layerTable, tablePort_->Rows());
+  tablePort_->SetRows(rows_);
+  filledFrom_ = LayerTableSnapshot();
+}
+
+std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
+  rows_ = tablePort_->Rows();
+  auto read = ReadFitRequest(rows_, context_.data(), use);
+  if (auto* message = std::get_if<std::string>(&read)) {
+    context_.status.SetStatusText(*message);
+    return std::nullopt;
+  }
+  return std::get<FitRequest>(std::move(read));
+}
+
+void InterpretationPage::FitClick() {
+  std::optional<FitRequest> request = ReadRequest(StartValues::All);
+  if (!request) return;
+  RunJob([this, request = std::move(*request)](const JobControl&) -> FitJob::Finish {
+    FitResult result = FitModel(request);
+    return [this, request, result = std::move(result)]() mutable { ShowResult(request, std::move(result)); };
+  });
+}
+
+void InterpretationPage::AutoFitClick() {
+  std::optional<FitRequest> request = ReadRequest(StartValues::FixedOnly);
+  if (!request) return;
+  RunJob([this, request = std::move(*request)](const JobControl& control) -> FitJob::Finish {
+    FitResult result = AutoFit(request, control);
+    return [this, request, result = std::move(result)]() mutable { ShowResult(request, std::move(result)); };
+  });
+}
+
+void InterpretationPage::SuggestLayersClick() {
+  RunJob([this, points = PointsOf(context_.data())](const JobControl& control) -> FitJob::Finish {
+    LayerScan scan = ScanLayerCounts(points, {}, control);
+    return [this, points, scan = std::move(scan)] {
+      ShowScan(*ScanPlot, scan);
+      SuggestionLabel->setText(QString("suggested: %1 layers").arg(scan.suggestedLayerCount));
+      for (const LayerCountFit& fit : scan.fits) {
+        if (fit.layerCount != scan.suggestedLayerCount) continue;
+        // The suggested model becomes the result, all of it free, so that
+        // Equivalence and Apply work on it.
+        FitRequest request;
+        request.points = points;
+        request.start = fit.fit.model;
+        ShowResult(request, fit.fit);
+      }
+    };
+  });
+}
+
+void InterpretationPage::EquivalenceClick() {
+  if (!result_ || !request_) return;
+  RunJob([this, request = *request_, best = *result_](const JobControl& control) -> FitJob::Finish {
+    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, {}, control);
+    return [this, ranges = std::move(ranges)]() mutable { ShowRanges(std::move(ranges)); };
+  });
+}
+
+void InterpretationPage::ApplyClick() {
+  if (!result_ || job_.Running()) return;
+  ApplyFittedModel(result_->model, context_.layerCountControl, context_.layerTable);
+  context_.calculate();
+}
+
+void InterpretationPage::CancelClick() { job_.RequestStop(); }
+
+void InterpretationPage::RunJob(FitJob::Work work) {
+  // A fit that cannot check for a stop request (a single Fit) still ends
+  // as cancelled: its result is not shown.
+  auto checked = [work = std::move(work)](const JobControl& control) -> FitJob::Finish {
+    FitJob::Finish finish = work(control);
+    if (control.stop.stop_requested()) throw FitCancelled();
+    return finish;
+  };
+  auto progress = [this](int done, int total) {
+    Progress->setRange(0, std::max(total, 0));
+    Progress->setValue(std::min(done, std::max(total, 0)));
+  };
+  auto onError = [this](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const FitCancelled&) {
+      // Nothing changes.
+    } catch (const FitRefused& refused) {
+      context_.status.SetStatusText(refused.what());
+    } catch (...) {
+      RunCommand([error] { std::rethrow_exception(error); });
+    }
+  };
+  auto onEnd = [this] {
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    UpdateButtons();
+  };
+  Progress->setRange(0, 0);  // busy until the first progress report
+  job_.Start(std::move(checked), std::move(progress), std::move(onError), std::move(onEnd));
+  UpdateButtons();
+}
+
+void InterpretationPage::UpdateButtons() {
+  const bool idle = !job_.Running();
+  for (QWidget* control : {static_cast<QWidget*>(ParameterTable), static_cast<QWidget*>(FromLayerTableButton),
+                           static_cast<QWidget*>(FitButton), static_cast<QWidget*>(AutoFitButton),
+                           static_cast<QWidget*>(SuggestLayersButton)})
+    control->setEnabled(idle);
+  EquivalenceButton->setEnabled(idle && result_.has_value());
+  ApplyButton->setEnabled(idle && result_.has_value());
+  CancelButton->setEnabled(!idle);
+}
+
+void InterpretationPage::ShowResult(const FitRequest& request, FitResult result) {
+  context_.status.SetStatusText("");
+  request_ = request;
+  result_ = std::move(result);
+  ranges_.clear();
+  RmsLabel->setText(QString::fromUtf8("RMS %1 %, %2 iterations, %3 layers")
+                        .arg(Number(result_->rmsPercent))
+                        .arg(result_->iterations)
+                        .arg(result_->model.LayerCount()));
+  // The start model as the table gives it, when every value in it reads.
+  auto start = ReadFitRequest(tablePort_->Rows(), context_.data(), StartValues::All);
+  const TLayerModel* startModel = std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start
+                                                                            : nullptr;
+  ShowProfiles(*ProfilePlot, startModel, &result_->model);
+  FillResultsTable();
+}
+
+void InterpretationPage::ShowRanges(std::vector<EquivalenceRange> ranges) {
+  context_.status.SetStatusText("");
+  ranges_ = std::move(ranges);
+  FillResultsTable();
+}
+
+void InterpretationPage::FillResultsTable() {
+  ResultsTable->clearContents();
+  if (!result_) {
+    ResultsTable->setRowCount(0);
+    return;
+  }
+  const std::vector<FittedLayer>& layers = result_->layers;
+  ResultsTable->setRowCount(static_cast<int>(layers.size()));
+  auto rangeOf = [this](ParameterKind kind, int layer) -> QString {
+    for (const EquivalenceRange& range : ranges_)
+      if (range.parameter == ParameterId{kind, layer}) return RangeText(range);
+    return {};
+  };
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const FittedLayer& l = layers[i];
+    const int row = static_cast<int>(i);
+    const int layer = row + 1;
+    QStringList cells{QString::number(layer), Number(l.resistivity),
+                      FactorText(l.resistivityFactor, l.resistivityFixed),
+                      rangeOf(ParameterKind::Resistivity, layer)};
+    if (l.thickness) {
+      cells << Number(*l.thickness) << FactorText(l.thicknessFactor.value_or(1), l.thicknessFixed)
+            << rangeOf(ParameterKind::Thickness, layer);
+    } else {
+      cells << QString::fromUtf8("half-space") << QString() << QString();
+    }
+    cells << Number(l.depth) << DepthFactorText(*result_, i);
+    cells << (l.conductance ? Number(*l.conductance) : QString())
+          << (l.transverseResistance ? Number(*l.transverseResistance) : QString());
+    for (int column = 0; column < cells.size(); ++column)
+      ResultsTable->setItem(row, column, ReadOnlyItem(cells[column]));
+  }
+}
+
+}  // namespace kestrava

@@ -1,0 +1,107 @@
+#pragma once
+// The Interpretation page: fits the layered model to the data set in memory,
+// shows how well and how uniquely it fits, and applies it to the layer
+// table. The logic lives in commands/interpretation_command.h and the
+// inversion library; this class holds the page's controls (made by
+// interpretation_layout.cpp) and runs the longer work through a FitJob.
+
+#include "app/fit_job.h"
+#include "commands/interpretation_command.h"
+#include "inversion/equivalence.h"
+#include "inversion/fit_result.h"
+#include "inversion/layer_scan.h"
+#include "plotpanel/plot_panel.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrava {
+
+// What the page reaches of the window.
+struct InterpretationContext {
+  const LayerCountPort& layerCount;
+  LayerTablePort& layerTable;
+  StatusPort& status;
+  std::function<const TSoundingData&()> data;
+  // Apply's last steps, as the window's own controls do them.
+  LayerCountControlPort& layerCountControl;
+  std::function<void()> calculate;
+};
+
+class InterpretationPage {
+ public:
+  // Makes the controls on `page` (a tab sheet of the page control).
+  InterpretationPage(QWidget* page, InterpretationContext context);
+  // Stops a running job and waits for it.
+  ~InterpretationPage();
+
+  // The controls; the page owns them.
+  QWidget* Page = nullptr;
+  QTableWidget* ParameterTable = nullptr;
+  QPushButton* FromLayerTableButton = nullptr;
+  QPushButton* FitButton = nullptr;
+  QPushButton* AutoFitButton = nullptr;
+  QPushButton* SuggestLayersButton = nullptr;
+  QPushButton* EquivalenceButton = nullptr;
+  QPushButton* ApplyButton = nullptr;
+  QProgressBar* Progress = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QLabel* RmsLabel = nullptr;
+  QLabel* SuggestionLabel = nullptr;
+  QTableWidget* ResultsTable = nullptr;
+  QLabel* StartLegend = nullptr;
+  QLabel* FittedLegend = nullptr;
+  TPlotPanel* ProfilePlot = nullptr;
+  TPlotPanel* ScanPlot = nullptr;
+
+  // The page's commands, bound to the buttons.
+  void PageOpened();  // refills the table if the layer table changed since
+  void FromLayerTableClick();
+  void FitClick();
+  void AutoFitClick();
+  void SuggestLayersClick();
+  void EquivalenceClick();
+  void ApplyClick();
+  void CancelClick();
+  // Ends a running job at once (the window is closing).
+  void EndJob() { job_.StopAndWait(); UpdateButtons(); }
+
+  bool JobRunning() const { return job_.Running(); }
+  // The result shown, if any: what Apply would write.
+  const std::optional<FitResult>& Result() const { return result_; }
+  const std::vector<ParameterRow>& Rows() const { return rows_; }
+  kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
+
+ private:
+  void CreateControls();  // interpretation_layout.cpp
+  void Connect();
+
+  // The layer table's texts, so a change since the last fill shows.
+  std::vector<std::string> LayerTableSnapshot() const;
+  void FillFromLayerTable();
+  std::optional<FitRequest> ReadRequest(StartValues use);
+  void RunJob(FitJob::Work work);
+  void UpdateButtons();
+  void ShowResult(const FitRequest& request, FitResult result);
+  void ShowRanges(std::vector<EquivalenceRange> ranges);
+  void FillResultsTable();
+
+  InterpretationContext context_;
+  std::unique_ptr<kestrava::ParameterTablePort> tablePort_;
+  std::vector<ParameterRow> rows_;
+  std::vector<std::string> filledFrom_;
+  std::optional<FitRequest> request_;  // what result_ was fitted from
+  std::optional<FitResult> result_;
+  std::vector<EquivalenceRange> ranges_;
+  // Declared last: destroyed first, so the worker has stopped before
+  // anything it reports to goes.
+  FitJob job_;
+};
+
+}  // namespace kestrava

@@ -1,0 +1,170 @@
+#include "app/interpretation_plots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "commands/interpretation_command.h"
+
+namespace kestrava {
+
+namespace {
+
+// 1, 2 or 5 times a power of ten, not below value (> 0).
+double RoundUp125(double value) {
+  const double decade = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {1.0, 2.0, 5.0, 10.0})
+    if (step * decade >= value) return step * decade;
+  return 10 * decade;
+}
+
+// The panel enlarges an interval too small for its size when it is
+// written, so the panel takes its real size first.
+void SetUpCommon(TPlotPanel& p, const QRect& bounds) {
+  p.SetBackColor(0xFFFFFF);
+  p.SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+  p.SetMargin(12);
+  p.SetGridColor(0x808080);
+  p.XMarksFont().SetName("Times New Roman");
+  p.XMarksFont().SetSize(8);
+  p.YMarksFont().SetName("Times New Roman");
+  p.YMarksFont().SetSize(8);
+  p.SetXMarks(true);
+  p.SetYMarks(true);
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth) {
+  std::vector<std::pair<double, double>> corners;
+  double top = 0;
+  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+    const double rho = model.Resistivity(layer);
+    const double bottom = layer < model.LayerCount() ? top + model.Thickness(layer) : bottomDepth;
+    corners.emplace_back(rho, top);
+    corners.emplace_back(rho, bottom);
+    top = bottom;
+  }
+  return corners;
+}
+
+double ProfileBottom(const std::vector<const TLayerModel*>& models) {
+  double deepest = 0;
+  for (const TLayerModel* model : models) {
+    if (model == nullptr) continue;
+    double top = 0;
+    for (int layer = 1; layer < model->LayerCount(); ++layer) top += model->Thickness(layer);
+    deepest = std::max(deepest, top);
+  }
+  return deepest > 0 ? RoundUp125(1.5 * deepest) : 100;
+}
+
+// Depth grows downward: a linear axis from 0 at the top, inverted, so the
+// marks read 0 at the top and the bottom depth at the bottom.
+TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds) {
+  auto* panel = new TPlotPanel(owner);
+  TPlotPanel& p = *panel;
+  p.Freeze(true);
+  SetUpCommon(p, bounds);
+  p.SetXLabel("resistivity, ohm.m");
+  p.SetYLabel("depth, m");
+  p.SetXScaleLog(true);
+  p.SetXMin(1);
+  p.SetXMax(1000);
+  p.SetYInverted(true);
+  p.SetYMin(0);
+  p.SetYMax(100);
+  p.SetYInterval(20);
+  p.PlotPen().SetWidth(2);
+  p.SetPlotMode(pmLine);
+  p.SetTitle("Model profile");
+  p.Freeze(false);
+  return panel;
+}
+
+TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds) {
+  auto* panel = new TPlotPanel(owner);
+  TPlotPanel& p = *panel;
+  p.Freeze(true);
+  SetUpCommon(p, bounds);
+  p.SetXLabel("number of layers");
+  p.SetYLabel("RMS, % (log)");
+  p.SetXMin(0);
+  p.SetXMax(8);
+  p.SetXInterval(1);
+  p.SetYMin(0);
+  p.SetYMax(10);
+  p.SetYInterval(2);
+  p.PlotPen().SetWidth(12);
+  p.SetPlotMode(pmBar);
+  p.SetTitle("Suggest layers");
+  p.Freeze(false);
+  return panel;
+}
+
+void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted) {
+  const double bottom = ProfileBottom({start, fitted});
+  double low = 0, high = 0;
+  for (const TLayerModel* model : {start, fitted}) {
+    if (model == nullptr) continue;
+    for (int layer = 1; layer <= model->LayerCount(); ++layer) {
+      const double rho = model->Resistivity(layer);
+      low = low == 0 ? rho : std::min(low, rho);
+      high = std::max(high, rho);
+    }
+  }
+  panel.Freeze(true);
+  panel.ClearAllData();
+  if (high > 0) {
+    const double xMin = std::pow(10.0, std::floor(std::log10(low)));
+    const double xMax = std::max(std::pow(10.0, std::ceil(std::log10(high))), 10 * xMin);
+    panel.SetXMax(xMax);
+    panel.SetXMin(xMin);
+  }
+  panel.SetYMin(0);
+  panel.SetYMax(bottom);
+  panel.SetYInterval(bottom / 5);
+  const std::pair<const TLayerModel*, std::pair<int, std::uint32_t>> lines[] = {
+      {start, {kStartProfileLayer, kStartProfileColor}}, {fitted, {kFittedProfileLayer, kFittedProfileColor}}};
+  for (const auto& [model, style] : lines) {
+    if (model == nullptr) continue;
+    for (const auto& [rho, depth] : ProfileSteps(*model, bottom))
+      panel.AddXY(rho, depth, style.second, style.first);
+  }
+  panel.Freeze(false);
+}
+
+// RMS values of different counts often lie decades apart, so the bars
+// stand on a logarithmic scale: each is drawn as its height in decades above
+// a floor on a linear axis (bars grow from the axis' 0), and the marks are
+// rewritten as the RMS values they stand for.
+void ShowScan(TPlotPanel& panel, const LayerScan& scan) {
+  double lowest = 0, highest = 0;
+  for (const LayerCountFit& fit : scan.fits) {
+    if (fit.rmsPercent > 0) lowest = lowest == 0 ? fit.rmsPercent : std::min(lowest, fit.rmsPercent);
+    highest = std::max(highest, fit.rmsPercent);
+  }
+  const double floorDecade = lowest > 0 ? std::floor(std::log10(lowest)) : -3;
+  const double topDecade = highest > 0 ? std::max(std::ceil(std::log10(highest)), floorDecade + 1) : floorDecade + 1;
+  panel.Freeze(true);
+  panel.ClearAllData();
+  panel.SetOnYMarksWrite([floorDecade](lcl::TCustomPanel*, long double value, std::string& text, lcl::TFont&,
+                                       bool& handled) {
+    text = FormatSignificant(std::pow(10.0, floorDecade + static_cast<double>(value)), 2);
+    handled = true;
+  });
+  panel.SetYMin(0);
+  panel.SetYMax(topDecade - floorDecade);
+  panel.SetYInterval(1);
+  panel.SetXMin(0);
+  panel.SetXMax(8);
+  panel.SetXInterval(1);
+  for (const LayerCountFit& fit : scan.fits) {
+    const bool suggested = fit.layerCount == scan.suggestedLayerCount;
+    const double height = fit.rmsPercent > 0 ? std::log10(fit.rmsPercent) - floorDecade : 0;
+    panel.AddXY(fit.layerCount, height, suggested ? kSuggestedBarColor : kScanBarColor,
+                suggested ? kSuggestedBarLayer : kScanBarLayer);
+  }
+  panel.Freeze(false);
+}
+
+}  // namespace kestrava

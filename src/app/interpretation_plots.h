@@ -1,0 +1,48 @@
+#pragma once
+// The two plots of the Interpretation page: the model profile (resistivity
+// against depth, depth growing downward) and the misfit of each layer count
+// as bars. The geometry is plain and tested apart; the panels only draw it.
+
+#include "inversion/layer_scan.h"
+#include "model/layer_model.h"
+#include "plotpanel/plot_panel.h"
+
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kestrava {
+
+inline constexpr int kStartProfileLayer = 1;
+inline constexpr int kFittedProfileLayer = 2;
+inline constexpr std::uint32_t kStartProfileColor = 0xFF0000;   // blue
+inline constexpr std::uint32_t kFittedProfileColor = 0x008000;  // green
+inline constexpr int kScanBarLayer = 1;
+inline constexpr int kSuggestedBarLayer = 2;
+inline constexpr std::uint32_t kScanBarColor = 0xFF0000;       // blue
+inline constexpr std::uint32_t kSuggestedBarColor = 0x008000;  // green
+
+// The corners of a model's step line, top down: (resistivity, depth) pairs,
+// each layer a vertical run from its top to its bottom joined to the next by
+// a horizontal step; the half-space runs on to bottomDepth.
+std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth);
+
+// The depth to which the profile is drawn: the deepest layer top of the
+// models and half as much again, rounded up to 1, 2 or 5 times a power of
+// ten, so the axis ends on a round value.
+double ProfileBottom(const std::vector<const TLayerModel*>& models);
+
+// Creates the panels on `owner`, configured but empty.
+TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds);
+TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds);
+
+// Redraws the profile with the start model (may be null) and the fitted one
+// (may be null), on a logarithmic resistivity axis of whole decades.
+void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted);
+// One bar of RMS % per layer count on a logarithmic scale, the suggested
+// count's in its own colour.
+void ShowScan(TPlotPanel& panel, const LayerScan& scan);
+
+}  // namespace kestrava

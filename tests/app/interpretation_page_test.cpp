@@ -1,0 +1,287 @@
+// The Interpretation page through the real window: fits of the data set in
+// memory, their refusals, Cancel, and Apply, which hands the fitted model to
+// the first page's layer table and Calculate. Until Apply the page changes
+// nothing but its own displays.
+
+#include "app/interpretation_plots.h"
+#include "commands/interpretation_command.h"
+#include "data/example_data.h"
+#include "inversion/fit_request.h"
+#include "model/apparent_resistivity.h"
+#include "plot_test_support.h"
+#include "window_driver.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace kestrava {
+namespace {
+
+using kestrava::test::SameExceptStatus;
+using kestrava::test::StateOf;
+using kestrava::test::WindowState;
+
+constexpr std::uint32_t kBlue = 0xFF0000;
+
+double RmsPercent(const TLayerModel& model, const TSoundingData& data) {
+  double sum = 0;
+  for (int i = 1; i <= data.Count(); ++i) {
+    const double r = (ApparentResistivity(model, data.AB2(i)) - data.Measured(i)) / data.Measured(i);
+    sum += r * r;
+  }
+  return 100 * std::sqrt(sum / data.Count());
+}
+
+class InterpretationTab : public kestrava::test::AgreedWindow {
+ protected:
+  InterpretationPage& Page() { return *form.Interpretation; }
+
+  // Presses a page button and waits (at most a minute) for its work to end.
+  void PressAndWait(QPushButton* button) {
+    Press(button);
+    WaitForJob();
+  }
+  void WaitForJob() {
+    QDeadlineTimer deadline(60000);
+    while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+    ASSERT_FALSE(Page().JobRunning());
+  }
+  void SetParameterCell(int row, int column, const std::string& text) {
+    Page().ParameterTable->item(row, column)->setText(QString::fromStdString(text));
+  }
+  void SetFixed(int row, int column) { Page().ParameterTable->item(row, column)->setCheckState(Qt::Checked); }
+  void OpenPage() { form.PageControl1->setCurrentWidget(form.TabSheet3); }
+};
+
+TEST_F(InterpretationTab, IsTheThirdTabAndFillsItsTableFromTheLayerTableWhenOpened) {
+  EXPECT_EQ(form.PageControl1->tabText(2), "Interpretation");
+  OpenPage();
+  EXPECT_EQ(Page().Rows(), (std::vector<ParameterRow>{{"50", false, "9", false}, {"10", false, "45", false},
+                                                      {"80", false, "", false}}));
+  // A change on the first page shows the next time the page is opened; the
+  // fixed flags stay.
+  SetFixed(0, 2);
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.StringGrid1->SetCells(1, 2, "12");
+  form.TrackBar1->setValue(4);
+  form.StringGrid1->SetCells(1, 4, "300");
+  OpenPage();
+  ASSERT_EQ(Page().ParameterTable->rowCount(), 4);
+  EXPECT_EQ(Page().ParameterTablePort().Rows()[0], (ParameterRow{"50", true, "9", false}));
+  EXPECT_EQ(Page().ParameterTable->item(1, 1)->text(), "12");
+  EXPECT_EQ(Page().ParameterTable->item(3, 1)->text(), "300");
+  // Edits on the page itself are kept while the layer table stays as it was.
+  SetParameterCell(0, 1, "55");
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  OpenPage();
+  EXPECT_EQ(Page().ParameterTable->item(0, 1)->text(), "55");
+  Press(Page().FromLayerTableButton);
+  EXPECT_EQ(Page().ParameterTable->item(0, 1)->text(), "50");
+}
+
+TEST_F(InterpretationTab, AutoFitOnTheExampleFitsBetterThanTheDefaultModelAndChangesNothingElse) {
+  const WindowState before = StateOf(form);
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const FitResult& result = *Page().Result();
+  EXPECT_LT(result.rmsPercent, RmsPercent(DefaultLayerModel(), form.SoundingData()));
+  EXPECT_EQ(result.model.LayerCount(), 3);
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+  EXPECT_EQ(Status(), "");
+  EXPECT_TRUE(Page().RmsLabel->text().startsWith("RMS ")) << Page().RmsLabel->text().toStdString();
+  EXPECT_EQ(Page().ResultsTable->rowCount(), 3);
+  EXPECT_EQ(Page().ResultsTable->item(0, 1)->text().toStdString(), FormatSignificant(result.model.Resistivity(1)));
+  EXPECT_EQ(Page().ResultsTable->item(2, 4)->text(), "half-space");
+  // The profile: the start model and the fitted model, two corners a layer.
+  EXPECT_EQ(Page().ProfilePlot->PointCount(1) - 1, 6);
+  EXPECT_EQ(Page().ProfilePlot->PointCount(2) - 1, 6);
+  EXPECT_TRUE(Page().ApplyButton->isEnabled());
+}
+
+TEST_F(InterpretationTab, ApplyWritesTheLayerTableTrackBarLabel4AndCalculates) {
+  form.TrackBar1->setValue(4);  // the fit's count replaces it
+  OpenPage();
+  Press(Page().FromLayerTableButton);
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.TrackBar1->setValue(5);
+  OpenPage();
+  // The page took 5 layers from the table; Auto fit needs no start values.
+  ASSERT_EQ(Page().ParameterTable->rowCount(), 5);
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const TLayerModel fitted = Page().Result()->model;
+  ASSERT_EQ(fitted.LayerCount(), 5);
+  form.TrackBar1->setValue(3);  // Apply sets the count back to the fit's
+  OpenPage();
+  Press(Page().ApplyButton);
+
+  EXPECT_EQ(form.TrackBar1->value(), 5);
+  EXPECT_EQ(form.Label4->Caption(), "5");
+  EXPECT_EQ(form.StringGrid1->RowCount(), 6);
+  for (int layer = 1; layer <= 5; ++layer) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(form.StringGrid1->Cells(1, layer), FormatSignificant(fitted.Resistivity(layer)));
+    EXPECT_EQ(form.StringGrid1->Cells(2, layer), layer < 5 ? FormatSignificant(fitted.Thickness(layer)) : "99999");
+    EXPECT_NEAR(form.LayerModel().Resistivity(layer), fitted.Resistivity(layer), 5e-4 * fitted.Resistivity(layer));
+  }
+  const std::vector<std::string> lines = MemoLines();
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "26");
+  EXPECT_FALSE(lines[1].ends_with("      0.00 "));
+  const WindowState after = StateOf(form);
+  ASSERT_EQ(after.calculated.size(), 26u);
+  for (const auto& [x, y, colour] : after.calculated) EXPECT_EQ(colour, kBlue);
+  // Calculate ran on the table's 4-digit values, as its own button would.
+  EXPECT_LT(RmsPercent(form.LayerModel(), form.SoundingData()), Page().Result()->rmsPercent * 1.05 + 0.05);
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(InterpretationTab, FitKeepsFixedValuesAndApplyWritesThemBack) {
+  OpenPage();
+  SetFixed(0, 2);  // rho1 = 50
+  SetFixed(0, 4);  // h1 = 9
+  PressAndWait(Page().FitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_EQ(Page().Result()->model.Resistivity(1), 50);
+  EXPECT_EQ(Page().Result()->model.Thickness(1), 9);
+  EXPECT_EQ(Page().ResultsTable->item(0, 2)->text(), "fixed");
+  EXPECT_EQ(Page().ResultsTable->item(0, 5)->text(), "fixed");
+  Press(Page().ApplyButton);
+  EXPECT_EQ(form.StringGrid1->Cells(1, 1), "50");
+  EXPECT_EQ(form.StringGrid1->Cells(2, 1), "9");
+  EXPECT_NE(form.StringGrid1->Cells(1, 2), "10");  // the free ones moved
+}
+
+TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccessClearsIt) {
+  const struct {
+    const char* name;
+    const char* data;  // pasted and loaded first, if any
+    int row, column;
+    const char* cell;
+    std::string message;
+  } cases[] = {
+      {"resistivity not a number", nullptr, 1, 1, "ten", kParameterResistivityMessage},
+      {"thickness not positive", nullptr, 0, 3, "0", kParameterThicknessMessage},
+      {"no data", "0\n", 0, 1, "50", FitRefusalMessage(FitRefusal::NoData)},
+      {"fewer points than free parameters", "3\n1 10 0\n10 20 0\n100 30 0\n", 0, 1, "50",
+       FitRefusalMessage(FitRefusal::TooFewPoints)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.data != nullptr) PasteAndLoad(c.data);
+    OpenPage();
+    Press(Page().FromLayerTableButton);
+    SetParameterCell(c.row, c.column, c.cell);
+    const WindowState before = StateOf(form);
+    const QString rmsBefore = Page().RmsLabel->text();
+    PressAndWait(Page().FitButton);
+    EXPECT_EQ(Status(), c.message);
+    EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+    EXPECT_FALSE(Page().Result().has_value());
+    EXPECT_EQ(Page().RmsLabel->text(), rmsBefore);
+    if (c.data != nullptr) ShowExample(), Load();
+  }
+  OpenPage();
+  Press(Page().FromLayerTableButton);
+  PressAndWait(Page().FitButton);
+  EXPECT_EQ(Status(), "");
+  EXPECT_TRUE(Page().Result().has_value());
+}
+
+TEST_F(InterpretationTab, CancelEndsTheScanWithNothingChangedAndButtonsWaitForTheJob) {
+  OpenPage();
+  const WindowState before = StateOf(form);
+  Press(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().JobRunning());
+  for (QPushButton* button : {Page().FitButton, Page().AutoFitButton, Page().SuggestLayersButton,
+                              Page().FromLayerTableButton, Page().EquivalenceButton, Page().ApplyButton})
+    EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+  EXPECT_TRUE(Page().CancelButton->isEnabled());
+  Press(Page().CancelButton);
+  WaitForJob();
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+  EXPECT_EQ(Status(), before.status);
+  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_EQ(Page().ScanPlot->PointCount(1) + Page().ScanPlot->PointCount(2), 2);  // no bars
+  EXPECT_TRUE(Page().SuggestLayersButton->isEnabled());
+  EXPECT_FALSE(Page().CancelButton->isEnabled());
+}
+
+TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndMakesItTheResult) {
+  OpenPage();
+  PressAndWait(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const int suggested = Page().Result()->model.LayerCount();
+  EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers").arg(suggested));
+  EXPECT_EQ(Page().ScanPlot->PointCount(1) - 1, 5);  // six counts, 2 ... 7
+  ASSERT_EQ(Page().ScanPlot->PointCount(2) - 1, 1);
+  EXPECT_EQ(std::lround(static_cast<double>(Page().ScanPlot->LayerPoints(2)[1].X)), suggested);
+
+  PressAndWait(Page().EquivalenceButton);
+  // Every free parameter gets a range around its best value.
+  for (int row = 0; row < suggested; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(Page().ResultsTable->item(row, 3)->text().isEmpty());
+    if (row + 1 < suggested) EXPECT_FALSE(Page().ResultsTable->item(row, 6)->text().isEmpty());
+  }
+}
+
+TEST_F(InterpretationTab, ClosingTheWindowDuringAJobEndsIt) {
+  OpenPage();
+  Press(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().JobRunning());
+  form.close();
+  EXPECT_FALSE(Page().JobRunning());
+  QCoreApplication::processEvents();  // a late delivery would fail here
+  EXPECT_FALSE(Page().Result().has_value());
+}
+
+TEST(InterpretationPageLifetime, AWindowDestroyedDuringAJobWaitsForItsWorker) {
+  auto form = std::make_unique<TForm1>();
+  form->Button3->click();
+  form->PageControl1->setCurrentWidget(form->TabSheet3);
+  form->Interpretation->SuggestLayersButton->click();
+  ASSERT_TRUE(form->Interpretation->JobRunning());
+  form.reset();
+  QCoreApplication::processEvents();
+}
+
+TEST(ModelProfile, StepsDownEachLayerAndRunsTheHalfSpaceToTheBottom) {
+  const std::vector<std::pair<double, double>> expected = {{50, 0}, {50, 9}, {10, 9}, {10, 54}, {80, 54}, {80, 100}};
+  EXPECT_EQ(ProfileSteps(DefaultLayerModel(), 100), expected);
+  // The deepest top and half again, up to 1, 2 or 5 times a power of ten.
+  const TLayerModel model = DefaultLayerModel();
+  EXPECT_EQ(ProfileBottom({&model}), 100);  // 54 * 1.5 = 81
+  TLayerModel deep(2);
+  deep.SetThickness(1, 150);
+  EXPECT_EQ(ProfileBottom({&model, &deep}), 500);  // 225
+  EXPECT_EQ(ProfileBottom({nullptr}), 100);
+}
+
+TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
+  TForm1 form;
+  for (QWidget* control : form.TabSheet3->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+  }
+}
+
+TEST(InterpretationPageControls, StayInsideThePageWithoutOverlapping) {
+  TForm1 form;
+  const QList<QWidget*> controls = form.TabSheet3->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* a : controls) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_TRUE(form.TabSheet3->rect().contains(a->geometry()));
+    for (QWidget* b : controls)
+      if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kestrava
