@@ -22,10 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data_line.h"
-#include "data/data_text.h"
+#include "calculate_outcome.h"
 #include "fake_window.h"
-#include "commands/plot_layers.h"
 #include "fuzz_check.h"
 #include "commands/calculate_command.h"
 #include "model/floating_point_check.h"
@@ -124,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TSoundingData sounding(ab2, measured);
   for (int j = 1; j <= count; ++j) sounding.SetCalculated(j, -1);  // marks points not yet computed
   TLayerModel model = DefaultLayerModel();
-  const TSoundingData soundingBefore = sounding;
-  const FakeWindowState before = window.state;
+  const CalculateSnapshot before = SnapshotBeforeCalculate(window, model, sounding);
 
   // What the reference reading of the cells expects.
   std::array<double, kMaxLayers + 1> rho{}, h{};
@@ -147,55 +144,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (message) {
-    FakeWindowState expected = before;
-    expected.status = message;
-    FUZZ_CHECK(!faulted && window.state == expected, "a bad cell changed more than the message");
-    FUZZ_CHECK(model == DefaultLayerModel() && sounding == soundingBefore, "a bad cell changed the model or data");
-    FUZZ_CHECK(window.journal.size() == 1, "a bad cell made %zu calls", window.journal.size());
+    FUZZ_CHECK(!faulted, "a bad cell ended in the fault \"%s\"", FloatingPointFaultMessage(fault));
+    const std::optional<std::string> mismatch = RefusedCellMismatch(before, window, model, sounding, message);
+    FUZZ_CHECK(!mismatch, "%s", mismatch->c_str());
     return 0;
   }
 
-  FUZZ_CHECK(window.state.status.empty(), "status after reading the table: \"%s\"", window.state.status.c_str());
   FUZZ_CHECK(model.LayerCount() == n, "layer count %d, label %d", model.LayerCount(), n);
   for (int i = 1; i <= n; ++i) {
     FUZZ_CHECK(SameBits(model.Resistivity(i), rho[static_cast<std::size_t>(i)]), "resistivity %d", i);
     FUZZ_CHECK(SameBits(model.Thickness(i), i == n ? kHalfSpaceThickness : h[static_cast<std::size_t>(i)]),
                "thickness %d", i);
   }
-  FUZZ_CHECK(window.Cell(2, n) == "99999", "half-space cell \"%s\"", window.Cell(2, n).c_str());
 
-  const auto& blue = window.Layer(kCalculatedLayer);
-  const auto& memo = window.state.memo;
-  FUZZ_CHECK(!memo.empty() && memo[0] == DataCountLine(count), "count line");
-  int failing = 0;  // the point the reference faults at, 0 for none
+  // Where the plain evaluation faults, if it does.
+  std::vector<double> expected{0};
+  int failing = 0;
   for (int j = 1; j <= count; ++j) {
-    double expected = 0;
     try {
-      expected = PlainApparentResistivity(model, ab2[static_cast<std::size_t>(j)]);
+      expected.push_back(PlainApparentResistivity(model, ab2[static_cast<std::size_t>(j)]));
     } catch (const FloatingPointError& error) {
       failing = j;
       FUZZ_CHECK(faulted && error.Fault() == fault, "fault at point %d: \"%s\", Calculate's %s", j, error.what(),
                  faulted ? FloatingPointFaultMessage(fault) : "none");
       break;
     }
-    FUZZ_CHECK(std::isfinite(sounding.Calculated(j)), "point %d not finite", j);
-    FUZZ_CHECK(SameBits(sounding.Calculated(j), expected), "point %d: %a, plain evaluation %a", j,
-               sounding.Calculated(j), expected);
-    FUZZ_CHECK(memo.size() > static_cast<std::size_t>(j) &&
-                   memo[static_cast<std::size_t>(j)] == reference::DataLine(ab2[static_cast<std::size_t>(j)],
-                                                                            measured[static_cast<std::size_t>(j)],
-                                                                            expected),
-               "line %d", j);
-    FUZZ_CHECK(blue.size() >= static_cast<std::size_t>(j) &&
-                   blue[static_cast<std::size_t>(j - 1)] ==
-                       (PlottedPoint{ab2[static_cast<std::size_t>(j)], expected, kCalculatedColor}),
-               "blue point %d", j);
   }
-  const int done = failing ? failing - 1 : count;
   FUZZ_CHECK(faulted == (failing != 0), "Calculate %s, the plain evaluation %s at point %d",
              faulted ? "faulted" : "did not fault", failing ? "faults" : "does not", failing);
-  FUZZ_CHECK(memo.size() == static_cast<std::size_t>(done) + 1 && blue.size() == static_cast<std::size_t>(done),
-             "%zu lines and %zu blue points after %d points", memo.size(), blue.size(), done);
-  for (int j = done + 1; j <= count; ++j) FUZZ_CHECK(sounding.Calculated(j) == -1, "point %d after the fault", j);
+  const int done = failing ? failing - 1 : count;
+  const std::optional<std::string> mismatch = ComputedPointsMismatch(before, window, model, sounding, done);
+  FUZZ_CHECK(!mismatch, "%s", mismatch->c_str());
+
+  // The values themselves, and their lines as the reference writes them.
+  const auto& memo = window.state.memo;
+  for (int j = 1; j <= done; ++j) {
+    const double value = expected[static_cast<std::size_t>(j)];
+    FUZZ_CHECK(std::isfinite(sounding.Calculated(j)), "point %d not finite", j);
+    FUZZ_CHECK(SameBits(sounding.Calculated(j), value), "point %d: %a, plain evaluation %a", j,
+               sounding.Calculated(j), value);
+    FUZZ_CHECK(memo[static_cast<std::size_t>(j)] ==
+                   reference::DataLine(ab2[static_cast<std::size_t>(j)], measured[static_cast<std::size_t>(j)], value),
+               "line %d", j);
+  }
   return 0;
 }

@@ -2,6 +2,8 @@
 // Label4, what it writes to Memo1, the table and the plot, its two messages,
 // and a floating-point fault reported through the one error handler.
 
+#include "commands/calculate_command.h"
+#include "data/data_text.h"
 #include "data/example_data.h"
 #include "error_capture.h"
 #include "example_calculated_text.h"
@@ -43,7 +45,7 @@ TEST_F(CalculateButton, AtStartTheWindowHoldsTheExampleWithZeroCalculatedValuesA
 }
 
 TEST_F(CalculateButton, WithTheDefaultModelWritesTheCalculatedColumnAndPlotsOneBlueDotPerPoint) {
-  form.StatusPort().SetStatusText(" Error reading lines");
+  form.StatusPort().SetStatusText(DataTextMessage(DataTextError::Lines));
   const WindowState before = StateOf(form);
   Calculate();
 
@@ -102,23 +104,17 @@ struct BadTable {
   const char* message;
 };
 
-// Each case starts from a window that has calculated once, so the earlier
-// calculated text and blue points are there to be kept.
+// The window's part of a refused cell: the cells it hands over, the panel the
+// message goes to, and a table, text and plot left alone. Which texts are
+// refused, and in what order the cells are read, is the command's and tested
+// there. Each case starts from a window that has calculated once, so the
+// earlier calculated text and blue points are there to be kept.
 TEST_F(CalculateButton, ABadCellShowsItsMessageAndChangesNothingElse) {
-  const char* const resistivityMessage = " Error reading resistivity in the first column";
-  const char* const thicknessMessage = " Error reading thickness in the second column";
   const BadTable cases[] = {
-      {"a word as a resistivity", [](auto& f) { f.StringGrid1->SetCells(1, 2, "ten"); }, resistivityMessage},
-      {"an empty row the track bar added", [](auto& f) { f.TrackBar1->setValue(4); }, resistivityMessage},
-      {"a unit after a thickness", [](auto& f) { f.StringGrid1->SetCells(2, 1, "9 m"); }, thicknessMessage},
+      {"a word as a resistivity", [](auto& f) { f.StringGrid1->SetCells(1, 2, "ten"); }, kResistivityCellMessage},
+      {"an empty row the track bar added", [](auto& f) { f.TrackBar1->setValue(4); }, kResistivityCellMessage},
       {"a bad deepest thickness, which stays",
-       [](auto& f) { f.StringGrid1->SetCells(2, 3, "deep"); }, thicknessMessage},
-      {"every resistivity before any thickness",
-       [](auto& f) {
-         f.StringGrid1->SetCells(2, 1, "x");
-         f.StringGrid1->SetCells(1, 3, "y");
-       },
-       resistivityMessage},
+       [](auto& f) { f.StringGrid1->SetCells(2, 3, "deep"); }, kThicknessCellMessage},
   };
   for (const BadTable& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +158,7 @@ TEST_F(CalculateButton, AFloatingPointFaultIsReportedOnceAndKeepsWhatWasDoneBefo
   ASSERT_EQ(Status(), "");
   form.StringGrid1->SetCells(1, 1, "60");
   form.StringGrid1->SetCells(2, 3, "5");
-  form.StatusPort().SetStatusText(" Error reading lines");
+  form.StatusPort().SetStatusText(DataTextMessage(DataTextError::Lines));
   {
     kestrava::test::ErrorCapture errors;
     Calculate();

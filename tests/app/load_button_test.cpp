@@ -2,6 +2,7 @@
 // the data set and the red points, a bad text only a message, and the example
 // text comes back without touching memory.
 
+#include "data/data_text.h"
 #include "data/example_data.h"
 #include "window_driver.h"
 
@@ -52,7 +53,7 @@ TEST_F(LoadButton, ASoundTextBecomesTheDataSetAndItsRedPointsWhileTheTextStaysAs
   for (const GoodText& c : cases) {
     SCOPED_TRACE(c.name);
     Calculate();  // blue points that Load must remove
-    form.StatusPort().SetStatusText(" Error reading lines");
+    form.StatusPort().SetStatusText(DataTextMessage(DataTextError::Lines));
     const TLayerModel model = form.LayerModel();
     PasteAndLoad(c.text);
     EXPECT_EQ(Status(), "");
@@ -94,19 +95,19 @@ struct BadText {
 // A good Load comes first, so the state a failure must keep is not the start's.
 TEST_F(LoadButton, ABadTextShowsItsMessageAndKeepsTheEarlierDataSetAndItsPoints) {
   const BadText cases[] = {
-      {"an empty text", "", " Error reading number of data"},
-      {"a blank after the count", "1 \n5 49 0\n", " Error reading number of data"},
-      {"a word as the count", "twenty\n5 49 0\n", " Error reading number of data"},
-      {"count -1", "-1\n", " Error reading number of data"},
-      {"count -2", "-2\n5 49 0\n", " Error reading number of data"},
-      {"count 5 with three lines", "5\n1 2 0\n3 4 0\n5 6 0\n", " Number of lines different from number of data"},
-      {"a count far beyond the text", "2000000000\n5 49 0\n", " Number of lines different from number of data"},
-      {"a blank line among the data", "3\n1 2 0\n\n5 6 0\n", " Error reading lines"},
-      {"two fields", "1\n5 49.2\n", " Error reading lines"},
-      {"semicolons", "1\n5;49.2;0\n", " Error reading lines"},
-      {"an early short line before a bad number", "2\n5 49\nx 1 0\n", " Error reading lines"},
-      {"a word as AB/2", "1\nfive 49.2 0\n", " Error reading AB/2 data"},
-      {"a letter in rho_app", "2\n5 49 0\n10 4x4 0\n", " Error reading rho_app"},
+      {"an empty text", "", DataTextMessage(DataTextError::NumberOfData)},
+      {"a blank after the count", "1 \n5 49 0\n", DataTextMessage(DataTextError::NumberOfData)},
+      {"a word as the count", "twenty\n5 49 0\n", DataTextMessage(DataTextError::NumberOfData)},
+      {"count -1", "-1\n", DataTextMessage(DataTextError::NumberOfData)},
+      {"count -2", "-2\n5 49 0\n", DataTextMessage(DataTextError::NumberOfData)},
+      {"count 5 with three lines", "5\n1 2 0\n3 4 0\n5 6 0\n", DataTextMessage(DataTextError::LineCount)},
+      {"a count far beyond the text", "2000000000\n5 49 0\n", DataTextMessage(DataTextError::LineCount)},
+      {"a blank line among the data", "3\n1 2 0\n\n5 6 0\n", DataTextMessage(DataTextError::Lines)},
+      {"two fields", "1\n5 49.2\n", DataTextMessage(DataTextError::Lines)},
+      {"semicolons", "1\n5;49.2;0\n", DataTextMessage(DataTextError::Lines)},
+      {"an early short line before a bad number", "2\n5 49\nx 1 0\n", DataTextMessage(DataTextError::Lines)},
+      {"a word as AB/2", "1\nfive 49.2 0\n", DataTextMessage(DataTextError::AB2)},
+      {"a letter in rho_app", "2\n5 49 0\n10 4x4 0\n", DataTextMessage(DataTextError::RhoApp)},
   };
   PasteAndLoad("3\n2 20 0\n20 10 0\n200 40 0\n");
   ASSERT_EQ(Status(), "");

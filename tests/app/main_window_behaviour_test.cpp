@@ -1,6 +1,7 @@
 // The window at work: what FormCreate installs, the layer count track bar,
 // the disclaimer until Agree, and the three ways the program ends.
 
+#include "data/data_text.h"
 #include "data/example_data.h"
 #include "app/main_window.h"
 #include "pixel_compare.h"
@@ -153,8 +154,8 @@ TEST_F(DataSet, TheExampleIsInMemoryAndInTheDataTextWithCalculatedValuesZero) {
 }
 
 TEST_F(DataSet, MessagesGoToTheSecondStatusPanel) {
-  form.StatusPort().SetStatusText(" Error reading lines");
-  EXPECT_EQ(form.StatusBar1->Panels(1).Text(), " Error reading lines");
+  form.StatusPort().SetStatusText(DataTextMessage(DataTextError::Lines));
+  EXPECT_EQ(form.StatusBar1->Panels(1).Text(), DataTextMessage(DataTextError::Lines));
   EXPECT_EQ(form.StatusBar1->Panels(0).Text(), " sounding@geophys.example.org");
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "calculate_outcome.h"
 #include "data/data_text.h"
 #include "commands/example_commands.h"
 #include "data/example_data.h"
@@ -45,7 +47,7 @@ class CalculateCommand : public ::testing::Test {
 };
 
 TEST_F(CalculateCommand, WritesTheCalculatedColumnOfTheExampleAndPlotsItInBlue) {
-  window.state.status = " Error reading lines";
+  window.state.status = DataTextMessage(DataTextError::Lines);
   Calculate();
 
   EXPECT_EQ(window.state.memo, kExampleCalculated);
@@ -86,18 +88,21 @@ struct CellFailure {
   const char* message;
 };
 
-const char* const kResistivityMessage = " Error reading resistivity in the first column";
-const char* const kThicknessMessage = " Error reading thickness in the second column";
+// The status texts, written out once here: everywhere else uses the constants.
+TEST(CalculateMessages, AreTheTextsOfTheResistivityAndThicknessColumns) {
+  EXPECT_STREQ(kResistivityCellMessage, " Error reading resistivity in the first column");
+  EXPECT_STREQ(kThicknessCellMessage, " Error reading thickness in the second column");
+}
 
 const CellFailure kCellFailures[] = {
-    {"word for a resistivity", "3", {{{1, 1}, "fifty"}}, kResistivityMessage},
-    {"empty resistivity", "3", {{{1, 3}, ""}}, kResistivityMessage},
-    {"rows the track bar just added", "5", {}, kResistivityMessage},
-    {"bad resistivity and bad thickness", "3", {{{1, 2}, "1O"}, {{2, 1}, "x"}}, kResistivityMessage},
-    {"unit after a thickness", "3", {{{2, 1}, "9m"}}, kThicknessMessage},
-    {"blank thickness", "3", {{{2, 2}, "  "}}, kThicknessMessage},
-    {"word in the half-space thickness", "3", {{{2, 3}, "deep"}}, kThicknessMessage},
-    {"decimal comma", "3", {{{2, 2}, "4,5"}}, kThicknessMessage},
+    {"word for a resistivity", "3", {{{1, 1}, "fifty"}}, kResistivityCellMessage},
+    {"empty resistivity", "3", {{{1, 3}, ""}}, kResistivityCellMessage},
+    {"rows the track bar just added", "5", {}, kResistivityCellMessage},
+    {"bad resistivity and bad thickness", "3", {{{1, 2}, "1O"}, {{2, 1}, "x"}}, kResistivityCellMessage},
+    {"unit after a thickness", "3", {{{2, 1}, "9m"}}, kThicknessCellMessage},
+    {"blank thickness", "3", {{{2, 2}, "  "}}, kThicknessCellMessage},
+    {"word in the half-space thickness", "3", {{{2, 3}, "deep"}}, kThicknessCellMessage},
+    {"decimal comma", "3", {{{2, 2}, "4,5"}}, kThicknessCellMessage},
 };
 
 TEST_F(CalculateCommand, StopsAtTheFirstBadCellWithItsMessageAndChangesNothingElse) {
@@ -107,17 +112,10 @@ TEST_F(CalculateCommand, StopsAtTheFirstBadCellWithItsMessageAndChangesNothingEl
     FakeWindow window = this->window;
     window.state.layerCountCaption = c.caption;
     for (const auto& [cell, text] : c.cells) window.state.cells[cell] = text;
-    FakeWindowState expected = window.state;
-    expected.status = c.message;
-    TLayerModel modelBefore = model;
-    TSoundingData dataBefore = data;
-    window.journal.clear();
+    const CalculateSnapshot before = SnapshotBeforeCalculate(window, model, data);
 
     RunCalculate(window, window, window, window, window, model, data);
-    EXPECT_EQ(window.state, expected);
-    EXPECT_EQ(model, modelBefore);
-    EXPECT_EQ(data, dataBefore);
-    EXPECT_EQ(window.journal.size(), 1u);
+    EXPECT_EQ(RefusedCellMismatch(before, window, model, data, c.message), std::nullopt);
   }
 }
 
@@ -174,6 +172,7 @@ TEST_F(CalculateCommand, KeepsWhatWasDoneBeforeAFloatingPointFaultAndPassesTheFa
     window.state.cells[{1, 1}] = "55";
     window.state.cells[{2, 3}] = "7";
     window.state.status = "old";
+    const CalculateSnapshot before = SnapshotBeforeCalculate(window, model, data);
 
     try {
       Calculate();
@@ -182,21 +181,11 @@ TEST_F(CalculateCommand, KeepsWhatWasDoneBeforeAFloatingPointFaultAndPassesTheFa
       EXPECT_EQ(error.Fault(), FloatingPointFault::DivisionByZero);
     }
     EXPECT_EQ(model.Resistivity(1), 55.0);
-    EXPECT_EQ(window.Cell(2, 3), "99999");
-    EXPECT_EQ(window.state.status, "");
-    ASSERT_EQ(window.state.memo.size(), static_cast<std::size_t>(failing));
+    EXPECT_EQ(ComputedPointsMismatch(before, window, model, data, failing - 1), std::nullopt);
+    ASSERT_FALSE(window.state.memo.empty());
     EXPECT_EQ(window.state.memo[0], "4");
-    ASSERT_EQ(window.Layer(kCalculatedLayer).size(), static_cast<std::size_t>(failing - 1));
-    for (int j = 1; j <= 4; ++j) {
-      if (j < failing) {
-        EXPECT_GT(data.Calculated(j), 0.0);
-        EXPECT_EQ(window.state.memo[static_cast<std::size_t>(j)],
-                  FormatDataText(data)[static_cast<std::size_t>(j)]);
-        EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)].y, data.Calculated(j));
-      } else {
-        EXPECT_EQ(data.Calculated(j), 0.0);
-      }
-    }
+    for (int j = 1; j < failing; ++j) EXPECT_GT(data.Calculated(j), 0.0);
+    for (int j = failing; j <= 4; ++j) EXPECT_EQ(data.Calculated(j), 0.0);  // as Load left them
   }
 }
 

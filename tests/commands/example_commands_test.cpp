@@ -44,7 +44,7 @@ TEST(ShowExample, RewritesOnlyTheTextAndLoadThenMakesItTheDataSetAgain) {
   window.state.memo = {"1", "7 70 0"};
   RunLoad(window, window, window, data);
   window.AddXY(7.0L, 71.0L, kCalculatedColor, kCalculatedLayer);
-  window.state.status = " Error reading lines";
+  window.state.status = DataTextMessage(DataTextError::Lines);
 
   FakeWindowState expected = window.state;
   expected.memo = ExampleShownText();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_line.h"
+#include "calculate_outcome.h"
 #include "fake_window.h"
 #include "commands/plot_layers.h"
 #include "commands/calculate_command.h"
@@ -45,8 +45,6 @@ struct HostileModel {
 const std::vector<std::string> kDefaultRho = {"50", "10", "80"};
 const std::vector<std::string> kDefaultH = {"9", "45", "99999"};
 const std::vector<double> kSpacings = {5, 100, 1580};
-const char* const kRhoMessage = " Error reading resistivity in the first column";
-const char* const kHMessage = " Error reading thickness in the second column";
 
 std::vector<double> Times(double factor, std::size_t count) { return std::vector<double>(count, FilterSum() * factor); }
 
@@ -55,16 +53,17 @@ std::vector<HostileModel> Cases() {
   const std::string blanks(1 << 20, ' ');
   return {
       // Cell texts.
-      {"1e400", {"1e400", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"nan", {"50", "nan", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"inf", {"50", "10", "inf"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"0x10", {"0x10", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"decimal comma", {"1,5", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"+-1", {"+-1", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"NUL after the digits", {"50\0"s, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"a megabyte of nines", {megabyte, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kRhoMessage},
-      {"infinite thickness", kDefaultRho, {"9", "-inf", "99999"}, kSpacings, Ends::Message, kHMessage},
-      {"1e400 as the half-space's thickness", kDefaultRho, {"9", "45", "1e400"}, kSpacings, Ends::Message, kHMessage},
+      {"1e400", {"1e400", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"nan", {"50", "nan", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"inf", {"50", "10", "inf"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"0x10", {"0x10", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"decimal comma", {"1,5", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"+-1", {"+-1", "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"NUL after the digits", {"50\0"s, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"a megabyte of nines", {megabyte, "10", "80"}, kDefaultH, kSpacings, Ends::Message, kResistivityCellMessage},
+      {"infinite thickness", kDefaultRho, {"9", "-inf", "99999"}, kSpacings, Ends::Message, kThicknessCellMessage},
+      {"1e400 as the half-space's thickness", kDefaultRho, {"9", "45", "1e400"}, kSpacings, Ends::Message,
+       kThicknessCellMessage},
       {"a megabyte of blanks around a number", {blanks + "50" + blanks, "50", "50"}, kDefaultH, {5}, Ends::Values,
        {}, Times(50, 1)},
       // Resistivities.
@@ -112,8 +111,7 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
     }
     TSoundingData data(ab2, measured);
     TLayerModel model = DefaultLayerModel();
-    const FakeWindowState before = window.state;
-    const TSoundingData dataBefore = data;
+    const CalculateSnapshot before = SnapshotBeforeCalculate(window, model, data);
 
     std::optional<FloatingPointError> fault;
     try {
@@ -123,17 +121,13 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
     }
 
     if (c.ends == Ends::Message) {
-      FakeWindowState expected = before;
-      expected.status = c.message;
       EXPECT_FALSE(fault);
-      EXPECT_EQ(window.state, expected);
+      EXPECT_EQ(RefusedCellMismatch(before, window, model, data, c.message), std::nullopt);
       EXPECT_EQ(model, DefaultLayerModel());
-      EXPECT_EQ(data, dataBefore);
       continue;
     }
     // The table was read: what follows is the computation's.
-    EXPECT_EQ(window.state.status, "");
-    EXPECT_EQ(window.Cell(2, n), "99999");
+    EXPECT_EQ(model.LayerCount(), n);
     const int points = static_cast<int>(c.spacings.size());
     int done = points;
     if (c.ends == Ends::Fault) {
@@ -143,22 +137,17 @@ TEST(HostileCalculate, EndsInAMessageAFaultAtItsPointOrFiniteResults) {
     } else {
       ASSERT_FALSE(fault) << fault->what();
     }
-    ASSERT_EQ(window.state.memo.size(), static_cast<std::size_t>(done) + 1);
-    ASSERT_EQ(window.Layer(kCalculatedLayer).size(), static_cast<std::size_t>(done));
-    for (int j = 1; j <= points; ++j) {
+    // Lines and blue points for the points before the fault only, nothing
+    // for the failing point or after it.
+    EXPECT_EQ(ComputedPointsMismatch(before, window, model, data, done), std::nullopt);
+    for (int j = 1; j <= done; ++j) {
       SCOPED_TRACE(j);
-      if (j > done) {
-        EXPECT_EQ(data.Calculated(j), 0.0);  // nothing for the failing point or after it
-        continue;
-      }
       const double value = data.Calculated(j);
       EXPECT_TRUE(std::isfinite(value));
       if (c.ends == Ends::Values) {
         const double expected = c.values[static_cast<std::size_t>(j - 1)];
         EXPECT_NEAR(value, expected, std::fabs(expected) * 1e-12);
       }
-      EXPECT_EQ(window.state.memo[static_cast<std::size_t>(j)], FormatDataLine(data.AB2(j), 1, value));
-      EXPECT_EQ(window.Layer(kCalculatedLayer)[static_cast<std::size_t>(j - 1)].y, value);
     }
   }
 }

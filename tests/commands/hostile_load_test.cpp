@@ -14,6 +14,7 @@
 #include "commands/example_commands.h"
 #include "commands/plot_layers.h"
 #include "commands/load_command.h"
+#include "data/data_text.h"
 #include "data/text_lines.h"
 #include "fake_window.h"
 
@@ -36,43 +37,43 @@ std::vector<HostileText> Cases() {
   const std::string digits(1 << 20, '9');
   const std::string zeros(1 << 20, '0');
   return {
-      {"count 2147483647", "2147483647\n5 6 7\n", " Number of lines different from number of data"},
-      {"count 99999999999", "99999999999\n5 6 7\n", " Error reading number of data"},
-      {"count -2147483648", "-2147483648\n", " Error reading number of data"},
+      {"count 2147483647", "2147483647\n5 6 7\n", DataTextMessage(DataTextError::LineCount)},
+      {"count 99999999999", "99999999999\n5 6 7\n", DataTextMessage(DataTextError::NumberOfData)},
+      {"count -2147483648", "-2147483648\n", DataTextMessage(DataTextError::NumberOfData)},
       {"count after a megabyte of zeros", zeros + "1\n5 6 7", "", {{5, 6}}},
       {"count after a megabyte of blanks", kMegabyte + "1\n5 6 7", "", {{5, 6}}},
-      {"AB/2 of a megabyte of nines", "1\n" + digits + " 6 7", " Error reading AB/2 data"},
-      {"rho_app of a megabyte of nines", "1\n5 " + digits + " 7", " Error reading rho_app"},
+      {"AB/2 of a megabyte of nines", "1\n" + digits + " 6 7", DataTextMessage(DataTextError::AB2)},
+      {"rho_app of a megabyte of nines", "1\n5 " + digits + " 7", DataTextMessage(DataTextError::RhoApp)},
       {"a megabyte of blanks between the fields", "1\n" + kMegabyte + "5" + kMegabyte + "6" + kMegabyte + "7", "",
        {{5, 6}}},
       {"a third field of a megabyte", "1\n5 6 " + digits, "", {{5, 6}}},
       {"a megabyte mantissa worth exactly one", "1\n0." + zeros + "1e1048577 6 7", "", {{1, 6}}},
-      {"a megabyte exponent", "1\n1e-" + digits + " 1e+" + digits + " 7", " Error reading rho_app"},
-      {"NUL after the count", "1\0\n5 6 7"s, " Error reading number of data"},
-      {"NUL as the count line", "\0\n5 6 7"s, " Error reading number of data"},
-      {"NUL inside AB/2", "1\n5\0 6 7"s, " Error reading AB/2 data"},
-      {"NUL as a separator", "1\n5\0006\0007"s, " Error reading lines"},
-      {"control characters as separators", "1\n5\x01" "6\x1f" "7", " Error reading lines"},
-      {"vertical tab and form feed as separators", "1\n5\v6\f7", " Error reading lines"},
-      {"DEL in rho_app", "1\n5 6\x7f 7", " Error reading rho_app"},
-      {"bytes that are not UTF-8", "1\n\xff\xfe 6 7", " Error reading AB/2 data"},
+      {"a megabyte exponent", "1\n1e-" + digits + " 1e+" + digits + " 7", DataTextMessage(DataTextError::RhoApp)},
+      {"NUL after the count", "1\0\n5 6 7"s, DataTextMessage(DataTextError::NumberOfData)},
+      {"NUL as the count line", "\0\n5 6 7"s, DataTextMessage(DataTextError::NumberOfData)},
+      {"NUL inside AB/2", "1\n5\0 6 7"s, DataTextMessage(DataTextError::AB2)},
+      {"NUL as a separator", "1\n5\0006\0007"s, DataTextMessage(DataTextError::Lines)},
+      {"control characters as separators", "1\n5\x01" "6\x1f" "7", DataTextMessage(DataTextError::Lines)},
+      {"vertical tab and form feed as separators", "1\n5\v6\f7", DataTextMessage(DataTextError::Lines)},
+      {"DEL in rho_app", "1\n5 6\x7f 7", DataTextMessage(DataTextError::RhoApp)},
+      {"bytes that are not UTF-8", "1\n\xff\xfe 6 7", DataTextMessage(DataTextError::AB2)},
       {"lone carriage returns as line breaks", "2\r5 6 7\r8 9 10", "", {{5, 6}, {8, 9}}},
-      {"1e400", "1\n1e400 6 7", " Error reading AB/2 data"},
-      {"-1e400 as rho_app", "1\n5 -1e400 7", " Error reading rho_app"},
+      {"1e400", "1\n1e400 6 7", DataTextMessage(DataTextError::AB2)},
+      {"-1e400 as rho_app", "1\n5 -1e400 7", DataTextMessage(DataTextError::RhoApp)},
       {"1e-400 underflows to zero", "1\n1e-400 -1e-400 7", "", {{0, -0.0}}},
-      {"nan", "1\nnan 6 7", " Error reading AB/2 data"},
-      {"inf", "1\n5 inf 7", " Error reading rho_app"},
-      {"infinity", "1\n5 -infinity 7", " Error reading rho_app"},
-      {"0x10", "1\n0x10 6 7", " Error reading AB/2 data"},
-      {"hexadecimal float", "1\n5 0x1p3 7", " Error reading rho_app"},
+      {"nan", "1\nnan 6 7", DataTextMessage(DataTextError::AB2)},
+      {"inf", "1\n5 inf 7", DataTextMessage(DataTextError::RhoApp)},
+      {"infinity", "1\n5 -infinity 7", DataTextMessage(DataTextError::RhoApp)},
+      {"0x10", "1\n0x10 6 7", DataTextMessage(DataTextError::AB2)},
+      {"hexadecimal float", "1\n5 0x1p3 7", DataTextMessage(DataTextError::RhoApp)},
       {"1,5 splits into two fields", "1\n1,5 6", "", {{1, 5}}},
-      {"+-1", "1\n+-1 6 7", " Error reading AB/2 data"},
-      {"-+1", "1\n5 -+1 7", " Error reading rho_app"},
-      {"two decimal points", "1\n1.2.3 6 7", " Error reading AB/2 data"},
-      {"an exponent without digits", "1\n5 6e 7", " Error reading rho_app"},
+      {"+-1", "1\n+-1 6 7", DataTextMessage(DataTextError::AB2)},
+      {"-+1", "1\n5 -+1 7", DataTextMessage(DataTextError::RhoApp)},
+      {"two decimal points", "1\n1.2.3 6 7", DataTextMessage(DataTextError::AB2)},
+      {"an exponent without digits", "1\n5 6e 7", DataTextMessage(DataTextError::RhoApp)},
       {"the largest double", "1\n1.7976931348623157e308 -1.7976931348623157e308 7", "",
        {{1.7976931348623157e308, -1.7976931348623157e308}}},
-      {"just beyond the largest double", "1\n1.7976931348623159e308 6 7", " Error reading AB/2 data"},
+      {"just beyond the largest double", "1\n1.7976931348623159e308 6 7", DataTextMessage(DataTextError::AB2)},
   };
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/example_commands.h"
+#include "data/data_text.h"
 #include "data/example_data.h"
 #include "fake_window.h"
 
@@ -40,13 +41,13 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {{}, " Error reading number of data"},
-    {{"26 ", "1 2 0"}, " Error reading number of data"},
-    {{"5", "1 2 0", "3 4 0", "5 6 0"}, " Number of lines different from number of data"},
-    {{"2", "1 2 0", ""}, " Error reading lines"},
-    {{"1", "5.0;49.24;0.00"}, " Error reading lines"},
-    {{"1", "five 49.24 0"}, " Error reading AB/2 data"},
-    {{"1", "5 4x 0"}, " Error reading rho_app"},
+    {{}, DataTextMessage(DataTextError::NumberOfData)},
+    {{"26 ", "1 2 0"}, DataTextMessage(DataTextError::NumberOfData)},
+    {{"5", "1 2 0", "3 4 0", "5 6 0"}, DataTextMessage(DataTextError::LineCount)},
+    {{"2", "1 2 0", ""}, DataTextMessage(DataTextError::Lines)},
+    {{"1", "5.0;49.24;0.00"}, DataTextMessage(DataTextError::Lines)},
+    {{"1", "five 49.24 0"}, DataTextMessage(DataTextError::AB2)},
+    {{"1", "5 4x 0"}, DataTextMessage(DataTextError::RhoApp)},
 };
 
 TEST_F(LoadCommand, WritesTheMessageOfTheFirstFailureAndChangesNothingElse) {
@@ -82,7 +83,7 @@ TEST_F(LoadCommand, ReplacesTheDataSetAndRedrawsTheMeasuredPointsOnly) {
   for (const SuccessCase& c : kSuccesses) {
     SCOPED_TRACE(c.name);
     window.AddXY(5.0L, 48.82L, kCalculatedColor, kCalculatedLayer);
-    window.state.status = " Error reading lines";
+    window.state.status = DataTextMessage(DataTextError::Lines);
     window.journal.clear();
     Load(c.text);
 
@@ -107,7 +108,7 @@ TEST_F(LoadCommand, FailingAfterAGoodLoadKeepsTheLoadedDataAndItsPoints) {
   const TSoundingData loaded = data;
   const auto red = window.Layer(kMeasuredLayer);
   Load({"2", "1 10 0"});
-  EXPECT_EQ(window.state.status, " Number of lines different from number of data");
+  EXPECT_EQ(window.state.status, DataTextMessage(DataTextError::LineCount));
   EXPECT_EQ(data, loaded);
   EXPECT_EQ(window.Layer(kMeasuredLayer), red);
 }
