@@ -90,28 +90,13 @@ QString FactorText(double factor, bool fixed) {
   return Text(FormatSignificant(factor));
 }
 
-// The depth to the top of layer k is h1 + ... + h(k-1). Without the
-// thicknesses' covariance its factor has an upper bound only: relative
-// errors add at most linearly, ln f <= sum (h_i / depth) ln f_i.
+// The surface has no depth to doubt; below it the depth is fixed only when
+// every thickness above is.
 QString DepthFactorText(const FitResult& result, std::size_t layer) {
   if (layer == 0) return {};
-  if (layer == 1) {
-    const FittedLayer& above = result.layers[0];
-    return FactorText(above.thicknessFactor.value_or(1), above.thicknessFixed);
-  }
-  const double depth = result.layers[layer].depth;
-  double logFactor = 0;
   bool allFixed = true;
-  for (std::size_t i = 0; i < layer; ++i) {
-    const FittedLayer& above = result.layers[i];
-    const double f = std::min(above.thicknessFactor.value_or(1), kUnresolvedFactor);
-    logFactor += *above.thickness / depth * std::log(f);
-    allFixed = allFixed && above.thicknessFixed;
-  }
-  if (allFixed) return "fixed";
-  const double bound = std::exp(logFactor);
-  if (bound >= kUnresolvedFactor) return "none";
-  return QString::fromUtf8("≤") + Text(FormatSignificant(bound));
+  for (std::size_t i = 0; i < layer; ++i) allFixed = allFixed && result.layers[i].thicknessFixed;
+  return FactorText(result.layers[layer].depthFactor, allFixed);
 }
 
 QString RangeText(const EquivalenceRange& range) {

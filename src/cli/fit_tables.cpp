@@ -87,6 +87,7 @@ nlohmann::ordered_json FitJson(const FitResult& result, const SoundingPoints& po
         {"resistivity", layer.resistivity},
         {"thickness", OrNull(layer.thickness)},
         {"depth", layer.depth},
+        {"depth_factor", layer.depthFactor},
         {"resistivity_factor", layer.resistivityFactor},
         {"thickness_factor", OrNull(layer.thicknessFactor)},
         {"conductance", OrNull(layer.conductance)},

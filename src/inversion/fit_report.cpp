@@ -54,6 +54,9 @@ FitResult ReportFit(const FitProblem& problem, const LevenbergMarquardtOutcome& 
   };
 
   double depth = 0;
+  // The thicknesses above the current layer, each weighted by its share of
+  // the depth once that depth is known.
+  Eigen::VectorXd depthCombination = Eigen::VectorXd::Zero(problem.FreeCount());
   for (int i = 1; i <= n; ++i) {
     FittedLayer layer;
     const int rho = freeIndex({ParameterKind::Resistivity, i});
@@ -62,6 +65,7 @@ FitResult ReportFit(const FitProblem& problem, const LevenbergMarquardtOutcome& 
     layer.resistivityAtBound = atBound(rho);
     layer.resistivityFactor = UncertaintyFactor(covariance.Variance(unit(rho)));
     layer.depth = depth;
+    if (depth > 0) layer.depthFactor = UncertaintyFactor(covariance.Variance(depthCombination / depth));
     if (i < n) {
       const int h = freeIndex({ParameterKind::Thickness, i});
       const double thickness = result.model.Thickness(i);
@@ -75,6 +79,7 @@ FitResult ReportFit(const FitProblem& problem, const LevenbergMarquardtOutcome& 
       layer.transverseResistance = thickness * layer.resistivity;
       layer.transverseResistanceFactor = UncertaintyFactor(covariance.Variance(unit(h) + unit(rho)));
       depth += thickness;
+      if (h >= 0) depthCombination[h] += thickness;
     }
     result.layers.push_back(layer);
   }

@@ -43,6 +43,9 @@ struct FittedLayer {
   bool thicknessAtBound = false;
 
   double depth = 0;  // depth (m) to the top of the layer
+  // The factor of the depth, from the covariance of the thicknesses above:
+  // ln depth moves by sum (h_i / depth) d ln h_i. 1 at the surface.
+  double depthFactor = 1;
 
   // Dar Zarrouk parameters of a layer above the half-space: longitudinal
   // conductance S = h / rho (siemens) and transverse resistance T = h * rho

@@ -196,9 +196,11 @@ TEST(MainWindow, PagesShowTheFormsSkyBlueBehindTheirLabels) {
   form.Button3->click();  // Agree
   struct Sample {
     QWidget* page;
-    QPoint at;  // free of controls: beside the plot's top, between the data text and the labels
+    QPoint at;  // free of controls: beside the plot's top, between the data text and the labels,
+                // between the parameter table and the buttons
   };
-  for (const Sample& sample : {Sample{form.TabSheet1, {535, 60}}, Sample{form.TabSheet2, {344, 200}}}) {
+  for (const Sample& sample : {Sample{form.TabSheet1, {535, 60}}, Sample{form.TabSheet2, {344, 200}},
+                               Sample{form.TabSheet3, {247, 100}}}) {
     SCOPED_TRACE(sample.page->objectName().toStdString());
     form.PageControl1->setCurrentWidget(sample.page);
     const QImage window = form.grab().toImage();

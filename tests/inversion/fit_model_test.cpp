@@ -115,6 +115,23 @@ TEST(FitModel, FindsTheTransverseResistanceOfAThinLayerButNotItsResistivityOrThi
   EXPECT_GT(*thin.conductanceFactor, 5);
 }
 
+TEST(FitModel, GivesDepthFactorsFromTheThicknessesAbove) {
+  const FitResult fit =
+      FitModel(RequestFrom(NoisySounding(Model({100, 20, 300, 50}, {4, 12, 40}), 0.02, 7), Model({80, 30, 200, 60}, {3, 10, 30})));
+  EXPECT_EQ(fit.layers[0].depthFactor, 1);  // the surface
+  EXPECT_EQ(fit.layers[1].depthFactor, *fit.layers[0].thicknessFactor);
+  for (std::size_t i = 2; i < fit.layers.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The deviation of a weighted sum is at most the weighted sum of the
+    // deviations, and more than none.
+    double bound = 0;
+    for (std::size_t k = 0; k < i; ++k)
+      bound += *fit.layers[k].thickness / fit.layers[i].depth * std::log(*fit.layers[k].thicknessFactor);
+    EXPECT_GT(fit.layers[i].depthFactor, 1);
+    EXPECT_LE(std::log(fit.layers[i].depthFactor), bound * (1 + 1e-12));
+  }
+}
+
 TEST(FitModel, KeepsFixedParametersBitForBit) {
   const double fixedRho = 12.345678901234567;
   const double fixedH = 7.1;
