@@ -14,13 +14,13 @@
 
 namespace kestrava {
 
-// Linear grid, step 1: the interval is enlarged so that the axis holds at
+// The linear grid's interval, enlarged so that the axis holds at
 // most one interval per 8 pixels of `extent` (the panel's width or height).
 // Returns the interval to use and store. An extent of 0 or less leaves the
 // interval as it is (nothing can be shown there anyway).
 long double CappedInterval(long double min, long double max, long double interval, int extent);
 
-// Linear grid, step 2: Round(min / interval + 0.4999) · interval, the first
+// The linear grid's first mark: Round(min / interval + 0.4999) · interval, the first
 // multiple of the interval not below min − 0.0001 · interval. Rounded in the
 // floating domain, so it never overflows. An interval of 0 gives min.
 long double FirstMarkValue(long double min, long double interval);
