@@ -39,8 +39,11 @@ double LnMeasuredAt(const SoundingPoints& points, double lnAb2) {
     curve.emplace_back(std::log(points.ab2[static_cast<std::size_t>(k)]),
                        std::log(points.measured[static_cast<std::size_t>(k)]));
   std::sort(curve.begin(), curve.end());
-  if (lnAb2 <= curve.front().first) return curve.front().second;
-  if (lnAb2 >= curve.back().first) return curve.back().second;
+  // Written so that a NaN position (spacings at the ends of the double range
+  // make ln of a depth infinite) is held at the first point too, never
+  // searched for between the points.
+  if (!(lnAb2 > curve.front().first)) return curve.front().second;
+  if (!(lnAb2 < curve.back().first)) return curve.back().second;
   const auto above = std::lower_bound(curve.begin(), curve.end(), std::make_pair(lnAb2, -HUGE_VAL));
   const auto below = above - 1;
   const double span = above->first - below->first;
