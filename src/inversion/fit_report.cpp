@@ -1,6 +1,8 @@
 #include "inversion/fit_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "inversion/log_covariance.h"
 #include "inversion/request_check.h"
@@ -16,13 +18,21 @@ constexpr double kAtBoundTolerance = 1e-9;
 }  // namespace
 
 double RmsPercent(const std::vector<double>& calculated, const std::vector<double>& measured) {
+  // In extended precision: a relative misfit leaves the double range when the
+  // data span hundreds of decades (a calculated 1e10 against a measured
+  // 1e-300), and its square does so far sooner. Extended values carry both.
   FloatingPointFaultCheck check;
-  double sum = 0;
+  long double sum = 0;
   for (std::size_t k = 0; k < measured.size(); ++k) {
-    const double relative = (calculated[k] - measured[k]) / measured[k];
+    const long double relative =
+        (static_cast<long double>(calculated[k]) - measured[k]) / static_cast<long double>(measured[k]);
     sum += relative * relative;
   }
-  return check.Finish(100 * std::sqrt(sum / static_cast<double>(measured.size())));
+  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(measured.size()));
+  // Only such absurd data give a figure beyond the doubles: it is shown as
+  // the largest one rather than failing a fit that did end.
+  const long double largest = std::numeric_limits<double>::max();
+  return check.Finish(static_cast<double>(std::min(rms, largest)));
 }
 
 FitResult ReportFit(const FitProblem& problem, const LevenbergMarquardtOutcome& outcome) {

@@ -214,6 +214,16 @@ TEST(FitModel, RefusesAStartModelThatCannotBeComputedAtTheSpacings) {
   }
 }
 
+TEST(FitModel, ReportsAFiniteRmsForDataSpanningHundredsOfDecades) {
+  // No model comes near both 1e-300 and 1e300 ohm.m: the relative misfit of
+  // the small one is far beyond the doubles, squared or not.
+  const SoundingPoints points{{1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}};
+  const FitResult fit = FitModel(RequestFrom(points, Model({1, 1}, {10})));
+  EXPECT_TRUE(std::isfinite(fit.rmsPercent));
+  EXPECT_GT(fit.rmsPercent, 1e100);
+  for (const double value : fit.calculated) EXPECT_TRUE(std::isfinite(value));
+}
+
 TEST(StopReason, HasATextAndAKeyForEachReason) {
   EXPECT_STREQ(StopReasonKey(StopReason::ParameterChange), "parameter_change");
   EXPECT_STREQ(StopReasonKey(StopReason::MisfitChange), "misfit_change");
