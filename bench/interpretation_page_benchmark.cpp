@@ -67,9 +67,12 @@ void BM_SuggestLayersAlone(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AutoFitThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Through the window the times are wall-clock (the work runs on a worker
+// thread), and a single press can be slowed by whatever else the machine
+// does: the median of a few repetitions is the figure to quote.
+BENCHMARK(BM_AutoFitThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AutoFitAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SuggestLayersThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SuggestLayersThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SuggestLayersAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
