@@ -83,6 +83,13 @@ class ParameterGrid final : public ParameterTablePort {
 
 QString Number(double value) { return Text(FormatSignificant(value)); }
 
+// A fitted value that ended on its bound: the data may want it beyond, so
+// it is marked, and its cell says why.
+constexpr const char* kAtBoundMark = " *";
+constexpr const char* kAtBoundTip = "Ended on its bound: the data may call for a value beyond it";
+
+QString FittedValue(double value, bool atBound) { return Number(value) + (atBound ? kAtBoundMark : ""); }
+
 // A factor of 1 (fixed) or the cap (not determined) says more in words.
 QString FactorText(double factor, bool fixed) {
   if (fixed) return "fixed";
@@ -297,11 +304,11 @@ void InterpretationPage::FillResultsTable() {
     const FittedLayer& l = layers[i];
     const int row = static_cast<int>(i);
     const int layer = row + 1;
-    QStringList cells{QString::number(layer), Number(l.resistivity),
+    QStringList cells{QString::number(layer), FittedValue(l.resistivity, l.resistivityAtBound),
                       FactorText(l.resistivityFactor, l.resistivityFixed),
                       rangeOf(ParameterKind::Resistivity, layer)};
     if (l.thickness) {
-      cells << Number(*l.thickness) << FactorText(l.thicknessFactor.value_or(1), l.thicknessFixed)
+      cells << FittedValue(*l.thickness, l.thicknessAtBound) << FactorText(l.thicknessFactor.value_or(1), l.thicknessFixed)
             << rangeOf(ParameterKind::Thickness, layer);
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();
@@ -309,8 +316,11 @@ void InterpretationPage::FillResultsTable() {
     cells << Number(l.depth) << DepthFactorText(*result_, i);
     cells << (l.conductance ? Number(*l.conductance) : QString())
           << (l.transverseResistance ? Number(*l.transverseResistance) : QString());
-    for (int column = 0; column < cells.size(); ++column)
-      ResultsTable->setItem(row, column, ReadOnlyItem(cells[column]));
+    for (int column = 0; column < cells.size(); ++column) {
+      QTableWidgetItem* item = ReadOnlyItem(cells[column]);
+      if (cells[column].endsWith(kAtBoundMark)) item->setToolTip(kAtBoundTip);
+      ResultsTable->setItem(row, column, item);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/interpretation_plots.h"
 #include "commands/interpretation_command.h"
 #include "data/example_data.h"
+#include "data/number_format.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
 #include "plot_test_support.h"
@@ -154,6 +155,34 @@ TEST_F(InterpretationTab, FitKeepsFixedValuesAndApplyWritesThemBack) {
   EXPECT_EQ(form.StringGrid1->Cells(1, 1), "50");
   EXPECT_EQ(form.StringGrid1->Cells(2, 1), "9");
   EXPECT_NE(form.StringGrid1->Cells(1, 2), "10");  // the free ones moved
+}
+
+TEST_F(InterpretationTab, MarksAFittedValueThatEndedOnItsBound) {
+  // A basement of 1e6 ohm.m under spacings that reach 300 m: the curve only
+  // rises, and the fit runs into the upper bound of 100 times the largest
+  // measured value.
+  TLayerModel truth(3);
+  const double rho[] = {100, 30, 1e6}, h[] = {5, 10, 0};
+  for (int i = 1; i <= 3; ++i) {
+    truth.SetResistivity(i, rho[i - 1]);
+    truth.SetThickness(i, h[i - 1]);
+  }
+  std::string text = "12\n";
+  for (int k = 0; k < 12; ++k) {
+    const double ab2 = std::pow(10.0, 0.2 * k) * 2;
+    text += FormatFixed(ab2, 0, 6) + " " + FormatFixed(ApparentResistivity(truth, ab2), 0, 6) + " 0\n";
+  }
+  PasteAndLoad(text);
+  ASSERT_EQ(Status(), "");
+  OpenPage();
+  SetParameterCell(2, 1, "5000");
+  PressAndWait(Page().FitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result()->layers[2].resistivityAtBound);
+  const QTableWidgetItem* basement = Page().ResultsTable->item(2, 1);
+  EXPECT_TRUE(basement->text().endsWith(" *")) << basement->text().toStdString();
+  EXPECT_FALSE(basement->toolTip().isEmpty());
+  EXPECT_FALSE(Page().ResultsTable->item(0, 1)->text().endsWith(" *"));
 }
 
 TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccessClearsIt) {
