@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
+#include "agreed_window.h"
+#include "benchmark_application.h"
 
 #include <QApplication>
 #include <QThread>
@@ -76,19 +78,10 @@ BENCHMARK(BM_SuggestLayersThroughTheWindow)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_SuggestLayersAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  // Measured without a display: the offscreen platform still paints.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  kestrava::SetErrorReporter([](const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); });
+  kestrava::bench::BenchmarkApplication app(argc, argv);
+  if (!app.ArgumentsAccepted(argc, argv)) return 1;
   TForm1 form;
-  form.show();
-  QCoreApplication::processEvents();
-  form.Button3->click();
-  QCoreApplication::processEvents();
+  kestrava::bench::ShowAndAgree(form);
   theWindow = &form;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return app.RunBenchmarks();
 }

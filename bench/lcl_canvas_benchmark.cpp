@@ -5,6 +5,7 @@
 #include "lcl/bitmap.h"
 #include "lcl/custom_panel.h"
 #include "lcl/memo.h"
+#include "benchmark_application.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -166,10 +167,7 @@ BENCHMARK(BM_MemoAssignLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  kestrava::bench::BenchmarkApplication app(argc, argv);
+  if (!app.ArgumentsAccepted(argc, argv)) return 1;
+  return app.RunBenchmarks();
 }

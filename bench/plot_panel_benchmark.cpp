@@ -5,6 +5,7 @@
 
 #include "app/plot_setup.h"
 #include "plotpanel/plot_panel.h"
+#include "benchmark_application.h"
 
 #include <QApplication>
 #include <QFont>
@@ -113,10 +114,7 @@ BENCHMARK(BM_Add100000Points)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  kestrava::bench::BenchmarkApplication app(argc, argv);
+  if (!app.ArgumentsAccepted(argc, argv)) return 1;
+  return app.RunBenchmarks();
 }

@@ -12,6 +12,8 @@
 #include "app/error_reporting.h"
 #include "app/main_window.h"
 #include "commands/calculate_command.h"
+#include "agreed_window.h"
+#include "benchmark_application.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -170,20 +172,10 @@ BENCHMARK(BM_ShowDataPageAfterCalculate)->Arg(10'000)->Arg(100'000)->Iterations(
 BENCHMARK(BM_CalculateLogicAlone)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  // Measured without a display: the offscreen platform still paints.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // A message box would stop the run; an error here is a failed benchmark.
-  kestrava::SetErrorReporter([](const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); });
+  kestrava::bench::BenchmarkApplication app(argc, argv);
+  if (!app.ArgumentsAccepted(argc, argv)) return 1;
   TForm1 form;
-  form.show();
-  QCoreApplication::processEvents();
-  form.Button3->click();
-  QCoreApplication::processEvents();
+  kestrava::bench::ShowAndAgree(form);
   theWindow = &form;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return app.RunBenchmarks();
 }
