@@ -6,22 +6,6 @@
 
 namespace kestrava {
 
-namespace {
-
-// A new thread starts with the vector registers of the thread that made it.
-// When the GUI thread has just run 256-bit AVX code (painting) without
-// clearing the upper halves, every switch between the fit's SSE code and the
-// AVX-encoded exp of the maths library then pays a state-transition penalty:
-// a layer scan took 2.5 s instead of 0.25 s. Clearing them once at the start
-// makes each job as fast as the same work on any other thread.
-void ClearUpperVectorState() {
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-  if (__builtin_cpu_supports("avx")) __asm__ volatile("vzeroupper");
-#endif
-}
-
-}  // namespace
-
 FitJob::FitJob() : receiver_(std::make_unique<QObject>()) {}
 
 FitJob::~FitJob() { StopAndWait(); }
@@ -34,7 +18,6 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
   QObject* receiver = receiver_.get();
   worker_ = std::jthread([this, receiver, work = std::move(work), progress = std::move(progress),
                           onError = std::move(onError), onEnd = std::move(onEnd)](std::stop_token stop) {
-    ClearUpperVectorState();
     JobControl control;
     control.stop = stop;
     control.progress = [receiver, progress](int done, int total) {

@@ -6,6 +6,7 @@
 
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
+#include "model/vector_state.h"
 
 namespace kestrava {
 
@@ -24,6 +25,7 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   assert(n >= 1 && n <= kMaxFitLayers);
   assert(logGradient.size() == static_cast<std::size_t>(2 * n - 1));
 
+  ClearUpperVectorState();
   FloatingPointFaultCheck check;
   PinFloatingPointValues(ab2);
 

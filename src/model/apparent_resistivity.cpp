@@ -5,6 +5,7 @@
 
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
+#include "model/vector_state.h"
 
 namespace kestrava {
 
@@ -40,6 +41,7 @@ double ResistivityTransform(const TLayerModel& model, double lambda) {
 }
 
 double ApparentResistivity(const TLayerModel& model, double ab2) {
+  ClearUpperVectorState();
   FloatingPointFaultCheck check;
   PinFloatingPointValues(ab2);
 
