@@ -11,32 +11,13 @@
 #include "data/data_text.h"
 #include "commands/load_command.h"
 #include "commands/calculate_command.h"
+#include "null_window.h"
 
 namespace kestrava {
 
 namespace {
 
-class TrivialWindow final : public LayerTablePort,
-                            public LayerCountPort,
-                            public StatusPort,
-                            public MemoPort,
-                            public PlotPort {
- public:
-  std::vector<std::string> memo;
-  long double plotted = 0;
-
-  std::string Cell(int column, int row) const override {
-    static const char* const cells[3][4] = {{}, {"", "50", "10", "80"}, {"", "9", "45", "99999"}};
-    return cells[column][row];
-  }
-  void SetCell(int, int, const std::string&) override {}
-  std::string Caption() const override { return "3"; }
-  void SetStatusText(const std::string&) override {}
-  std::vector<std::string> Lines() const override { return memo; }
-  void SetLines(std::vector<std::string> lines) override { memo = std::move(lines); }
-  void ClearData(int) override {}
-  void AddXY(long double x, long double y, std::uint32_t, int) override { plotted += x + y; }
-};
+using bench::NullWindow;
 
 std::vector<std::string> DataText(int n) {
   std::vector<std::string> lines;
@@ -47,7 +28,7 @@ std::vector<std::string> DataText(int n) {
 }
 
 void BM_RunLoad(benchmark::State& state) {
-  TrivialWindow window;
+  NullWindow window;
   window.memo = DataText(static_cast<int>(state.range(0)));
   TSoundingData data;
   for (auto _ : state) {
@@ -58,7 +39,7 @@ void BM_RunLoad(benchmark::State& state) {
 }
 
 void BM_RunCalculate(benchmark::State& state) {
-  TrivialWindow window;
+  NullWindow window;
   window.memo = DataText(static_cast<int>(state.range(0)));
   TSoundingData data;
   RunLoad(window, window, window, data);

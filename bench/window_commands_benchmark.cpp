@@ -14,6 +14,7 @@
 #include "commands/calculate_command.h"
 #include "agreed_window.h"
 #include "benchmark_application.h"
+#include "null_window.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -106,28 +107,7 @@ void BM_ShowDataPageAfterCalculate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Ports that do as little as possible: the commands' own work alone.
-class NoWindow final : public LayerTablePort,
-                       public LayerCountPort,
-                       public StatusPort,
-                       public MemoPort,
-                       public PlotPort {
- public:
-  std::vector<std::string> memo;
-  long double plotted = 0;
-
-  std::string Cell(int column, int row) const override {
-    static const char* const cells[3][4] = {{}, {"", "50", "10", "80"}, {"", "9", "45", "99999"}};
-    return cells[column][row];
-  }
-  void SetCell(int, int, const std::string&) override {}
-  std::string Caption() const override { return "3"; }
-  void SetStatusText(const std::string&) override {}
-  std::vector<std::string> Lines() const override { return memo; }
-  void SetLines(std::vector<std::string> lines) override { memo = std::move(lines); }
-  void ClearData(int) override {}
-  void AddXY(long double x, long double y, std::uint32_t, int) override { plotted += x + y; }
-};
+using bench::NullWindow;
 
 std::vector<std::string> TableLines(int n) {
   std::vector<std::string> lines;
@@ -139,7 +119,7 @@ std::vector<std::string> TableLines(int n) {
 }
 
 void BM_LoadLogicAlone(benchmark::State& state) {
-  NoWindow window;
+  NullWindow window;
   window.memo = TableLines(static_cast<int>(state.range(0)));
   TSoundingData data;
   for (auto _ : state) {
@@ -150,7 +130,7 @@ void BM_LoadLogicAlone(benchmark::State& state) {
 }
 
 void BM_CalculateLogicAlone(benchmark::State& state) {
-  NoWindow window;
+  NullWindow window;
   window.memo = TableLines(static_cast<int>(state.range(0)));
   TSoundingData data;
   RunLoad(window, window, window, data);
