@@ -1,7 +1,9 @@
 #include "data/sounding_data.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace kestrava {
@@ -12,6 +14,22 @@ TSoundingData::TSoundingData(std::vector<double> ab2, std::vector<double> measur
       ab2_.size() - 1 > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw std::invalid_argument("the AB/2 and measured columns must have the same length");
   calculated_.assign(ab2_.size(), 0.0);
+}
+
+std::vector<double> TSoundingData::CheckedColumn(std::vector<double> column, const char* name) const {
+  if (column.size() != ab2_.size())
+    throw std::invalid_argument(std::string("the ") + name + " column must have as many points as AB/2");
+  // Element 0 carries no data; points without a value keep 0.
+  const bool none = std::all_of(column.begin() + 1, column.end(), [](double v) { return v == 0.0; });
+  if (none) return {};
+  column[0] = 0.0;
+  return column;
+}
+
+void TSoundingData::SetMN2(std::vector<double> mn2) { mn2_ = CheckedColumn(std::move(mn2), "MN/2"); }
+
+void TSoundingData::SetErrorPercent(std::vector<double> errorPercent) {
+  errorPercent_ = CheckedColumn(std::move(errorPercent), "error");
 }
 
 }  // namespace kestrava

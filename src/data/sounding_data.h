@@ -2,10 +2,22 @@
 // TSoundingData: the data set in memory. Points are numbered from 1 to
 // Count(), each with its half-spacing AB/2 (m), the measured apparent
 // resistivity and the calculated one (ohm.m, 0 until a calculation).
+//
+// A sounding read from a file may say more about each point than the window's
+// data text can: the half-spacing MN/2 of the potential electrodes (a field
+// sounding is measured with a finite MN), the relative error of the measured
+// value, and the array it was measured with. Where a data set says nothing,
+// MN/2 is 0 (the ideal Schlumberger array, MN -> 0), the error unknown and
+// the array Schlumberger: exactly the data set the data text gives.
 #include <cassert>
 #include <vector>
 
 namespace kestrava {
+
+// The array a sounding was measured with. A Wenner point of spacing a is
+// stored as what it is, AB/2 = 1.5 a and MN/2 = 0.5 a; the array only says
+// how to show it (by a, not AB/2 and MN/2).
+enum class ElectrodeArray { Schlumberger, Wenner };
 
 class TSoundingData {
  public:
@@ -13,8 +25,9 @@ class TSoundingData {
   TSoundingData() = default;
 
   // Takes the two columns as arrays of Count() + 1 elements whose element 0
-  // carries no data; every calculated value starts at 0. Throws
-  // std::invalid_argument if the arrays are empty or differ in length.
+  // carries no data; every calculated value starts at 0, every MN/2 at 0 and
+  // every error unknown. Throws std::invalid_argument if the arrays are empty
+  // or differ in length.
   TSoundingData(std::vector<double> ab2, std::vector<double> measured);
 
   int Count() const noexcept { return static_cast<int>(ab2_.size()) - 1; }
@@ -25,6 +38,23 @@ class TSoundingData {
   double Calculated(int point) const noexcept { return calculated_[Index(point)]; }
   void SetCalculated(int point, double ohmMetres) noexcept { calculated_[Index(point)] = ohmMetres; }
 
+  // MN/2 in metres; 0 for the ideal array (MN -> 0).
+  double MN2(int point) const noexcept { return mn2_.empty() ? 0.0 : mn2_[Index(point)]; }
+  // Whether any point has a finite MN/2.
+  bool HasMN2() const noexcept { return !mn2_.empty(); }
+  // The relative error of the measured value in percent; 0 where unknown.
+  double ErrorPercent(int point) const noexcept { return errorPercent_.empty() ? 0.0 : errorPercent_[Index(point)]; }
+  // Whether the data carry an error for their points.
+  bool HasErrors() const noexcept { return !errorPercent_.empty(); }
+  ElectrodeArray Array() const noexcept { return array_; }
+
+  // Columns of Count() + 1 elements, element 0 unused, as the constructor
+  // takes them; an all-zero column is the same as none. Throw
+  // std::invalid_argument for a column of another length.
+  void SetMN2(std::vector<double> mn2);
+  void SetErrorPercent(std::vector<double> errorPercent);
+  void SetArray(ElectrodeArray array) noexcept { array_ = array; }
+
   friend bool operator==(const TSoundingData&, const TSoundingData&) = default;
 
  private:
@@ -32,10 +62,16 @@ class TSoundingData {
     assert(point >= 1 && point <= Count());
     return static_cast<std::size_t>(point);
   }
+  std::vector<double> CheckedColumn(std::vector<double> column, const char* name) const;
 
   std::vector<double> ab2_{0.0};
   std::vector<double> measured_{0.0};
   std::vector<double> calculated_{0.0};
+  // Empty while no point has one, so the data text's data sets stay as small
+  // and as equal as they always were.
+  std::vector<double> mn2_;
+  std::vector<double> errorPercent_;
+  ElectrodeArray array_ = ElectrodeArray::Schlumberger;
 };
 
 }  // namespace kestrava
