@@ -14,7 +14,7 @@ namespace {
 
 struct CalcArguments {
   std::string model;
-  std::string input;
+  SoundingInputArguments input;
 };
 
 }  // namespace
@@ -30,7 +30,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
       ->required()
       ->check(CLI::Validator(
           [](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
-  command->add_option("FILE", arguments->input, kInputFileHelp)->required();
+  AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
     streams.out << CalculatedDataText(ParseModelArgument(arguments->model), data);

@@ -5,9 +5,9 @@
 
 #include "cli/command_error.h"
 #include "cli/help_texts.h"
-#include "cli/input_lines.h"
 #include "cli/model_argument.h"
 #include "data/number_text.h"
+#include "data/text_lines.h"
 
 namespace kestrava {
 
@@ -81,7 +81,7 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments) {
       ->allow_extra_args(false)
       ->check(AssignmentValidator());
   command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
-  command.add_option("FILE", arguments.input, kInputFileHelp)->required();
+  AddSoundingInputArguments(command, arguments.input);
 }
 
 FitRequest BuildFitRequest(const FitArguments& arguments) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/sounding_file.h"
 #include "inversion/fit.h"
 
 namespace kestrava {
@@ -17,7 +18,7 @@ struct FitArguments {
   std::vector<std::string> minimums;  // NAME=VALUE
   std::vector<std::string> maximums;
   bool json = false;
-  std::string input;
+  SoundingInputArguments input;
 };
 
 // Declares the arguments on command; its help then also states the default bounds.

@@ -14,8 +14,9 @@ inline constexpr const char* kDefaultBoundsHelp =
 
 inline constexpr const char* kInputFileHelp =
     "Sounding data: the window's data text (the number of data, then AB/2, measured and calculated "
-    "apparent resistivity per line) or a CSV/TSV table with a header naming ab2 and rhoa columns; "
-    "- reads standard input";
+    "apparent resistivity per line) or a table with a header naming its columns: AB/2 (or a for Wenner) "
+    "and rhoa, optionally MN/2 and err (%), separated by commas, semicolons, tabs or blanks, with a "
+    "decimal comma where semicolons or tabs separate; - reads standard input";
 
 inline constexpr const char* kModelHelp =
     "Layer model R1,...,Rn/H1,...,Hn-1: resistivities (ohm.m), a slash, thicknesses (m) of the layers "

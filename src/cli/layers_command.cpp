@@ -19,7 +19,7 @@ namespace {
 
 struct LayersArguments {
   bool json = false;
-  std::string input;
+  SoundingInputArguments input;
 };
 
 void WriteScanTable(std::ostream& out, const LayerScan& scan) {
@@ -53,7 +53,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   command->footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp);
   auto arguments = std::make_shared<LayersArguments>();
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
-  command->add_option("FILE", arguments->input, kInputFileHelp)->required();
+  AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const SoundingPoints points = PointsOf(ReadSoundingFile(arguments->input, streams.in));
     LayerScan scan;

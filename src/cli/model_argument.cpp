@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/input_lines.h"
 #include "data/number_text.h"
+#include "data/text_lines.h"
 
 namespace kestrava {
 

@@ -1,19 +1,42 @@
 #include "cli/sounding_file.h"
 
+#include <optional>
+
 #include "cli/command_error.h"
-#include "cli/input_line_error.h"
+#include "cli/help_texts.h"
 #include "cli/input_text.h"
-#include "cli/sounding_input.h"
+#include "data/sounding_file.h"
 
 namespace kestrava {
 
-TSoundingData ReadSoundingFile(const std::string& path, std::istream& stdinStream) {
-  const std::string text = ReadInputText(path, stdinStream);
-  try {
-    return ReadSounding(text);
-  } catch (const InputLineError& error) {
-    throw CommandError(InputDisplayName(path) + ":" + std::to_string(error.LineNumber()) + ": " + error.what());
-  }
+namespace {
+
+constexpr const char* kSchlumberger = "schlumberger";
+constexpr const char* kWenner = "wenner";
+
+std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text == kWenner ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
+}
+
+}  // namespace
+
+void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input) {
+  command
+      .add_option("--array", input.array,
+                  "The electrode array, for a data text, which cannot say: with wenner its first field is the "
+                  "spacing a. A table says it by its header (AB/2 or a); --array must then agree")
+      ->transform(CLI::IsMember({kSchlumberger, kWenner}, CLI::ignore_case));
+  command.add_option("FILE", input.path, kInputFileHelp)->required();
+}
+
+TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream& stdinStream) {
+  const std::string text = ReadInputText(input.path, stdinStream);
+  SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));
+  if (parse.refusal)
+    throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +
+                       parse.refusal->message);
+  return std::move(parse.data);
 }
 
 }  // namespace kestrava

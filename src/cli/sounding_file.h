@@ -1,5 +1,8 @@
 #pragma once
-// The sounding a command reads from its FILE argument.
+// The sounding a command reads: its FILE argument and --array, read with the
+// one sounding reader (data/sounding_file.h).
+#include <CLI/CLI.hpp>
+
 #include <istream>
 #include <string>
 
@@ -7,8 +10,16 @@
 
 namespace kestrava {
 
-// Reads path ("-" for stdin) with ReadSounding. Throws CommandError, naming
-// the input and the line as compilers do ("data.txt:5: Error reading AB/2 data").
-TSoundingData ReadSoundingFile(const std::string& path, std::istream& stdinStream);
+struct SoundingInputArguments {
+  std::string path;   // "-" for standard input
+  std::string array;  // --array as given, empty when not given
+};
+
+// Declares FILE and --array schlumberger|wenner on command.
+void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
+
+// Reads input.path with ParseSoundingFile. Throws CommandError, naming the
+// input and the line as compilers do ("data.txt:5: Error reading AB/2 data").
+TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream& stdinStream);
 
 }  // namespace kestrava

@@ -14,4 +14,11 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // Every line followed by LF, so SplitTextLines gives the same lines back.
 std::string JoinTextLines(const std::vector<std::string>& lines);
 
+// Without leading and trailing blanks and tabs.
+std::string_view TrimBlanks(std::string_view text) noexcept;
+
+// A blank line or a '#' comment: notes a user keeps beside the numbers of a
+// file.
+bool IsSkippedLine(std::string_view line) noexcept;
+
 }  // namespace kestrava

@@ -1,0 +1,156 @@
+#include "data/sounding_table.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/number_text.h"
+#include "data/sounding_refusal.h"
+#include "data/table_cells.h"
+#include "data/table_header.h"
+#include "data/text_lines.h"
+#include "data/wenner_spacing.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr double kLargestErrorPercent = 100;
+
+bool Holds(std::string_view cell, char c) { return cell.find(c) != std::string_view::npos; }
+
+// The decimal mark of one table: the point, or in a table separated by
+// semicolons or tabs the mark of the first value that shows one.
+class DecimalMark {
+ public:
+  explicit DecimalMark(CellSeparator separator)
+      : commaAllowed_(separator == CellSeparator::Semicolon || separator == CellSeparator::Tab) {}
+
+  // The number the cell holds written with this table's mark; empty if none.
+  std::optional<double> Read(std::string_view cell, int lineNumber) {
+    const bool comma = Holds(cell, ',');
+    const bool point = Holds(cell, '.');
+    if (comma && point) return std::nullopt;  // a thousands separator is never read
+    if (comma && (!commaAllowed_ || mark_ == '.')) return std::nullopt;
+    if (point && mark_ == ',') return std::nullopt;
+    std::string text(cell);
+    std::ranges::replace(text, ',', '.');
+    const std::optional<double> value = TextToNumber(text);
+    if (value && commaAllowed_ && mark_ == 0 && (comma || point)) {
+      mark_ = comma ? ',' : '.';
+      decidedOn_ = lineNumber;
+    }
+    return value;
+  }
+
+  // Why a cell Read refused may have been meant as a number: its mark.
+  std::string Note(std::string_view cell) const {
+    const std::string asOn = ", as on line " + std::to_string(decidedOn_);
+    if (Holds(cell, ',') && !commaAllowed_) return " (a decimal comma is read only in tables separated by semicolons or tabs)";
+    if (Holds(cell, ',') && mark_ == '.') return " with a decimal point" + asOn;
+    if (Holds(cell, '.') && mark_ == ',') return " with a decimal comma" + asOn;
+    return "";
+  }
+
+ private:
+  bool commaAllowed_;
+  char mark_ = 0;  // ',' or '.' once a value has shown one
+  int decidedOn_ = 0;
+};
+
+const char* Expectation(SoundingColumn column) {
+  return column == SoundingColumn::ErrorPercent ? "a percentage above 0 and at most 100" : "a number above 0";
+}
+
+// What a message expects of a value out of its column's range; nullptr for a
+// value within it.
+const char* RangeExpectation(SoundingColumn column, double value) {
+  if (column == SoundingColumn::WennerA) return WennerSpacingExpectation(value);
+  if (value <= 0 || (column == SoundingColumn::ErrorPercent && value > kLargestErrorPercent))
+    return Expectation(column);
+  return nullptr;
+}
+
+class TableReader {
+ public:
+  explicit TableReader(const TableLayout& layout) : layout_(layout), mark_(layout.separator) {
+    for (std::size_t column = 0; column < kSoundingColumnCount; ++column)
+      if (layout.cell[column]) order_.emplace_back(*layout.cell[column], static_cast<SoundingColumn>(column));
+    std::ranges::sort(order_);
+    for (std::vector<double>& values : values_) values.push_back(0.0);  // element 0 carries no data
+  }
+
+  void ReadRow(std::string_view line, int lineNumber) {
+    const std::vector<std::string_view> cells = SplitCells(line, layout_.separator);
+    // A spreadsheet's empty rows come out as a line of separators.
+    if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) return;
+    for (std::size_t i = layout_.width; i < cells.size(); ++i)
+      if (!cells[i].empty())
+        RefuseSoundingFile(lineNumber, static_cast<int>(i) + 1,
+                           "column " + std::to_string(i + 1) + " holds " + QuotedValue(cells[i]) +
+                               ", expected nothing after the " + std::to_string(layout_.width) +
+                               " columns the header names");
+    for (const auto& [cell, column] : order_)
+      Values(column).push_back(ReadValue(column, cell < cells.size() ? cells[cell] : std::string_view(), lineNumber));
+    CheckMN2(cells, lineNumber);
+  }
+
+  TSoundingData Data() && {
+    if (layout_.array == ElectrodeArray::Wenner) {
+      std::vector<double> ab2 = Values(SoundingColumn::WennerA);
+      std::vector<double> mn2 = Values(SoundingColumn::WennerA);
+      for (double& value : ab2) value = WennerAB2(value);
+      for (double& value : mn2) value = WennerMN2(value);
+      Values(SoundingColumn::AB2) = std::move(ab2);
+      Values(SoundingColumn::MN2) = std::move(mn2);
+    }
+    TSoundingData data(std::move(Values(SoundingColumn::AB2)), std::move(Values(SoundingColumn::Rhoa)));
+    if (Values(SoundingColumn::MN2).size() > 1) data.SetMN2(std::move(Values(SoundingColumn::MN2)));
+    if (layout_.CellOf(SoundingColumn::ErrorPercent)) data.SetErrorPercent(std::move(Values(SoundingColumn::ErrorPercent)));
+    data.SetArray(layout_.array);
+    return data;
+  }
+
+ private:
+  std::vector<double>& Values(SoundingColumn column) { return values_[static_cast<std::size_t>(column)]; }
+
+  double ReadValue(SoundingColumn column, std::string_view cell, int lineNumber) {
+    const int place = static_cast<int>(*layout_.CellOf(column)) + 1;
+    const std::string name = std::string("the ") + ColumnName(column) + " column";
+    const std::string expected = Expectation(column);
+    if (cell.empty()) RefuseSoundingFile(lineNumber, place, name + " is empty, expected " + expected);
+    const std::string holds = name + " holds " + QuotedValue(cell) + ", expected ";
+    const std::optional<double> value = mark_.Read(cell, lineNumber);
+    if (!value) RefuseSoundingFile(lineNumber, place, holds + expected + mark_.Note(cell));
+    if (const char* range = RangeExpectation(column, *value)) RefuseSoundingFile(lineNumber, place, holds + range);
+    return *value;
+  }
+
+  void CheckMN2(const std::vector<std::string_view>& cells, int lineNumber) {
+    const std::optional<std::size_t>& cell = layout_.CellOf(SoundingColumn::MN2);
+    if (!cell || Values(SoundingColumn::MN2).back() < Values(SoundingColumn::AB2).back()) return;
+    RefuseSoundingFile(lineNumber, static_cast<int>(*cell) + 1,
+                       "the MN/2 column holds " + QuotedValue(cells[*cell]) + ", expected a number below AB/2 (" +
+                           QuotedValue(cells[*layout_.CellOf(SoundingColumn::AB2)]) + " on this line)");
+  }
+
+  const TableLayout& layout_;
+  DecimalMark mark_;
+  std::vector<std::pair<std::size_t, SoundingColumn>> order_;  // the columns read, left to right
+  std::array<std::vector<double>, kSoundingColumnCount> values_;
+};
+
+}  // namespace
+
+TSoundingData ReadSoundingTable(std::span<const std::string> lines, std::size_t header,
+                                std::optional<ElectrodeArray> asked) {
+  const TableLayout layout = ReadTableHeader(lines[header], static_cast<int>(header) + 1, asked);
+  TableReader reader(layout);
+  for (std::size_t i = header + 1; i < lines.size(); ++i)
+    if (!IsSkippedLine(lines[i])) reader.ReadRow(lines[i], static_cast<int>(i) + 1);
+  return std::move(reader).Data();
+}
+
+}  // namespace kestrava

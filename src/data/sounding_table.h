@@ -1,0 +1,35 @@
+#pragma once
+// A sounding as a table: a header row naming the columns (table_header.h),
+// then one row per point. Rows may hold other columns too; blank lines, '#'
+// comments and rows of empty cells (a spreadsheet's empty rows) are skipped
+// anywhere.
+//
+// Numbers are those of the data text, except that a table separated by
+// semicolons or tabs (the export of a spreadsheet in a decimal-comma locale)
+// may write them with a decimal comma. The file decides, never the single
+// number: the first value of a read column that holds a comma or a point sets
+// the decimal mark of the whole table, and a value with the other mark is
+// refused. In tables separated by commas or blanks the mark is the point.
+//
+// Every value is checked where it stands: AB/2, a and rhoa above 0, MN/2
+// above 0 and below its point's AB/2, err a percentage above 0 and at most
+// 100. A Wenner spacing a is also below 1e300, so that AB/2 = 1.5 a stays a
+// number.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "data/sounding_data.h"
+
+namespace kestrava {
+
+// lines are the lines of the file, lines[header] its header row; line i is
+// number i + 1 in messages. Stores what the table says: AB/2 (1.5 a for
+// Wenner), rhoa, MN/2 where the table has it (0.5 a for Wenner), err where the
+// table has it, and the array. Throws SoundingFileRefused at the first value
+// that cannot be read, naming its line and column.
+TSoundingData ReadSoundingTable(std::span<const std::string> lines, std::size_t header,
+                                std::optional<ElectrodeArray> asked);
+
+}  // namespace kestrava

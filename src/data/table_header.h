@@ -1,0 +1,52 @@
+#pragma once
+// The header row of a sounding table: which column holds what.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "data/sounding_data.h"
+#include "data/table_cells.h"
+
+namespace kestrava {
+
+// The columns a sounding table may have. A Schlumberger table has AB/2, a
+// Wenner table the spacing a instead (its AB/2 is 1.5 a, its MN/2 0.5 a).
+enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent };
+inline constexpr std::size_t kSoundingColumnCount = 5;
+
+// How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err".
+const char* ColumnName(SoundingColumn column) noexcept;
+
+// The column a header cell names, in the spellings spreadsheets and loggers
+// use: letters compared without case, UTF-8 rho (ρ or Ρ) read as "rho", units
+// in round or square brackets ignored, and so is everything but letters and
+// digits. So "AB/2", "ab2", "AB2 (m)" and "ab/2 [m]" all name AB/2; "rhoa",
+// "rho_a", "rho_app", "app_res", "rhoa (ohm.m)" and "ρa" the apparent
+// resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
+// "a" the Wenner spacing. Empty for any other name.
+std::optional<SoundingColumn> ColumnNamed(std::string_view cell);
+
+struct TableLayout {
+  CellSeparator separator = CellSeparator::Comma;
+  std::size_t width = 0;  // the number of columns the header names
+  // The cell index (from 0) of each column the table has, by SoundingColumn.
+  std::array<std::optional<std::size_t>, kSoundingColumnCount> cell;
+  ElectrodeArray array = ElectrodeArray::Schlumberger;
+
+  const std::optional<std::size_t>& CellOf(SoundingColumn column) const noexcept {
+    return cell[static_cast<std::size_t>(column)];
+  }
+};
+
+// Reads the header at lineNumber. Other columns (a station name, the
+// current, a calculated value) are allowed and ignored. With blanks as the
+// separator a bracketed unit or a lone '%' after a name belongs to that
+// name, so "AB/2 (m) rhoa (ohm.m)" has two columns. `asked` is the array the
+// caller was told the sounding has, if any. Throws SoundingFileRefused
+// unless the header names a rhoa column and exactly one of AB/2 and a, each
+// column at most once, no MN/2 beside a, and an array that agrees with
+// `asked`.
+TableLayout ReadTableHeader(std::string_view header, int lineNumber, std::optional<ElectrodeArray> asked);
+
+}  // namespace kestrava
