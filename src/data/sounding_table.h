@@ -11,10 +11,9 @@
 // the decimal mark of the whole table, and a value with the other mark is
 // refused. In tables separated by commas or blanks the mark is the point.
 //
-// Every value is checked where it stands: AB/2, a and rhoa above 0, MN/2
-// above 0 and below its point's AB/2, err a percentage above 0 and at most
-// 100. A Wenner spacing a is also below 1e300, so that AB/2 = 1.5 a stays a
-// number.
+// Every value is checked where it stands: AB/2 and rhoa above 0, MN/2 above
+// 0 and below its point's AB/2, err a percentage above 0 and at most 100, a
+// Wenner spacing a above 0 and within the range of wenner_spacing.h.
 #include <cstddef>
 #include <optional>
 #include <span>

@@ -1,0 +1,171 @@
+// The sounding reader behind the window's Open and kestrava-cli, over any
+// bytes. A first byte of 1 or 2 (then dropped) says the caller asked for the
+// Schlumberger or the Wenner array, as --array does.
+//
+// Invariants:
+// - the reader returns a data set or a refusal, never both, and nothing
+//   escapes it;
+// - a refusal names a line of the file (1 past the last for a file that ends
+//   too early), a column of 0 or more and a message;
+// - where the first real line is a count, the file reads exactly as Load
+//   reads the text from there: the same success or failure (Load's message),
+//   the same data set;
+// - a table's data set holds only sound values: AB/2, rhoa above 0, MN/2
+//   none or above 0 and below AB/2 (a Wenner point's exactly AB/2 / 3), err
+//   none or in (0, 100], the array the caller asked for; so does the
+//   geometry of a data text read as Wenner;
+// - what a table read holds, written again as a table in any of the layouts
+//   the reader takes (comma, semicolon or tab with a decimal comma, blanks),
+//   reads back to the same numbers bit for bit.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_text.h"
+#include "data/number_text.h"
+#include "data/sounding_file.h"
+#include "data/text_lines.h"
+#include "fuzz_check.h"
+
+using namespace kestrava;
+
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The lines from the first one that is not blank or a comment.
+std::vector<std::string> FromFirstRealLine(std::string_view text, std::size_t& skipped) {
+  std::vector<std::string> lines = SplitTextLines(WithoutByteOrderMark(text));
+  skipped = 0;
+  while (skipped < lines.size() && IsSkippedLine(lines[skipped])) ++skipped;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(skipped));
+  return lines;
+}
+
+bool IsDataText(const std::vector<std::string>& fromFirst) {
+  return fromFirst.empty() || TextToInteger(TrimBlanks(fromFirst[0])).has_value();
+}
+
+void CheckAgainstLoad(const SoundingFileParse& parse, const std::vector<std::string>& lines,
+                      std::optional<ElectrodeArray> asked) {
+  const DataTextParse load = ParseDataText(lines);
+  if (load.error != DataTextError::None) {
+    FUZZ_CHECK(parse.refusal.has_value(), "a data text Load refuses was read");
+    FUZZ_CHECK(parse.refusal->message.starts_with(TrimBlanks(DataTextMessage(load.error))),
+               "refused with \"%s\", Load with \"%s\"", parse.refusal->message.c_str(), DataTextMessage(load.error));
+    return;
+  }
+  if (asked == ElectrodeArray::Wenner) return;  // a first field Load takes may be no spacing
+  FUZZ_CHECK(!parse.refusal, "a data text Load reads was refused: %s", parse.refusal->Text().c_str());
+  FUZZ_CHECK(parse.data == load.data, "the data text reads otherwise than Load reads it");
+}
+
+// A table's values all; of a data text read as Wenner only its geometry, as
+// Load takes any measured value.
+void CheckSound(const TSoundingData& data, std::optional<ElectrodeArray> asked, bool table) {
+  if (asked) FUZZ_CHECK(data.Array() == *asked, "the array is not the one asked for");
+  for (int i = 1; i <= data.Count(); ++i) {
+    const double ab2 = data.AB2(i);
+    const double mn2 = data.MN2(i);
+    const double err = data.ErrorPercent(i);
+    FUZZ_CHECK(std::isfinite(ab2) && ab2 > 0 && std::isfinite(data.Measured(i)) && (!table || data.Measured(i) > 0),
+               "point %d: AB/2 %a, rhoa %a", i, ab2, data.Measured(i));
+    FUZZ_CHECK(data.Calculated(i) == 0, "point %d has a calculated value", i);
+    FUZZ_CHECK(!data.HasMN2() || (mn2 > 0 && mn2 < ab2), "point %d: MN/2 %a, AB/2 %a", i, mn2, ab2);
+    FUZZ_CHECK(data.Array() != ElectrodeArray::Wenner || SameBits(3 * mn2, ab2), "Wenner point %d: AB/2 %a, MN/2 %a", i,
+               ab2, mn2);
+    FUZZ_CHECK(!data.HasErrors() || (err > 0 && err <= 100), "point %d: err %a", i, err);
+  }
+}
+
+std::string Number(double value, bool decimalComma) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;  // shortest, exact
+  std::string text(buffer, end);
+  if (decimalComma)
+    for (char& c : text) c = c == '.' ? ',' : c;
+  return text;
+}
+
+struct Layout {
+  const char* separator;
+  bool decimalComma;
+  const char* names[4];  // AB/2, MN/2, rhoa, err
+};
+
+constexpr Layout kLayouts[] = {
+    {",", false, {"ab2", "mn2", "rhoa", "err"}},
+    {";", true, {"AB/2 (m)", "MN/2 [m]", "rho_a (ohm.m)", "error %"}},
+    {"\t", true, {"ab/2", "mn/2", "\xCF\x81" "a", "err"}},
+    {"   ", false, {"AB2 (m)", "mn2", "app_res [ohm m]", "err %"}},
+};
+
+// What was read, as a Schlumberger table with every column it has.
+std::string AsTable(const TSoundingData& data, const Layout& layout) {
+  const std::string separator = layout.separator;
+  std::string text = std::string("\xEF\xBB\xBF") + layout.names[0] + separator + layout.names[2];
+  if (data.HasMN2()) text += separator + layout.names[1];
+  if (data.HasErrors()) text += separator + layout.names[3];
+  text += "\r\n# written again\r\n";
+  for (int i = 1; i <= data.Count(); ++i) {
+    text += Number(data.AB2(i), layout.decimalComma) + separator + Number(data.Measured(i), layout.decimalComma);
+    if (data.HasMN2()) text += separator + Number(data.MN2(i), layout.decimalComma);
+    if (data.HasErrors()) text += separator + Number(data.ErrorPercent(i), layout.decimalComma);
+    text += "\r\n";
+  }
+  return text;
+}
+
+void CheckWrittenAgain(const TSoundingData& data) {
+  TSoundingData asSchlumberger = data;
+  asSchlumberger.SetArray(ElectrodeArray::Schlumberger);
+  for (const Layout& layout : kLayouts) {
+    const SoundingFileParse again = ParseSoundingFile(AsTable(data, layout), ElectrodeArray::Schlumberger);
+    FUZZ_CHECK(!again.refusal, "written again with '%s' it is refused: %s", layout.separator,
+               again.refusal->Text().c_str());
+    FUZZ_CHECK(again.data == asSchlumberger, "written again with '%s' it reads other numbers", layout.separator);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  std::optional<ElectrodeArray> asked;
+  if (!text.empty() && (text[0] == '\x01' || text[0] == '\x02')) {
+    asked = text[0] == '\x01' ? ElectrodeArray::Schlumberger : ElectrodeArray::Wenner;
+    text.remove_prefix(1);
+  }
+
+  const SoundingFileParse parse = ParseSoundingFile(text, asked);
+  const std::size_t lineCount = SplitTextLines(WithoutByteOrderMark(text)).size();
+  if (parse.refusal) {
+    const SoundingFileRefusal& refusal = *parse.refusal;
+    FUZZ_CHECK(refusal.line >= 1 && static_cast<std::size_t>(refusal.line) <= lineCount + 1, "refused at line %d of %zu",
+               refusal.line, lineCount);
+    FUZZ_CHECK(refusal.column >= 0 && !refusal.message.empty(), "refused at column %d with \"%s\"", refusal.column,
+               refusal.message.c_str());
+    FUZZ_CHECK(parse.data.Count() == 0, "a refusal with data");
+  }
+
+  std::size_t skipped = 0;
+  const std::vector<std::string> fromFirst = FromFirstRealLine(text, skipped);
+  if (IsDataText(fromFirst)) {
+    CheckAgainstLoad(parse, fromFirst, asked);
+    if (!parse.refusal && asked == ElectrodeArray::Wenner) CheckSound(parse.data, asked, false);
+    return 0;
+  }
+  if (parse.refusal) return 0;
+  CheckSound(parse.data, asked, true);
+  CheckWrittenAgain(parse.data);
+  return 0;
+}
