@@ -1,6 +1,7 @@
 #include "cli/sounding_file.h"
 
 #include <optional>
+#include <utility>
 
 #include "cli/command_error.h"
 #include "cli/help_texts.h"
