@@ -33,7 +33,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
   command->add_option("FILE", arguments->input, kInputFileHelp)->required();
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
-    streams.out << CalculatedDataText(ParseModelArgument(arguments->model), data);
+    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data);
   });
 }
 
