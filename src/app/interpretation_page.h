@@ -25,6 +25,10 @@
 
 namespace kestrava {
 
+// Said in the status panel when a job ends after the data set it worked on
+// was replaced: its result belongs to data no longer in memory.
+inline constexpr const char* kDataChangedMessage = " The data changed while the fit ran: its result is not shown";
+
 // The RMS line of a fit: its RMS %, iterations and layers, and on a second
 // line why it stopped; at the iteration limit a warning that it may not
 // have converged.
@@ -94,6 +98,8 @@ class InterpretationPage {
   bool JobRunning() const { return job_.Running(); }
   // The result shown, if any: what Apply would write.
   const std::optional<FitResult>& Result() const { return result_; }
+  // The equivalence ranges shown with it, if any.
+  const std::vector<EquivalenceRange>& Ranges() const { return ranges_; }
   const std::vector<ParameterRow>& Rows() const { return rows_; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
