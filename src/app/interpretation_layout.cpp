@@ -28,15 +28,20 @@ QPushButton* NewButton(QWidget* page, const char* name, const char* text, int to
   return Place(new QPushButton(QString::fromUtf8(text), page), name, text, 250, top, 110, 25);
 }
 
+// The tables' font: Times New Roman, 9 points.
+QFont TableFont() {
+  lcl::TFont font;
+  font.SetName("Times New Roman");
+  font.SetSize(9);
+  return lcl::ToQFont(font);
+}
+
 // A compact table in the layer table's font, columns of fixed widths.
 QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleName, int left, int top, int width,
                        int height, const std::vector<std::pair<const char*, int>>& columns, int rowHeight) {
   auto* table = Place(new QTableWidget(0, static_cast<int>(columns.size()), page), name, accessibleName, left, top,
                       width, height);
-  lcl::TFont font;
-  font.SetName("Times New Roman");
-  font.SetSize(9);
-  table->setFont(lcl::ToQFont(font));
+  table->setFont(TableFont());
   QStringList headers;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     headers << QString::fromUtf8(columns[c].first);
@@ -60,8 +65,8 @@ lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::u
   return label;
 }
 
-// A line of results in the tables' smaller font, so that two lines fit
-// above the results table.
+// A line of results, word-wrapped and read out by its text (see
+// ShowResultLine).
 QLabel* NewResultLine(QWidget* page, const char* name, const char* purpose, int left, int top, int width,
                       int height) {
   auto* label = Place(new QLabel(page), name, purpose, left, top, width, height);
@@ -115,7 +120,9 @@ void InterpretationPage::CreateControls() {
   ProgressLabel->setBuddy(Progress);
   CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, 166, 58, 25);
 
+  // In the tables' font, so that its two lines fit above the results table.
   RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 193, 356, 30);
+  RmsLabel->setFont(TableFont());
   RmsLabel->setToolTip(QString::fromUtf8("RMS % = 100·√(mean(((calc − meas)/meas)²))"));
 
   ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 196));

@@ -137,11 +137,11 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   }
   panel.Freeze(true);
   panel.ClearAllData();
-  const AxisRange x = DecadesHolding(resistivities, {static_cast<double>(panel.XMin()), static_cast<double>(panel.XMax())});
+  const AxisRange x = DecadesHolding(resistivities, {1, 1000});
   // The upper bound first: whatever the panel repairs on the way, the lower
   // bound then lands below it.
   panel.SetXMax(x.high);
-  panel.SetXMin(x.low);
+  panel.SetXMin(LogAxisLowerBound(x.low));
   panel.SetYMin(0);
   panel.SetYMax(bottom);
   panel.SetYInterval(bottom / 5);

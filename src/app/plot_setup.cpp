@@ -74,6 +74,10 @@ TWriteAxisEvt DecadeMarks(long double largestPlain) {
   };
 }
 
+long double LogAxisLowerBound(double decade) {
+  return decade >= 1 ? decade : static_cast<long double>(decade) * (1 - 1e-15L);
+}
+
 void SoundingPlotAdapter::Extent::Add(double value) {
   low = std::min(low, value);
   high = std::max(high, value);
@@ -105,15 +109,16 @@ void SoundingPlotAdapter::FitAxes() {
   }
   const AxisRange x = LogAxisHolding(kAB2Axis, xs);
   const AxisRange y = LogAxisHolding(kApparentResistivityAxis, ys);
-  if (x.low == panel_.XMin() && x.high == panel_.XMax() && y.low == panel_.YMin() && y.high == panel_.YMax())
-    return;
+  const long double xMin = LogAxisLowerBound(x.low);
+  const long double yMin = LogAxisLowerBound(y.low);
+  if (xMin == panel_.XMin() && x.high == panel_.XMax() && yMin == panel_.YMin() && y.high == panel_.YMax()) return;
   // Every range holds the standard one, so the bounds can be written in
   // any order without the panel repairing an empty range on the way.
   const bool frozen = panel_.Frozen();
   panel_.Freeze(true);
-  panel_.SetXMin(x.low);
+  panel_.SetXMin(xMin);
   panel_.SetXMax(x.high);
-  panel_.SetYMin(y.low);
+  panel_.SetYMin(yMin);
   panel_.SetYMax(y.high);
   panel_.Freeze(frozen);
 }

@@ -26,6 +26,13 @@ std::string DecadeMarkText(long double decade, long double largestPlain);
 // A mark handler that writes DecadeMarkText for the marks of an axis.
 TWriteAxisEvt DecadeMarks(long double largestPlain);
 
+// The value to give a logarithmic axis that is to start at `decade`. Below
+// 1 a decade has no exact binary value, and the panel reaches it by powers
+// and divisions in extended precision, which may land an ulp below the
+// value given and so leave the decade on the frame without its mark; a
+// bound a hair lower (1e-15 relative: far below a pixel) always gets it.
+long double LogAxisLowerBound(double decade);
+
 // The sounding plot's point layers as the commands see them. A point outside
 // the axes would not be drawn at all, so the axes always hold every point:
 // the standard ranges (kAB2Axis, kApparentResistivityAxis) while the points

@@ -141,6 +141,28 @@ AxisRange YAxis(const TPlotPanel& panel) {
   return {static_cast<double>(panel.YMin()), static_cast<double>(panel.YMax())};
 }
 
+// The axis from `range.low` to `range.high`; a lower bound below 1 lies a
+// hair below its decade (LogAxisLowerBound).
+::testing::AssertionResult SameAxis(const AxisRange& actual, const AxisRange& expected) {
+  if (std::fabs(actual.low - expected.low) <= 1e-14 * expected.low && actual.high == expected.high)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << actual.low << " ... " << actual.high << ", not " << expected.low << " ... "
+                                       << expected.high;
+}
+
+// Every decade of both axes, their ends included, gets its mark (the Y axis'
+// top excepted, as always).
+::testing::AssertionResult EveryDecadeMarked(const TPlotPanel& panel) {
+  for (const DecadeMark& mark : LogXMarkDecades(panel.XMin(), panel.XMax()))
+    if (mark.value <= panel.XMax() && mark.value >= panel.XMin() * (1 - 1e-12L) && !mark.written)
+      return ::testing::AssertionFailure() << "no X mark at " << static_cast<double>(mark.value);
+  int written = 0;
+  for (const DecadeMark& mark : LogYMarkDecades(panel.YMin(), panel.YMax())) written += mark.written;
+  const int decades = static_cast<int>(std::lround(std::log10(static_cast<double>(panel.YMax() / panel.YMin()))));
+  if (written != decades) return ::testing::AssertionFailure() << written << " Y marks for " << decades << " decades";
+  return ::testing::AssertionSuccess();
+}
+
 // A point outside the axes would not be drawn at all: the axes widen to the
 // whole decades that hold every point, and go back to the standard ones once
 // the points fit them again.
@@ -171,8 +193,9 @@ TEST_F(SoundingPlotAxes, WidenToWholeDecadesSoThatEveryMeasuredPointIsDrawn) {
     PasteAndLoad(DataText(c.points));
     ASSERT_EQ(Status(), "");
     const TPlotPanel& panel = form.PlotPanel();
-    EXPECT_EQ(XAxis(panel), c.x);
-    EXPECT_EQ(YAxis(panel), c.y);
+    EXPECT_TRUE(SameAxis(XAxis(panel), c.x));
+    EXPECT_TRUE(SameAxis(YAxis(panel), c.y));
+    EXPECT_TRUE(EveryDecadeMarked(panel));
     const QImage picture = panel.PlotBMP().Image();
     for (const auto& [x, y] : c.points) {
       // Not drawable, or on the frame's right or top edge, which cuts its dot.
