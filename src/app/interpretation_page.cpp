@@ -84,7 +84,6 @@ class ParameterGrid final : public ParameterTablePort {
 // Four significant digits; scientific where plain digits would mislead.
 QString Number(double value) { return Text(FormatReadable(value, 4)); }
 
-
 // A fitted value that ended on its bound: the data may want it beyond, so
 // it is marked, and its cell says why.
 constexpr const char* kAtBoundMark = " *";

@@ -134,7 +134,9 @@ TEST(LayersCommand, BoundsHoldForEveryLayerCountThatHasTheParameter) {
     SCOPED_TRACE(fit["layers"].get<int>());
     const Json& rho = fit["model"]["resistivities"];
     EXPECT_LE(rho[0].get<double>(), 40.0);
-    if (rho.size() >= 3) EXPECT_GE(rho[2].get<double>(), 200.0);
+    if (rho.size() >= 3) {
+      EXPECT_GE(rho[2].get<double>(), 200.0);
+    }
   }
   const CliRun refused = RunCli({"layers", "--min", "rho5=10", "--max", "rho5=5", "-"}, kExample);
   EXPECT_NE(refused.status, 0);

@@ -151,8 +151,9 @@ TEST(FormatDataLine, ReadsBackToTheSameValuesAndMatchesPrintfWhereOneDecimalSuff
     ASSERT_EQ(fields.found, 3) << line;
     ASSERT_EQ(std::stod(std::string(fields.field[0])), ab2) << line;
     ASSERT_EQ(std::stod(std::string(fields.field[1])), measured) << line;
-    if (std::stod(Printf("%.1f", ab2)) == ab2 && std::stod(Printf("%.2f", measured)) == measured)
+    if (std::stod(Printf("%.1f", ab2)) == ab2 && std::stod(Printf("%.2f", measured)) == measured) {
       ASSERT_EQ(line, Printf("%9.1f", ab2) + " " + Printf("%9.2f", measured) + "      0.00 ");
+    }
   }
   // The smallest subnormal needs hundreds of decimals, and gets them.
   const double tiny = std::numeric_limits<double>::denorm_min();
