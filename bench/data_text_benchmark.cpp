@@ -56,8 +56,29 @@ void BM_ForwardModelOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Writing data lines alone: spacings and measured values that their usual
+// decimals show exactly (range 0), and ones that need every digit (range 1),
+// which the writer finds by reading the usual form back first.
+void BM_FormatDataLine(benchmark::State& state) {
+  constexpr int kLines = 100'000;
+  std::vector<double> ab2, measured;
+  for (int i = 0; i < kLines; ++i) {
+    const double spacing = std::pow(10.0, (i % 400) / 100.0);
+    ab2.push_back(state.range(0) == 0 ? std::round(spacing * 10) / 10 : spacing);
+    measured.push_back(state.range(0) == 0 ? 40.25 + (i % 37) : 40.0 + (i % 37) / 7.0);
+  }
+  for (auto _ : state) {
+    std::size_t length = 0;
+    for (int i = 0; i < kLines; ++i)
+      length += FormatDataLine(ab2[static_cast<std::size_t>(i)], measured[static_cast<std::size_t>(i)], 48.8).size();
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FormatDataLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseCalculateAndFormat)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardModelOnly)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 

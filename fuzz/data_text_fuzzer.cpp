@@ -11,9 +11,10 @@
 //   the first failing check names, and the same numbers as the reference;
 // - a failed Load changes nothing but the message; a successful one holds
 //   exactly the points read, plots them in red and empties the blue layer;
-// - what a success writes back ("%9.1f %9.2f %9.2f ", as printf writes it)
-//   reads back to the numbers written, and writing those again gives the
-//   same text.
+// - what a success writes back ("%9.1f %9.2f %9.2f " as printf writes it,
+//   with more decimals where AB/2 or the measured value need them) reads back
+//   to the numbers written, which are the numbers loaded, and writing those
+//   again gives the same text.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,8 @@ void CheckWriteBack(const TSoundingData& data) {
     FUZZ_CHECK(SameBits(reread.data.AB2(i), *reference::Number(fields[0])) &&
                    SameBits(reread.data.Measured(i), *reference::Number(fields[1])),
                "point %d reads back other numbers than written", i);
+    FUZZ_CHECK(SameBits(reread.data.AB2(i), data.AB2(i)) && SameBits(reread.data.Measured(i), data.Measured(i)),
+               "point %d reads back other numbers than it was loaded with", i);
   }
   // Load zeroes the calculated column; put it back to compare whole texts.
   TSoundingData again = reread.data;

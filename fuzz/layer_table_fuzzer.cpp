@@ -5,7 +5,8 @@
 // Invariants:
 // - a cell that is not a number (by the reference reading) stops Calculate
 //   with the message of its column, resistivities first, and nothing else
-//   changes;
+//   changes; so does, once every cell reads, a resistivity or a thickness
+//   above the half-space that is not above 0, with the message naming it;
 // - otherwise the model holds the cells' values with the half-space at 99999,
 //   and each point's value is exactly what a plain, point-by-point evaluation
 //   of the filter gives, or the same floating-point fault ends the command at
@@ -133,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!value) message = column == 1 ? kResistivityCellMessage : kThicknessCellMessage;
       else (column == 1 ? rho : h)[static_cast<std::size_t>(row)] = *value;
     }
+  std::string impossible;
+  for (int column = 1; column <= 2 && !message; ++column)
+    for (int row = 1; row <= (column == 1 ? n : n - 1) && impossible.empty(); ++row)
+      if (!((column == 1 ? rho : h)[static_cast<std::size_t>(row)] > 0))
+        impossible = ImpossibleValueMessage(
+            {column == 1 ? ImpossibleValue::Resistivity : ImpossibleValue::Thickness, row});
+  if (!impossible.empty()) message = impossible.c_str();
 
   bool faulted = false;
   FloatingPointFault fault{};

@@ -91,12 +91,30 @@ Parse DataText(const std::vector<std::string>& lines) {
   return result;
 }
 
+namespace {
+
+std::string Printf(const char* format, int decimals, double value) {
+  const int size = std::snprintf(nullptr, 0, format, decimals, value);
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, decimals, value);
+  text.pop_back();
+  return text;
+}
+
+// "%9.<decimals>f" with one more decimal at a time until the text reads back
+// to the value (every finite double does by 1100 decimals).
+std::string KeptDigits(double value, int decimals) {
+  if (!std::isfinite(value)) return Printf("%9.*f", decimals, value);
+  for (;; ++decimals) {
+    const std::string text = Printf("%9.*f", decimals, value);
+    if (std::strtod(text.c_str(), nullptr) == value) return text;
+  }
+}
+
+}  // namespace
+
 std::string DataLine(double ab2, double measured, double calculated) {
-  const int size = std::snprintf(nullptr, 0, "%9.1f %9.2f %9.2f ", ab2, measured, calculated);
-  std::string line(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(line.data(), line.size(), "%9.1f %9.2f %9.2f ", ab2, measured, calculated);
-  line.pop_back();
-  return line;
+  return KeptDigits(ab2, 1) + " " + KeptDigits(measured, 2) + " " + Printf("%9.*f", 2, calculated) + " ";
 }
 
 }  // namespace reference

@@ -34,7 +34,8 @@ struct Parse {
 // Load's checks in their order; a negative count is refused like a bad one.
 Parse DataText(const std::vector<std::string>& lines);
 
-// What printf("%9.1f %9.2f %9.2f ") writes, in the C locale.
+// What printf("%9.1f %9.2f %9.2f ") writes, in the C locale, except that AB/2
+// and the measured value get one more decimal at a time until they read back.
 std::string DataLine(double ab2, double measured, double calculated);
 
 }  // namespace reference

@@ -1,13 +1,13 @@
 #pragma once
 // The command ports (commands/command_ports.h) over the window's controls, so the
-// Load, Show example and Calculate logic runs against the real widgets.
+// Load, Show example and Calculate logic runs against the real widgets (the
+// plot's is SoundingPlotAdapter, plot_setup.h).
 
 #include "commands/command_ports.h"
 #include "lcl/label.h"
 #include "lcl/memo.h"
 #include "lcl/status_bar.h"
 #include "lcl/string_grid.h"
-#include "plotpanel/plot_panel.h"
 
 namespace kestrava {
 
@@ -50,19 +50,6 @@ class MemoTextAdapter final : public MemoPort {
 
  private:
   lcl::TMemo& memo_;
-};
-
-// The plot panel's point layers.
-class PanelPlotAdapter final : public PlotPort {
- public:
-  explicit PanelPlotAdapter(TPlotPanel& panel) : panel_(panel) {}
-  void ClearData(int layer) override { panel_.ClearData(layer); }
-  void AddXY(long double x, long double y, std::uint32_t color, int layer) override {
-    panel_.AddXY(x, y, color, layer);
-  }
-
- private:
-  TPlotPanel& panel_;
 };
 
 }  // namespace kestrava

@@ -28,15 +28,20 @@ QPushButton* NewButton(QWidget* page, const char* name, const char* text, int to
   return Place(new QPushButton(QString::fromUtf8(text), page), name, text, 250, top, 110, 25);
 }
 
+// The tables' font: Times New Roman, 9 points.
+QFont TableFont() {
+  lcl::TFont font;
+  font.SetName("Times New Roman");
+  font.SetSize(9);
+  return lcl::ToQFont(font);
+}
+
 // A compact table in the layer table's font, columns of fixed widths.
 QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleName, int left, int top, int width,
                        int height, const std::vector<std::pair<const char*, int>>& columns, int rowHeight) {
   auto* table = Place(new QTableWidget(0, static_cast<int>(columns.size()), page), name, accessibleName, left, top,
                       width, height);
-  lcl::TFont font;
-  font.SetName("Times New Roman");
-  font.SetSize(9);
-  table->setFont(lcl::ToQFont(font));
+  table->setFont(TableFont());
   QStringList headers;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     headers << QString::fromUtf8(columns[c].first);
@@ -60,11 +65,27 @@ lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::u
   return label;
 }
 
+// A line of results, word-wrapped and read out by its text (see
+// ShowResultLine).
+QLabel* NewResultLine(QWidget* page, const char* name, const char* purpose, int left, int top, int width,
+                      int height) {
+  auto* label = Place(new QLabel(page), name, purpose, left, top, width, height);
+  label->setAccessibleDescription(QString::fromUtf8(purpose));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+const char* const kFactorTip =
+    "factor f: the value is known within value ÷ f … value × f (one standard deviation)";
+const char* const kRangeTip =
+    "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
+
 }  // namespace
 
 void InterpretationPage::CreateControls() {
   QWidget* page = Page;
-  ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 162,
+  ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 156,
                             {{"layer", 34}, {"resis., ohm.m", 86}, {"fix", 26}, {"thknss.,m", 64}, {"fix", 26}}, 19);
   ParameterTable->setToolTip("Start values of the fit; a ticked fix box keeps its value as it is");
   FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 4);
@@ -75,17 +96,33 @@ void InterpretationPage::CreateControls() {
   SuggestLayersButton = NewButton(page, "SuggestLayersButton", "Suggest layers", 85);
   SuggestLayersButton->setToolTip("Fit 2 to 7 layers and suggest the number the data support");
   EquivalenceButton = NewButton(page, "EquivalenceButton", "Equivalence", 112);
-  EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within 5 % of the best");
-  ApplyButton = NewButton(page, "ApplyButton", "Apply", 139);
+  EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within the tolerance of the best");
+  // The tolerance of Equivalence, as kestrava-cli equivalence --tolerance
+  // takes it (there as a multiple: 5 % is 1.05).
+  ToleranceLabel = Place(new QLabel("within", page), "ToleranceLabel", "within", 252, 139, 44, 25);
+  ToleranceBox = Place(new QDoubleSpinBox(page), "ToleranceBox", "Equivalence tolerance, percent of the best RMS",
+                       296, 139, 64, 25);
+  ToleranceBox->setRange(0.1, 1000);
+  ToleranceBox->setDecimals(1);
+  ToleranceBox->setValue(5);
+  ToleranceBox->setSuffix(" %");
+  ToleranceLabel->setBuddy(ToleranceBox);
+  for (QWidget* control : {static_cast<QWidget*>(ToleranceLabel), static_cast<QWidget*>(ToleranceBox)})
+    control->setToolTip("Equivalence: the RMS of an equivalent model may exceed the best RMS by this much");
+  ApplyButton = NewButton(page, "ApplyButton", "Apply", 166);
   ApplyButton->setToolTip("Write the fitted model into the layer table and calculate");
 
-  Progress = Place(new QProgressBar(page), "FitProgress", "Fit progress", 4, 172, 240, 22);
+  ProgressLabel = Place(new QLabel("Progress", page), "ProgressLabel", "Progress", 4, 166, 56, 25);
+  Progress = Place(new QProgressBar(page), "FitProgress", "Fit progress", 60, 167, 122, 23);
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Progress->setTextVisible(false);
-  CancelButton = NewButton(page, "CancelFitButton", "Cancel", 170);
+  ProgressLabel->setBuddy(Progress);
+  CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, 166, 58, 25);
 
-  RmsLabel = Place(new QLabel(page), "RmsLabel", "Misfit", 4, 200, 356, 20);
+  // In the tables' font, so that its two lines fit above the results table.
+  RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 193, 356, 30);
+  RmsLabel->setFont(TableFont());
   RmsLabel->setToolTip(QString::fromUtf8("RMS % = 100·√(mean(((calc − meas)/meas)²))"));
 
   ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 196));
@@ -97,25 +134,28 @@ void InterpretationPage::CreateControls() {
   ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 196));
   ScanPlot->setObjectName("ScanPlot");
   ScanPlot->setAccessibleName("RMS for each number of layers");
-  SuggestionLabel = Place(new QLabel(page), "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
+  SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
 
   ResultsTable = NewTable(page, "ResultsTable", "Fitted model", 4, 224, 738, 134,
                           {{"layer", 34},
                            {"resis., ohm.m", 84},
-                           {"±×", 44},
+                           {"factor", 44},
                            {"resis. range", 104},
                            {"thknss.,m", 66},
-                           {"±×", 44},
+                           {"factor", 44},
                            {"thknss. range", 104},
                            {"depth, m", 62},
-                           {"±×", 46},
+                           {"factor", 46},
                            {"S, siemens", 70},
                            {"T, ohm.m²", 70}},
                           16);
   ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ResultsTable->setToolTip(QString::fromUtf8(
-      "±×: the value is known within value ÷ f … value × f (one standard deviation); "
-      "ranges: values that keep the RMS within 5 % of the best (< or > : open on that side)"));
+  ResultsTable->setToolTip(QString::fromUtf8(kFactorTip) + "; ranges: " + QString::fromUtf8(kRangeTip));
+  for (int column = 0; column < ResultsTable->columnCount(); ++column) {
+    QTableWidgetItem* header = ResultsTable->horizontalHeaderItem(column);
+    if (header->text() == "factor") header->setToolTip(QString::fromUtf8(kFactorTip));
+    if (header->text().endsWith("range")) header->setToolTip(QString::fromUtf8(kRangeTip));
+  }
 }
 
 }  // namespace kestrava

@@ -81,7 +81,8 @@ class ParameterGrid final : public ParameterTablePort {
   QTableWidget& table_;
 };
 
-QString Number(double value) { return Text(FormatSignificant(value)); }
+// Four significant digits; scientific where plain digits would mislead.
+QString Number(double value) { return Text(FormatReadable(value, 4)); }
 
 // A fitted value that ended on its bound: the data may want it beyond, so
 // it is marked, and its cell says why.
@@ -112,6 +113,27 @@ QString RangeText(const EquivalenceRange& range) {
 }
 
 }  // namespace
+
+QString RmsLineText(const FitResult& result) {
+  const QString first = QString("RMS %1 %, %2 %3, %4 layers")
+                            .arg(Text(FormatReadable(result.rmsPercent, 4, TrailingZeros::Keep)))
+                            .arg(result.iterations)
+                            .arg(result.iterations == 1 ? "iteration" : "iterations")
+                            .arg(result.model.LayerCount());
+  if (result.stopReason == StopReason::IterationLimit)
+    return first + "\nWarning: iteration limit reached, the fit may not have converged";
+  return first + "\nstopped: " + StopReasonText(result.stopReason);
+}
+
+void ShowResultLine(QLabel& label, const QString& text, bool warning) {
+  label.setText(text);
+  // Read out by its text; the purpose is the description, and names the
+  // label only while it is empty.
+  label.setAccessibleName(text.isEmpty() ? label.accessibleDescription() : QString());
+  QPalette palette;  // nothing set: the page's colours
+  if (warning) palette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  label.setPalette(palette);
+}
 
 InterpretationPage::InterpretationPage(QWidget* page, InterpretationContext context)
     : Page(page), context_(std::move(context)) {
@@ -190,7 +212,7 @@ void InterpretationPage::SuggestLayersClick() {
     LayerScan scan = ScanLayerCounts(points, {}, control);
     return [this, points, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
-      SuggestionLabel->setText(QString("suggested: %1 layers").arg(scan.suggestedLayerCount));
+      ShowResultLine(*SuggestionLabel, QString("suggested: %1 layers").arg(scan.suggestedLayerCount), false);
       for (const LayerCountFit& fit : scan.fits) {
         if (fit.layerCount != scan.suggestedLayerCount) continue;
         // The suggested model becomes the result, all of it free, so that
@@ -206,8 +228,10 @@ void InterpretationPage::SuggestLayersClick() {
 
 void InterpretationPage::EquivalenceClick() {
   if (!result_ || !request_) return;
-  RunJob([this, request = *request_, best = *result_](const JobControl& control) -> FitJob::Finish {
-    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, {}, control);
+  EquivalenceOptions options;
+  options.tolerance = 1 + ToleranceBox->value() / 100;
+  RunJob([this, request = *request_, best = *result_, options](const JobControl& control) -> FitJob::Finish {
+    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options, control);
     return [this, ranges = std::move(ranges)]() mutable { ShowRanges(std::move(ranges)); };
   });
 }
@@ -221,24 +245,28 @@ void InterpretationPage::ApplyClick() {
 void InterpretationPage::CancelClick() { job_.RequestStop(); }
 
 void InterpretationPage::RunJob(FitJob::Work work) {
+  const std::uint64_t generation = dataGeneration_;
   // A fit that cannot check for a stop request (a single Fit) still ends
-  // as cancelled: its result is not shown.
-  auto checked = [work = std::move(work)](const JobControl& control) -> FitJob::Finish {
+  // as cancelled: its result is not shown. Nor is one for data that have
+  // been replaced since it started.
+  auto checked = [this, generation, work = std::move(work)](const JobControl& control) -> FitJob::Finish {
     FitJob::Finish finish = work(control);
     if (control.stop.stop_requested()) throw FitCancelled();
-    return finish;
+    return [this, generation, finish = std::move(finish)] {
+      if (SameData(generation)) finish();
+    };
   };
   auto progress = [this](int done, int total) {
     Progress->setRange(0, std::max(total, 0));
     Progress->setValue(std::min(done, std::max(total, 0)));
   };
-  auto onError = [this](std::exception_ptr error) {
+  auto onError = [this, generation](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
     } catch (const FitCancelled&) {
       // Nothing changes.
     } catch (const FitRefused& refused) {
-      context_.status.SetStatusText(refused.what());
+      if (SameData(generation)) context_.status.SetStatusText(refused.what());
     } catch (...) {
       RunCommand([error] { std::rethrow_exception(error); });
     }
@@ -253,11 +281,30 @@ void InterpretationPage::RunJob(FitJob::Work work) {
   UpdateButtons();
 }
 
+bool InterpretationPage::SameData(std::uint64_t generation) {
+  if (generation == dataGeneration_) return true;
+  context_.status.SetStatusText(kDataChangedMessage);
+  return false;
+}
+
+void InterpretationPage::DataChanged() {
+  ++dataGeneration_;
+  request_.reset();
+  result_.reset();
+  ranges_.clear();
+  ShowResultLine(*RmsLabel, {}, false);
+  ShowResultLine(*SuggestionLabel, {}, false);
+  ClearProfiles(*ProfilePlot);
+  ClearScan(*ScanPlot);
+  FillResultsTable();
+  UpdateButtons();
+}
+
 void InterpretationPage::UpdateButtons() {
   const bool idle = !job_.Running();
   for (QWidget* control : {static_cast<QWidget*>(ParameterTable), static_cast<QWidget*>(FromLayerTableButton),
                            static_cast<QWidget*>(FitButton), static_cast<QWidget*>(AutoFitButton),
-                           static_cast<QWidget*>(SuggestLayersButton)})
+                           static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(ToleranceBox)})
     control->setEnabled(idle);
   EquivalenceButton->setEnabled(idle && result_.has_value());
   ApplyButton->setEnabled(idle && result_.has_value());
@@ -269,10 +316,7 @@ void InterpretationPage::ShowResult(const FitRequest& request, FitResult result)
   request_ = request;
   result_ = std::move(result);
   ranges_.clear();
-  RmsLabel->setText(QString::fromUtf8("RMS %1 %, %2 iterations, %3 layers")
-                        .arg(Number(result_->rmsPercent))
-                        .arg(result_->iterations)
-                        .arg(result_->model.LayerCount()));
+  ShowResultLine(*RmsLabel, RmsLineText(*result_), result_->stopReason == StopReason::IterationLimit);
   // The start model as the table gives it, when every value in it reads.
   auto start = ReadFitRequest(tablePort_->Rows(), context_.data(), StartValues::All);
   const TLayerModel* startModel = std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start

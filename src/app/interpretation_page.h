@@ -12,16 +12,32 @@
 #include "inversion/layer_scan.h"
 #include "plotpanel/plot_panel.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrava {
+
+// Said in the status panel when a job ends after the data set it worked on
+// was replaced: its result belongs to data no longer in memory.
+inline constexpr const char* kDataChangedMessage = " The data changed while the fit ran: its result is not shown";
+
+// The RMS line of a fit: its RMS %, iterations and layers, and on a second
+// line why it stopped; at the iteration limit a warning that it may not
+// have converged.
+QString RmsLineText(const FitResult& result);
+
+// Shows a result line (the RMS line, the suggestion) in dark red when it
+// warns. A screen reader hears its text; its purpose is its accessible
+// description, and names it only while it is empty.
+void ShowResultLine(QLabel& label, const QString& text, bool warning);
 
 // What the page reaches of the window.
 struct InterpretationContext {
@@ -49,7 +65,10 @@ class InterpretationPage {
   QPushButton* AutoFitButton = nullptr;
   QPushButton* SuggestLayersButton = nullptr;
   QPushButton* EquivalenceButton = nullptr;
+  QLabel* ToleranceLabel = nullptr;
+  QDoubleSpinBox* ToleranceBox = nullptr;  // % of the best RMS an equivalent model may add
   QPushButton* ApplyButton = nullptr;
+  QLabel* ProgressLabel = nullptr;
   QProgressBar* Progress = nullptr;
   QPushButton* CancelButton = nullptr;
   QLabel* RmsLabel = nullptr;
@@ -71,10 +90,16 @@ class InterpretationPage {
   void CancelClick();
   // Ends a running job at once (the window is closing).
   void EndJob() { job_.StopAndWait(); UpdateButtons(); }
+  // The data set in memory was replaced: every result shown belongs to the
+  // one before, so all go (RMS line, suggestion, profile, bars, results),
+  // and a job still running will deliver nothing.
+  void DataChanged();
 
   bool JobRunning() const { return job_.Running(); }
   // The result shown, if any: what Apply would write.
   const std::optional<FitResult>& Result() const { return result_; }
+  // The equivalence ranges shown with it, if any.
+  const std::vector<EquivalenceRange>& Ranges() const { return ranges_; }
   const std::vector<ParameterRow>& Rows() const { return rows_; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
@@ -88,6 +113,9 @@ class InterpretationPage {
   std::optional<FitRequest> ReadRequest(StartValues use);
   void RunJob(FitJob::Work work);
   void UpdateButtons();
+  // Whether the data set is still the one of a job started at `generation`;
+  // if not, says so in the status panel.
+  bool SameData(std::uint64_t generation);
   void ShowResult(const FitRequest& request, FitResult result);
   void ShowRanges(std::vector<EquivalenceRange> ranges);
   void FillResultsTable();
@@ -99,6 +127,9 @@ class InterpretationPage {
   std::optional<FitRequest> request_;  // what result_ was fitted from
   std::optional<FitResult> result_;
   std::vector<EquivalenceRange> ranges_;
+  // Counts the data sets the page has seen; a job remembers the one it
+  // started on.
+  std::uint64_t dataGeneration_ = 0;
   // Declared last: destroyed first, so the worker has stopped before
   // anything it reports to goes.
   FitJob job_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/plot_setup.h"
 #include "commands/interpretation_command.h"
+#include "commands/plot_axes.h"
 
 namespace kestrava {
 
@@ -68,17 +70,27 @@ TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds) {
   p.SetXLabel("resistivity, ohm.m");
   p.SetYLabel("depth, m");
   p.SetXScaleLog(true);
-  p.SetXMin(1);
-  p.SetXMax(1000);
+  // The right margin is narrow: "10000" there would be cut to "1000".
+  p.SetOnXMarksWrite(DecadeMarks(kLargestPlainProfileDecade));
   p.SetYInverted(true);
-  p.SetYMin(0);
-  p.SetYMax(100);
-  p.SetYInterval(20);
   p.PlotPen().SetWidth(2);
   p.SetPlotMode(pmLine);
   p.SetTitle("Model profile");
+  ClearProfiles(p);
   p.Freeze(false);
   return panel;
+}
+
+void ClearProfiles(TPlotPanel& p) {
+  const bool frozen = p.Frozen();
+  p.Freeze(true);
+  p.ClearAllData();
+  p.SetXMin(1);
+  p.SetXMax(1000);
+  p.SetYMin(0);
+  p.SetYMax(100);
+  p.SetYInterval(20);
+  p.Freeze(frozen);
 }
 
 TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds) {
@@ -97,35 +109,39 @@ TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds) {
     text = count >= 1 && count <= 7 ? std::to_string(static_cast<int>(count)) : std::string();
     handled = true;
   });
-  p.SetYMin(0);
-  p.SetYMax(10);
-  p.SetYInterval(2);
   p.PlotPen().SetWidth(12);
   p.SetPlotMode(pmBar);
   p.SetTitle("Suggest layers");
+  ClearScan(p);
   p.Freeze(false);
   return panel;
 }
 
+void ClearScan(TPlotPanel& p) {
+  const bool frozen = p.Frozen();
+  p.Freeze(true);
+  p.ClearAllData();
+  p.SetOnYMarksWrite(nullptr);
+  p.SetYMin(0);
+  p.SetYMax(10);
+  p.SetYInterval(2);
+  p.Freeze(frozen);
+}
+
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted) {
   const double bottom = ProfileBottom({start, fitted});
-  double low = 0, high = 0;
+  std::vector<double> resistivities;
   for (const TLayerModel* model : {start, fitted}) {
     if (model == nullptr) continue;
-    for (int layer = 1; layer <= model->LayerCount(); ++layer) {
-      const double rho = model->Resistivity(layer);
-      low = low == 0 ? rho : std::min(low, rho);
-      high = std::max(high, rho);
-    }
+    for (int layer = 1; layer <= model->LayerCount(); ++layer) resistivities.push_back(model->Resistivity(layer));
   }
   panel.Freeze(true);
   panel.ClearAllData();
-  if (high > 0) {
-    const double xMin = std::pow(10.0, std::floor(std::log10(low)));
-    const double xMax = std::max(std::pow(10.0, std::ceil(std::log10(high))), 10 * xMin);
-    panel.SetXMax(xMax);
-    panel.SetXMin(xMin);
-  }
+  const AxisRange x = DecadesHolding(resistivities, {1, 1000});
+  // The upper bound first: whatever the panel repairs on the way, the lower
+  // bound then lands below it.
+  panel.SetXMax(x.high);
+  panel.SetXMin(LogAxisLowerBound(x.low));
   panel.SetYMin(0);
   panel.SetYMax(bottom);
   panel.SetYInterval(bottom / 5);
@@ -142,31 +158,28 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
 // RMS values of different counts often lie decades apart, so the bars
 // stand on a logarithmic scale: each is drawn as its height in decades above
 // a floor on a linear axis (bars grow from the axis' 0), and the marks are
-// rewritten as the RMS values they stand for.
+// rewritten as the RMS values they stand for, written so that a near-zero
+// RMS reads as one ("1e-13", not a row of zeros cut by the margin).
 void ShowScan(TPlotPanel& panel, const LayerScan& scan) {
-  double lowest = 0, highest = 0;
-  for (const LayerCountFit& fit : scan.fits) {
-    if (fit.rmsPercent > 0) lowest = lowest == 0 ? fit.rmsPercent : std::min(lowest, fit.rmsPercent);
-    highest = std::max(highest, fit.rmsPercent);
-  }
-  const double floorDecade = lowest > 0 ? std::floor(std::log10(lowest)) : -3;
-  const double topDecade = highest > 0 ? std::max(std::ceil(std::log10(highest)), floorDecade + 1) : floorDecade + 1;
+  std::vector<double> rms;
+  for (const LayerCountFit& fit : scan.fits) rms.push_back(fit.rmsPercent);
+  const RmsBarAxis axis = RmsBarAxisHolding(rms);
   panel.Freeze(true);
   panel.ClearAllData();
-  panel.SetOnYMarksWrite([floorDecade](lcl::TCustomPanel*, long double value, std::string& text, lcl::TFont&,
-                                       bool& handled) {
-    text = FormatSignificant(std::pow(10.0, floorDecade + static_cast<double>(value)), 2);
+  panel.SetOnYMarksWrite([floorDecade = axis.floorDecade](lcl::TCustomPanel*, long double value, std::string& text,
+                                                          lcl::TFont&, bool& handled) {
+    text = FormatReadable(Decade(floorDecade + static_cast<int>(std::lround(static_cast<double>(value)))), 2);
     handled = true;
   });
   panel.SetYMin(0);
-  panel.SetYMax(topDecade - floorDecade);
-  panel.SetYInterval(1);
+  panel.SetYMax(axis.decades);
+  panel.SetYInterval(axis.markStep);
   panel.SetXMin(0);
   panel.SetXMax(8);
   panel.SetXInterval(1);
   for (const LayerCountFit& fit : scan.fits) {
     const bool suggested = fit.layerCount == scan.suggestedLayerCount;
-    const double height = fit.rmsPercent > 0 ? std::log10(fit.rmsPercent) - floorDecade : 0;
+    const double height = fit.rmsPercent > 0 ? std::log10(fit.rmsPercent) - axis.floorDecade : 0;
     panel.AddXY(fit.layerCount, height, suggested ? kSuggestedBarColor : kScanBarColor,
                 suggested ? kSuggestedBarLayer : kScanBarLayer);
   }

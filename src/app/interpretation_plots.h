@@ -34,12 +34,21 @@ std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, do
 // ten, so the axis ends on a round value.
 double ProfileBottom(const std::vector<const TLayerModel*>& models);
 
+// Decades of resistivity up to this are marked in digits on the profile,
+// larger ones as 1E4 and up.
+inline constexpr long double kLargestPlainProfileDecade = 1000;
+
 // Creates the panels on `owner`, configured but empty.
 TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds);
 TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds);
 
+// Empties them and gives them back the axes they were created with.
+void ClearProfiles(TPlotPanel& panel);
+void ClearScan(TPlotPanel& panel);
+
 // Redraws the profile with the start model (may be null) and the fitted one
-// (may be null), on a logarithmic resistivity axis of whole decades.
+// (may be null), on a logarithmic resistivity axis of the whole decades that
+// hold every layer (DecadesHolding).
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted);
 // One bar of RMS % per layer count on a logarithmic scale, the suggested
 // count's in its own colour.

@@ -25,7 +25,7 @@ void TForm1::CreateInterpretationPage() {
   // set again, since moving a part of it can move its neighbours.
   InterpretationPage& p = *Interpretation;
   QWidget* const order[] = {PageControl1, p.ParameterTable, p.FromLayerTableButton, p.FitButton, p.AutoFitButton,
-                            p.SuggestLayersButton, p.EquivalenceButton, p.ApplyButton, p.CancelButton,
+                            p.SuggestLayersButton, p.EquivalenceButton, p.ToleranceBox, p.ApplyButton, p.CancelButton,
                             p.ResultsTable, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6,
                             Memo2, Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

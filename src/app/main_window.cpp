@@ -157,7 +157,11 @@ void TForm1::Button1Click() {
                soundingData_);
 }
 
-void TForm1::Button2Click() { RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_); }
+// What the Interpretation page computed belongs to the data set it was
+// computed from: a new data set ends it.
+void TForm1::Button2Click() {
+  if (RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_)) Interpretation->DataChanged();
+}
 
 void TForm1::Button6Click() { RunShowExample(DataMemoPort()); }
 

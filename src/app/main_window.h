@@ -6,6 +6,7 @@
 
 #include "app/control_ports.h"
 #include "app/interpretation_page.h"
+#include "app/plot_setup.h"
 #include "data/sounding_data.h"
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
@@ -142,7 +143,7 @@ class TForm1 : public QWidget {
   std::optional<StatusBarPanelAdapter> statusPort_;
   std::optional<MemoTextAdapter> dataMemoPort_;
   TPlotPanel* plotPanel_ = nullptr;  // a child of TabSheet1, which owns it
-  std::optional<PanelPlotAdapter> plotPort_;
+  std::optional<SoundingPlotAdapter> plotPort_;
   // Apply on the Interpretation page sets the layer count as the track bar does.
   class TrackBarLayerCountAdapter final : public LayerCountControlPort {
    public:

@@ -33,7 +33,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
-    streams.out << CalculatedDataText(ParseModelArgument(arguments->model), data);
+    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data);
   });
 }
 

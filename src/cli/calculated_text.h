@@ -2,19 +2,18 @@
 // What Calculate writes into the window's data area, as one text.
 #include <string>
 
-#include "cli/model_argument.h"
 #include "data/sounding_data.h"
+#include "model/layer_model.h"
 
 namespace kestrava {
 
-// Runs the window's own Calculate over an in-memory window holding model in
-// its layer table and data as its data set, so the text is the window's byte
-// for byte: the count line and one "%9.1f %9.2f %9.2f " line per point, each
-// line followed by a line feed (the lines as the data area holds them, joined
-// the way a text file stores them).
+// The lines the window's Calculate writes for model and data
+// (WriteCalculatedLines), byte for byte, each followed by a line feed (the
+// lines as the data area holds them, joined the way a text file stores them).
+// model has passed FirstImpossibleValue (std::invalid_argument otherwise).
 //
 // Throws CommandError when the calculation meets a floating-point fault
 // (AB/2 = 0, for instance), naming the point.
-std::string CalculatedDataText(const ModelArgument& model, const TSoundingData& data);
+std::string CalculatedDataText(const TLayerModel& model, const TSoundingData& data);
 
 }  // namespace kestrava

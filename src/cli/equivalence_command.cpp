@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kDefaultTolerance = "1.05";
 // Ranges are often narrow: enough digits that low, best and high differ.
 constexpr int kRangeDigits = 6;
+// The widest number of kRangeDigits with its '<' or '>', and a blank.
+constexpr std::size_t kRangeWidth = kRangeDigits + 8 + 1;
 
 struct EquivalenceArguments {
   FitArguments fit;
@@ -36,11 +38,13 @@ void WriteRangeTable(std::ostream& out, const FitResult& best, const std::vector
                      double tolerance) {
   out << "Best fit: RMS " << TableNumber(best.rmsPercent, 4) << " %; ranges keep RMS % <= "
       << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4)
-      << ")\n\nParameter        Best         Low        High\n";
+      << ")\n\n"
+      << PadRight("Parameter", 9) << PadLeft("Best", kRangeWidth) << PadLeft("Low", kRangeWidth)
+      << PadLeft("High", kRangeWidth) << '\n';
   for (const EquivalenceRange& range : ranges) {
-    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(TableNumber(range.best, kRangeDigits), 12)
-        << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), 12)
-        << PadLeft(RangeEnd(range.high, range.highOpen, ">"), 12) << '\n';
+    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(TableNumber(range.best, kRangeDigits), kRangeWidth)
+        << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), kRangeWidth)
+        << PadLeft(RangeEnd(range.high, range.highOpen, ">"), kRangeWidth) << '\n';
   }
   out << "\n< and >: the range reaches a bound or the search limit; the data allow values beyond it\n";
 }

@@ -74,14 +74,36 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments) {
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(ParameterNameValidator());
-  command.add_option("--min", arguments.minimums, "Lower bound of a parameter, e.g. --min h1=2 (repeatable)")
-      ->allow_extra_args(false)
-      ->check(AssignmentValidator());
-  command.add_option("--max", arguments.maximums, "Upper bound of a parameter, e.g. --max rho3=500 (repeatable)")
-      ->allow_extra_args(false)
-      ->check(AssignmentValidator());
+  AddBoundOptions(command, arguments.minimums, arguments.maximums);
   command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
   AddSoundingInputArguments(command, arguments.input);
+}
+
+void AddBoundOptions(CLI::App& command, std::vector<std::string>& minimums, std::vector<std::string>& maximums) {
+  command.add_option("--min", minimums, "Lower bound of a parameter, e.g. --min h1=2 (repeatable)")
+      ->allow_extra_args(false)
+      ->check(AssignmentValidator());
+  command.add_option("--max", maximums, "Upper bound of a parameter, e.g. --max rho3=500 (repeatable)")
+      ->allow_extra_args(false)
+      ->check(AssignmentValidator());
+}
+
+std::vector<ScanBound> ScanBounds(const std::vector<std::string>& minimums, const std::vector<std::string>& maximums) {
+  std::vector<ScanBound> bounds;
+  const auto boundOf = [&bounds](ParameterId parameter) -> ScanBound& {
+    for (ScanBound& bound : bounds)
+      if (bound.parameter == parameter) return bound;
+    return bounds.emplace_back(ScanBound{parameter, std::nullopt, std::nullopt});
+  };
+  for (const std::string& text : minimums) {
+    const Assignment assignment = *ParseAssignment(text);
+    boundOf(assignment.parameter).min = assignment.value;
+  }
+  for (const std::string& text : maximums) {
+    const Assignment assignment = *ParseAssignment(text);
+    boundOf(assignment.parameter).max = assignment.value;
+  }
+  return bounds;
 }
 
 FitRequest BuildFitRequest(const FitArguments& arguments) {

@@ -8,6 +8,7 @@
 
 #include "cli/sounding_file.h"
 #include "inversion/fit.h"
+#include "inversion/layer_scan.h"
 
 namespace kestrava {
 
@@ -23,6 +24,14 @@ struct FitArguments {
 
 // Declares the arguments on command; its help then also states the default bounds.
 void AddFitArguments(CLI::App& command, FitArguments& arguments);
+
+// --min and --max alone (NAME=VALUE, repeatable), for commands that take
+// bounds but no start model.
+void AddBoundOptions(CLI::App& command, std::vector<std::string>& minimums, std::vector<std::string>& maximums);
+
+// The bounds of --min and --max for a layer scan: each holds for every layer
+// count that has its parameter; a later one for the same parameter wins.
+std::vector<ScanBound> ScanBounds(const std::vector<std::string>& minimums, const std::vector<std::string>& maximums);
 
 // The request without its points, so argument mistakes show before the data
 // are read. Throws CLI::ValidationError for a parameter the model does not

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/number_columns.h"
 #include "data/number_format.h"
@@ -57,13 +58,16 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
 }
 
 void WriteDataTable(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
-  out << "     AB/2   Measured  Calculated  Difference %\n";
+  // The data with every digit they were read with, the curve and the
+  // differences by significant digits.
+  std::vector<std::vector<std::string>> rows = {{"AB/2", "Measured", "Calculated", "Difference %"}};
   for (int k = 0; k < points.Count(); ++k) {
     const double measured = points.measured[static_cast<std::size_t>(k)];
     const double calculated = result.calculated[static_cast<std::size_t>(k)];
-    out << FormatFixed(points.ab2[static_cast<std::size_t>(k)], 9, 1) << FormatFixed(measured, 11, 2)
-        << FormatFixed(calculated, 12, 2) << FormatFixed(100 * (calculated - measured) / measured, 14, 2) << '\n';
+    rows.push_back({FormatAllDigits(points.ab2[static_cast<std::size_t>(k)]), FormatAllDigits(measured),
+                    TableNumber(calculated, kDigits), TableNumber(100 * (calculated - measured) / measured, 3)});
   }
+  out << AlignedColumns(rows);
 }
 
 nlohmann::ordered_json OrNull(std::optional<double> value) {

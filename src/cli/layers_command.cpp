@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command_error.h"
 #include "cli/fit_arguments.h"
@@ -18,6 +19,8 @@ namespace kestrava {
 namespace {
 
 struct LayersArguments {
+  std::vector<std::string> minimums;  // NAME=VALUE
+  std::vector<std::string> maximums;
   bool json = false;
   SoundingInputArguments input;
 };
@@ -50,15 +53,17 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
       "Fit models of 2 to 7 layers from automatic starts and compare them by the Bayesian information "
       "criterion BIC = m ln(S / m) + k ln m (m points, k = 2n - 1 parameters, S the sum of squared log "
       "residuals); suggests the layer count of lowest BIC.");
-  command->footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp);
+  command->footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp +
+                  " A bound holds for every layer count that has its parameter.");
   auto arguments = std::make_shared<LayersArguments>();
+  AddBoundOptions(*command, arguments->minimums, arguments->maximums);
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const SoundingPoints points = PointsOf(ReadSoundingFile(arguments->input, streams.in));
     LayerScan scan;
     try {
-      scan = ScanLayerCounts(points);
+      scan = ScanLayerCounts(points, {}, {}, ScanBounds(arguments->minimums, arguments->maximums));
     } catch (const FitRefused& refusal) {
       throw CommandError(RefusalText(refusal));
     }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "commands/calculate_command.h"
 #include "data/number_text.h"
 #include "data/text_lines.h"
 
@@ -56,6 +57,11 @@ Parsed Parse(std::string_view text) {
     parsed.problem = std::to_string(n) + (n == 1 ? " layer needs " : " layers need ") + std::to_string(n - 1) +
                      " thicknesses (the half-space has none), " + std::to_string(model.thicknesses.size()) +
                      " given";
+  } else if (const std::optional<ImpossibleValue> impossible = FirstImpossibleValue(model.Model())) {
+    const bool rho = impossible->kind == ImpossibleValue::Resistivity;
+    const std::size_t index = static_cast<std::size_t>(impossible->layer - 1);
+    parsed.problem = std::string(rho ? "resistivity" : "thickness") + " of layer " + std::to_string(impossible->layer) +
+                     " must be above 0, \"" + (rho ? model.resistivities : model.thicknesses)[index] + "\" given";
   }
   return parsed;
 }

@@ -13,8 +13,7 @@ namespace kestrava {
 inline constexpr int kMaxModelLayers = 7;  // as many as the window's layer table offers
 
 struct ModelArgument {
-  // The numbers as written, so Calculate can read them from its table cells
-  // exactly as a user would have typed them there.
+  // The numbers as written, for messages that quote them.
   std::vector<std::string> resistivities;
   std::vector<std::string> thicknesses;  // one fewer than resistivities
 
@@ -23,7 +22,8 @@ struct ModelArgument {
 };
 
 // Empty text means the argument is sound; otherwise it says what is wrong.
-// Numbers are read as in the data text (decimal point, optional exponent).
+// Numbers are read as in the data text (decimal point, optional exponent);
+// resistivities and thicknesses must be above 0, as in the window's Calculate.
 std::string CheckModelArgument(std::string_view text);
 
 // Requires CheckModelArgument(text) to be empty; throws std::invalid_argument otherwise.

@@ -39,6 +39,31 @@ int LayerCountFromCaption(const std::string& caption) {
   return *n;
 }
 
+std::optional<ImpossibleValue> FirstImpossibleValue(const TLayerModel& model) {
+  const int n = model.LayerCount();
+  for (int layer = 1; layer <= n; ++layer)
+    if (!(model.Resistivity(layer) > 0)) return ImpossibleValue{ImpossibleValue::Resistivity, layer};
+  for (int layer = 1; layer < n; ++layer)
+    if (!(model.Thickness(layer) > 0)) return ImpossibleValue{ImpossibleValue::Thickness, layer};
+  return std::nullopt;
+}
+
+std::string ImpossibleValueMessage(const ImpossibleValue& value) {
+  return std::string(value.kind == ImpossibleValue::Resistivity ? " Resistivity" : " Thickness") + " of layer " +
+         std::to_string(value.layer) + " must be above 0; the plot shows the last good calculation";
+}
+
+void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines) {
+  const int count = data.Count();
+  lines.reserve(lines.size() + static_cast<std::size_t>(count) + 1);
+  lines.push_back(DataCountLine(count));
+  for (int j = 1; j <= count; ++j) {
+    const double calculated = ApparentResistivity(model, data.AB2(j));
+    data.SetCalculated(j, calculated);
+    lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
+  }
+}
+
 void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
                   MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data) {
   const int n = LayerCountFromCaption(layerCount.Caption());
@@ -52,36 +77,37 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
     status.SetStatusText(kThicknessCellMessage);
     return;
   }
-  status.SetStatusText("");
-
   TLayerModel read(n);
   for (int i = 1; i <= n; ++i) {
     read.SetResistivity(i, resistivity[static_cast<std::size_t>(i)]);
     read.SetThickness(i, thickness[static_cast<std::size_t>(i)]);
   }
+  if (const std::optional<ImpossibleValue> impossible = FirstImpossibleValue(read)) {
+    status.SetStatusText(ImpossibleValueMessage(*impossible));
+    return;
+  }
+  status.SetStatusText("");
+
   read.SetThickness(n, kHalfSpaceThickness);
   model = std::move(read);
   table.SetCell(kThicknessColumn, n, kHalfSpaceThicknessText);
 
   plot.ClearData(kCalculatedLayer);
-  const int count = data.Count();
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(count) + 1);
-  lines.push_back(DataCountLine(count));
-  // The text is replaced once, at the end; on a fault it still gets exactly the
-  // lines written before the failing point.
-  try {
-    for (int j = 1; j <= count; ++j) {
-      const double calculated = ApparentResistivity(model, data.AB2(j));
-      data.SetCalculated(j, calculated);
-      lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
-      plot.AddXY(data.AB2(j), calculated, kCalculatedColor, kCalculatedLayer);
-    }
-  } catch (...) {
+  // The text is replaced once, at the end; on a fault it still gets exactly
+  // the lines, and the plot the points, computed before the failing point.
+  const auto show = [&] {
+    for (int j = 1; j < static_cast<int>(lines.size()); ++j)
+      plot.AddXY(data.AB2(j), data.Calculated(j), kCalculatedColor, kCalculatedLayer);
     memo.SetLines(std::move(lines));
+  };
+  try {
+    WriteCalculatedLines(model, data, lines);
+  } catch (...) {
+    show();
     throw;
   }
-  memo.SetLines(std::move(lines));
+  show();
 }
 
 }  // namespace kestrava

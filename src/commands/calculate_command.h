@@ -2,7 +2,9 @@
 // Calculate: reads the layer model from the table, computes the apparent
 // resistivity at every point of the data set, rewrites the data text with the
 // calculated column and plots the calculated points.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/command_ports.h"
 #include "data/sounding_data.h"
@@ -19,19 +21,45 @@ inline constexpr const char* kThicknessCellMessage = " Error reading thickness i
 // to 7, so anything else is a programming error, not a user's.
 int LayerCountFromCaption(const std::string& caption);
 
+// A value no earth has: a resistivity, or a thickness above the half-space,
+// that is not above 0. The filter would still give numbers for it (negative
+// apparent resistivities, or none at all), and they would be taken for a
+// result.
+struct ImpossibleValue {
+  enum Kind { Resistivity, Thickness } kind;
+  int layer;
+  friend bool operator==(const ImpossibleValue&, const ImpossibleValue&) = default;
+};
+
+// The first impossible value of model: resistivities of layers 1 ... n, then
+// thicknesses of layers 1 ... n-1 (the half-space's is never used).
+std::optional<ImpossibleValue> FirstImpossibleValue(const TLayerModel& model);
+
+// Its status message, naming the layer, with the leading blank of the status
+// messages: " Resistivity of layer 2 must be above 0; the plot shows the last
+// good calculation". Nothing was calculated, so the blue points and the data
+// text still belong to the model before.
+std::string ImpossibleValueMessage(const ImpossibleValue& value);
+
+// The calculation itself, apart from the window: appends to `lines` the count
+// line, then for each point in turn stores its calculated value in data and
+// appends its FormatDataLine line. A FloatingPointError at point j (AB/2 = 0,
+// for instance) propagates with data and lines holding points 1 ... j-1 only.
+void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines);
+
 // In order: n from the label; resistivities of rows 1 ... n, then thicknesses
 // of rows 1 ... n (the half-space's included), stopping at the first cell that
 // is not a number with its message in the status panel and nothing else
-// changed. Then: clears the status panel, stores the model with the half-space
-// thickness 99999 and writes "99999" into its cell, empties plot layer 2,
-// fills in every calculated value, sets the data text to the count line and
-// one "%9.1f %9.2f %9.2f " line per point, and adds each calculated point in
-// blue to layer 2.
+// changed; then, the same way, at the first impossible value. Then: clears
+// the status panel, stores the model with the half-space thickness 99999 and
+// writes "99999" into its cell, empties plot layer 2, fills in every
+// calculated value, sets the data text to the lines of WriteCalculatedLines,
+// and adds each calculated point in blue to layer 2.
 //
-// A FloatingPointError at point j (AB/2 = 0, for instance) propagates after
-// the state the point-by-point run would leave: the model, the "99999" cell,
-// the emptied layer 2, and the count line, lines, points and calculated values
-// of points 1 ... j-1 only.
+// A FloatingPointError at point j propagates after the state the
+// point-by-point run would leave: the model, the "99999" cell, the emptied
+// layer 2, and the count line, lines, points and calculated values of points
+// 1 ... j-1 only.
 void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
                   MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data);
 

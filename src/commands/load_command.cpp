@@ -7,12 +7,12 @@
 
 namespace kestrava {
 
-void RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data) {
+bool RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data) {
   const std::vector<std::string> lines = memo.Lines();
   DataTextParse parsed = ParseDataText(lines);
   if (parsed.error != DataTextError::None) {
     status.SetStatusText(DataTextMessage(parsed.error));
-    return;
+    return false;
   }
   status.SetStatusText("");
   // The whole data set is in place before the plot is touched, so a failure
@@ -22,6 +22,7 @@ void RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSounding
   plot.ClearData(kCalculatedLayer);
   for (int i = 1; i <= data.Count(); ++i)
     plot.AddXY(data.AB2(i), data.Measured(i), kMeasuredColor, kMeasuredLayer);
+  return true;
 }
 
 }  // namespace kestrava

@@ -10,6 +10,8 @@ namespace kestrava {
 // panel and changes nothing else. On success clears the status panel,
 // replaces data (calculated values 0), empties plot layers 1 and 2 and adds
 // the measured points in red to layer 1. The text itself is left as it is.
-void RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data);
+// Returns whether the data set was replaced, so whatever was computed from
+// the one before can be dropped.
+bool RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSoundingData& data);
 
 }  // namespace kestrava

@@ -11,9 +11,11 @@ bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 std::string FormatFields(double ab2, double measured, double calculated, bool trailingBlank) {
   std::string line;
   line.reserve(32);
-  AppendFixed(line, ab2, 9, 1);
+  // The two columns Load reads back keep every digit they were read with, so
+  // loading the written text again gives the same data set.
+  AppendFixedKeepingDigits(line, ab2, 9, 1);
   line += ' ';
-  AppendFixed(line, measured, 9, 2);
+  AppendFixedKeepingDigits(line, measured, 9, 2);
   line += ' ';
   AppendFixed(line, calculated, 9, 2);
   if (trailingBlank) line += ' ';

@@ -26,10 +26,13 @@ template <typename T>
 DataLineFields SplitDataLine(T&& line) = delete;
 
 // "%9.1f %9.2f %9.2f ": the form Calculate and the start-up text write, with
-// one blank at the end.
+// one blank at the end. AB/2 and the measured value get more decimals where
+// one (two) would not read back to the value itself: 9.787 is written
+// "    9.787", not "      9.8", so loading the text again changes no point.
 std::string FormatDataLine(double ab2, double measured, double calculated);
 
-// "%9.1f %9.2f %9.2f": the form Show example writes. Both forms read back alike.
+// "%9.1f %9.2f %9.2f": the form Show example writes, with the same care for
+// the digits. Both forms read back alike.
 std::string FormatDataLineWithoutTrailingBlank(double ab2, double measured, double calculated);
 
 }  // namespace kestrava

@@ -37,7 +37,7 @@ DataTextParse ParseDataText(std::span<const std::string> lines);
 // The count as written on line 0: a plain integer without blanks.
 std::string DataCountLine(int count);
 
-// The count line and one "%9.1f %9.2f %9.2f " line per point.
+// The count line and one FormatDataLine line per point.
 std::vector<std::string> FormatDataText(const TSoundingData& data);
 
 }  // namespace kestrava

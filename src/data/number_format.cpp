@@ -44,6 +44,49 @@ std::uint64_t ScaledAndRounded(double magnitude, int precision) {
   return quotient;
 }
 
+// "1.634e-07" -> "1.634e-7", "1e+300" -> "1e300": the exponent as a reader
+// writes it.
+std::string ShortExponent(std::string_view scientific) {
+  const std::size_t e = scientific.find('e');
+  if (e == std::string_view::npos) return std::string(scientific);
+  std::string text(scientific.substr(0, e + 1));
+  std::string_view exponent = scientific.substr(e + 1);
+  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+    if (exponent[0] == '-') text += '-';
+    exponent.remove_prefix(1);
+  }
+  while (exponent.size() > 1 && exponent[0] == '0') exponent.remove_prefix(1);
+  return text.append(exponent);
+}
+
+// Whether text, blanks before it aside, reads back to exactly value.
+bool ReadsBackAs(std::string_view text, double value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  double read = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  return error == std::errc() && end == text.data() + text.size() && read == value;
+}
+
+// The decimals of the shortest fixed text that reads back to value: no text
+// with fewer decimals can.
+int ShortestDecimals(double value) {
+  char buffer[400];  // a subnormal's shortest fixed text has some 330 characters
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t point = text.find('.');
+  return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// value with `decimals` decimals, rounded as printf rounds, right-aligned in
+// `width`; for any count of decimals (AppendFixed stops at 64).
+std::string FixedText(double value, int width, int decimals) {
+  std::string text(330 + static_cast<std::size_t>(decimals), '\0');
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals).ptr;
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
 char* WriteFixed(char* first, char* last, double value, int precision) {
   if (!std::isfinite(value)) {
     // What printf writes; finite data never gets here.
@@ -114,6 +157,52 @@ std::string FormatSignificant(double value, int digits, TrailingZeros zeros) {
     if (result.back() == '.') result.pop_back();
   }
   return result;
+}
+
+std::string FormatReadable(double value, int digits, TrailingZeros zeros) {
+  if (digits < 1 || digits > 17) throw std::invalid_argument("digits out of range");
+  if (value == 0) return "0";
+  char scientific[64];
+  const auto end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific,
+                                 digits - 1);
+  if (end.ec != std::errc()) throw std::invalid_argument("value cannot be formatted");
+  const std::string_view text(scientific, static_cast<std::size_t>(end.ptr - scientific));
+  const std::size_t e = text.find('e');
+  if (e == std::string_view::npos) return std::string(text);  // inf, nan
+  // The exponent after rounding decides, so 999999.7 is written 1.000e6.
+  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  if (exponent >= -3 && exponent < 6) return FormatSignificant(value, digits, zeros);
+  std::string mantissa(text.substr(0, e));
+  if (zeros == TrailingZeros::Drop && mantissa.find('.') != std::string::npos) {
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  return ShortExponent(mantissa + std::string(text.substr(e)));
+}
+
+std::string FormatAllDigits(double value) {
+  char buffer[400];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+  constexpr std::ptrdiff_t kWidestPlain = 12;
+  if (end - buffer <= kWidestPlain) return std::string(buffer, end);
+  end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  return ShortExponent(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void AppendFixedKeepingDigits(std::string& out, double value, int width, int decimals) {
+  const std::size_t start = out.size();
+  AppendFixed(out, value, width, decimals);
+  if (!std::isfinite(value) || ReadsBackAs(std::string_view(out).substr(start), value)) return;
+  out.resize(start);
+  // Fewer decimals than the shortest text has cannot read back; that many
+  // nearly always do, as printf rounds them.
+  for (int d = std::max(decimals + 1, ShortestDecimals(value));; ++d) {
+    const std::string text = FixedText(value, width, d);
+    if (ReadsBackAs(text, value)) {
+      out += text;
+      return;
+    }
+  }
 }
 
 }  // namespace kestrava

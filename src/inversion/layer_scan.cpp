@@ -15,11 +15,16 @@ namespace {
 
 constexpr int kFewestScanLayers = 2;
 
-FitRequest FreeRequest(const SoundingPoints& points, const FitOptions& options, int layers) {
+FitRequest FreeRequest(const SoundingPoints& points, const FitOptions& options, int layers,
+                       const std::vector<ScanBound>& bounds) {
   FitRequest request;
   request.points = points;
   request.start = TLayerModel(layers);
   request.options = options;
+  const std::vector<ParameterId> parameters = ModelParameters(layers);
+  for (const ScanBound& bound : bounds)
+    if (std::ranges::find(parameters, bound.parameter) != parameters.end())
+      request.SetSetup(bound.parameter, {false, bound.min, bound.max});
   return request;
 }
 
@@ -33,14 +38,17 @@ double BayesianInformationCriterion(double logMisfit, int points, int parameters
 
 }  // namespace
 
-LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options, const JobControl& control) {
-  CheckFitRequest(FreeRequest(points, options, kFewestScanLayers), FreeStartValues::NotRead);
+LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options, const JobControl& control,
+                          const std::vector<ScanBound>& bounds) {
+  CheckFitRequest(FreeRequest(points, options, kFewestScanLayers, bounds), FreeStartValues::NotRead);
 
   std::vector<FitRequest> requests;
   std::vector<std::vector<TLayerModel>> starts;
   int total = 0;
   for (int layers = kFewestScanLayers; layers <= kMaxFitLayers && 2 * layers - 1 <= points.Count(); ++layers) {
-    requests.push_back(FreeRequest(points, options, layers));
+    requests.push_back(FreeRequest(points, options, layers, bounds));
+    // Bounds on the parameters of more layers are checked with them.
+    CheckFitRequest(requests.back(), FreeStartValues::NotRead);
     starts.push_back(AutomaticStarts(requests.back()));
     total += static_cast<int>(starts.back().size());
   }

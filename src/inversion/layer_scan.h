@@ -1,6 +1,7 @@
 #pragma once
 // How many layers the data support: automatic fits for 2 ... 7 layers,
 // compared by the Bayesian information criterion.
+#include <optional>
 #include <vector>
 
 #include "inversion/fit.h"
@@ -22,8 +23,17 @@ struct LayerScan {
   int suggestedLayerCount = 0;  // the count of lowest BIC
 };
 
-// Throws FitRefused when not even two layers can be fitted, FitCancelled on stop.
+// A user's bounds on one parameter; in a scan they hold for every layer
+// count that has the parameter (rho3 for 3 to 7 layers, say).
+struct ScanBound {
+  ParameterId parameter;
+  std::optional<double> min;
+  std::optional<double> max;
+};
+
+// Throws FitRefused when not even two layers can be fitted, or when a bound
+// is refused (FitRefusal::BadBounds), FitCancelled on stop.
 LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options = {},
-                          const JobControl& control = {});
+                          const JobControl& control = {}, const std::vector<ScanBound>& bounds = {});
 
 }  // namespace kestrava

@@ -132,6 +132,57 @@ TEST_F(CalculateButton, ABadCellShowsItsMessageAndChangesNothingElse) {
   }
 }
 
+// No earth has a resistivity or thickness of 0 or below: such a cell is
+// refused like one that is not a number, naming its layer, and the message
+// says that the blue points still belong to the last good calculation,
+// which stays as it was.
+TEST_F(CalculateButton, AnImpossibleValueIsRefusedNamingItsLayerAndTheLastGoodCurveStays) {
+  const struct {
+    const char* name;
+    int column, row;
+    const char* cell;
+    ImpossibleValue value;
+  } cases[] = {
+      {"a negative resistivity", 1, 1, "-5", {ImpossibleValue::Resistivity, 1}},
+      {"a zero resistivity", 1, 3, "0", {ImpossibleValue::Resistivity, 3}},
+      {"a zero thickness", 2, 2, "0.0", {ImpossibleValue::Thickness, 2}},
+  };
+  Calculate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string kept = form.StringGrid1->Cells(c.column, c.row);
+    form.StringGrid1->SetCells(c.column, c.row, c.cell);
+    const WindowState before = StateOf(form);
+    Calculate();
+    EXPECT_EQ(Status(), ImpossibleValueMessage(c.value));
+    EXPECT_NE(Status().find("the plot shows the last good calculation"), std::string::npos);
+    EXPECT_TRUE(kestrava::test::SameExceptStatus(before, StateOf(form)));
+    form.StringGrid1->SetCells(c.column, c.row, kept);
+  }
+  // The half-space's thickness is not used: any number will do.
+  form.StringGrid1->SetCells(2, 3, "-1");
+  Calculate();
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(form.StringGrid1->Cells(2, 3), "99999");
+}
+
+// Calculate's text loads back to the data set it was written from: spacings
+// and measured values with more digits than the columns' usual decimals keep
+// them, and the usual ones look as they always did.
+TEST_F(CalculateButton, LoadingWhatCalculateWroteGivesBackTheSameDataSet) {
+  PasteAndLoad("4\n0.25 12.345 0\n9.787 20 0\n100 30.5 0\n1234.5 40.125 0\n");
+  ASSERT_EQ(Status(), "");
+  const TSoundingData loaded = form.SoundingData();
+  Calculate();
+  const std::vector<std::string> lines = MemoLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_TRUE(lines[1].starts_with("     0.25    12.345 ")) << lines[1];
+  EXPECT_TRUE(lines[3].starts_with("    100.0     30.50 ")) << lines[3];
+  Load();
+  ASSERT_EQ(Status(), "");
+  EXPECT_EQ(form.SoundingData(), loaded);
+}
+
 TEST_F(CalculateButton, WorksOnTheLoadedDataSetAndOverwritesTextThatWasNotLoaded) {
   PasteAndLoad("2\n10 40 0\n100 20 0\n");
   ASSERT_EQ(Status(), "");

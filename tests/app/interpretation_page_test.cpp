@@ -5,11 +5,13 @@
 
 #include "app/interpretation_plots.h"
 #include "commands/interpretation_command.h"
+#include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
 #include "plot_test_support.h"
+#include "plotpanel/mark_text.h"
 #include "window_driver.h"
 
 #include <QAccessible>
@@ -255,8 +257,209 @@ TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndM
   for (int row = 0; row < suggested; ++row) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(Page().ResultsTable->item(row, 3)->text().isEmpty());
-    if (row + 1 < suggested) EXPECT_FALSE(Page().ResultsTable->item(row, 6)->text().isEmpty());
+    if (row + 1 < suggested) {
+      EXPECT_FALSE(Page().ResultsTable->item(row, 6)->text().isEmpty());
+    }
   }
+}
+
+// Results belong to the data set they were computed from.
+class InterpretationOfTwoSoundings : public InterpretationTab {
+ protected:
+  // Another sounding: a low-resistivity one of ten points.
+  static constexpr const char* kOtherSounding =
+      "10\n1 8 0\n2 7.5 0\n3 6 0\n5 4 0\n8 3 0\n13 2.8 0\n20 3.5 0\n30 5 0\n50 8 0\n80 12 0\n";
+
+  void ExpectNoResult() {
+    EXPECT_FALSE(Page().Result().has_value());
+    EXPECT_TRUE(Page().Ranges().empty());
+    EXPECT_EQ(Page().RmsLabel->text(), "");
+    EXPECT_EQ(Page().SuggestionLabel->text(), "");
+    EXPECT_EQ(Page().ResultsTable->rowCount(), 0);
+    for (int layer = 0; layer < 8; ++layer) {
+      EXPECT_EQ(Page().ProfilePlot->PointCount(layer), 1) << "profile layer " << layer;
+      EXPECT_EQ(Page().ScanPlot->PointCount(layer), 1) << "bar layer " << layer;
+    }
+    EXPECT_FALSE(Page().EquivalenceButton->isEnabled());
+    EXPECT_FALSE(Page().ApplyButton->isEnabled());
+  }
+};
+
+TEST_F(InterpretationOfTwoSoundings, ALoadClearsEveryResultOfTheDataSetBefore) {
+  OpenPage();
+  PressAndWait(Page().SuggestLayersButton);
+  PressAndWait(Page().EquivalenceButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_FALSE(Page().Ranges().empty());
+  PasteAndLoad(kOtherSounding);
+  ASSERT_EQ(Status(), "");
+  OpenPage();
+  ExpectNoResult();
+  // A Load that fails leaves the data set, and so the results, as they were.
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  PasteAndLoad("3\n1 2 0\n");
+  EXPECT_EQ(Status(), DataTextMessage(DataTextError::LineCount));
+  EXPECT_TRUE(Page().Result().has_value());
+}
+
+TEST_F(InterpretationOfTwoSoundings, AJobThatEndsAfterALoadDeliversNothingAndSaysSo) {
+  for (QPushButton* InterpretationPage::*button :
+       {&InterpretationPage::SuggestLayersButton, &InterpretationPage::AutoFitButton}) {
+    ShowExample();
+    Load();
+    OpenPage();
+    Press(Page().*button);
+    ASSERT_TRUE(Page().JobRunning());
+    PasteAndLoad(kOtherSounding);  // the job has not delivered: that needs the event loop
+    ASSERT_EQ(Status(), "");
+    WaitForJob();
+    EXPECT_EQ(Status(), kDataChangedMessage);
+    ExpectNoResult();
+  }
+  // The page works on the new data set as before.
+  PressAndWait(Page().AutoFitButton);
+  EXPECT_EQ(Status(), "");
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_EQ(Page().Result()->calculated.size(), 10u);
+}
+
+TEST_F(InterpretationTab, TheRmsLineSaysWhyTheFitStoppedAndAScreenReaderHearsIt) {
+  OpenPage();
+  QAccessibleInterface* rms = QAccessible::queryAccessibleInterface(Page().RmsLabel);
+  ASSERT_NE(rms, nullptr);
+  EXPECT_EQ(rms->text(QAccessible::Name), "Misfit");  // empty: named by its purpose
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const QString text = Page().RmsLabel->text();
+  EXPECT_EQ(text, RmsLineText(*Page().Result()));
+  EXPECT_TRUE(text.contains("\nstopped: ")) << text.toStdString();
+  EXPECT_EQ(rms->text(QAccessible::Name), text);
+  EXPECT_EQ(rms->text(QAccessible::Description), "Misfit");
+
+  PressAndWait(Page().SuggestLayersButton);
+  QAccessibleInterface* suggestion = QAccessible::queryAccessibleInterface(Page().SuggestionLabel);
+  EXPECT_TRUE(suggestion->text(QAccessible::Name).startsWith("suggested: ")) << suggestion->text(QAccessible::Name).toStdString();
+  EXPECT_EQ(suggestion->text(QAccessible::Description), "Suggested number of layers");
+}
+
+TEST(RmsLine, GivesTheStopReasonAndWarnsAtTheIterationLimit) {
+  FitResult result;
+  result.model = DefaultLayerModel();
+  result.rmsPercent = 1.634e-13;
+  result.iterations = 1;
+  const struct {
+    StopReason reason;
+    const char* second;
+  } cases[] = {
+      {StopReason::ParameterChange, "stopped: parameter change below tolerance"},
+      {StopReason::MisfitChange, "stopped: misfit change below tolerance"},
+      {StopReason::NoImprovement, "stopped: no step lowers the misfit"},
+      {StopReason::NoFreeParameters, "stopped: no free parameters"},
+      {StopReason::IterationLimit, "Warning: iteration limit reached, the fit may not have converged"},
+  };
+  for (const auto& c : cases) {
+    result.stopReason = c.reason;
+    EXPECT_EQ(RmsLineText(result), QString("RMS 1.634e-13 %, 1 iteration, 3 layers\n") + c.second);
+  }
+  QWidget page;
+  QLabel label(&page);
+  label.setAccessibleDescription("Misfit");
+  const QColor normal = label.palette().color(QPalette::WindowText);
+  ShowResultLine(label, "limit", true);
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(192, 0, 0));
+  ShowResultLine(label, "converged", false);
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), normal);
+}
+
+TEST_F(InterpretationTab, EquivalenceTakesItsToleranceFromThePage) {
+  OpenPage();
+  EXPECT_EQ(Page().ToleranceBox->value(), 5.0);
+  EXPECT_EQ(Page().ToleranceBox->suffix(), " %");
+  PressAndWait(Page().AutoFitButton);
+  PressAndWait(Page().EquivalenceButton);
+  const std::vector<EquivalenceRange> narrow = Page().Ranges();
+  Page().ToleranceBox->setValue(50);
+  PressAndWait(Page().EquivalenceButton);
+  const std::vector<EquivalenceRange> wide = Page().Ranges();
+  ASSERT_EQ(narrow.size(), 5u);
+  ASSERT_EQ(wide.size(), narrow.size());
+  bool wider = false;
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(wide[i].low, narrow[i].low * (1 + 1e-9));
+    EXPECT_GE(wide[i].high, narrow[i].high * (1 - 1e-9));
+    wider = wider || wide[i].low < narrow[i].low || wide[i].high > narrow[i].high;
+  }
+  EXPECT_TRUE(wider);
+}
+
+TEST(InterpretationPageControls, FactorColumnsAndTheProgressBarSayWhatTheyAre) {
+  TForm1 form;
+  const InterpretationPage& page = *form.Interpretation;
+  for (int column : {2, 5, 8}) {
+    SCOPED_TRACE(column);
+    const QTableWidgetItem* header = page.ResultsTable->horizontalHeaderItem(column);
+    EXPECT_EQ(header->text(), "factor");
+    EXPECT_TRUE(header->toolTip().contains(QString::fromUtf8("value ÷ f … value × f"))) << header->toolTip().toStdString();
+  }
+  for (int column : {3, 6}) EXPECT_TRUE(page.ResultsTable->horizontalHeaderItem(column)->toolTip().contains("tolerance"));
+  EXPECT_EQ(page.ProgressLabel->text(), "Progress");
+  EXPECT_EQ(page.ProgressLabel->buddy(), page.Progress);
+  EXPECT_EQ(page.ToleranceLabel->buddy(), page.ToleranceBox);
+}
+
+// Mark texts as the panel writes them: its handler's, or its own.
+std::string XMarkText(TPlotPanel& panel, long double value) {
+  std::string text = FormatMarkText(value, value > 0.01L ? MarkPattern::kPlain : MarkPattern::kExponent, ".");
+  bool handled = false;
+  if (panel.OnXMarksWrite()) panel.OnXMarksWrite()(&panel, value, text, panel.XMarksFont(), handled);
+  return text;
+}
+std::string YMarkText(TPlotPanel& panel, long double value) {
+  std::string text = FormatMarkText(value, MarkPattern::kPlain, ".");
+  bool handled = false;
+  if (panel.OnYMarksWrite()) panel.OnYMarksWrite()(&panel, value, text, panel.YMarksFont(), handled);
+  return text;
+}
+
+TEST(InterpretationPlots, MarksStayWholeInsideTheirPanels) {
+  QWidget page;
+  page.resize(744, 362);
+  TPlotPanel* profile = CreateProfilePlot(&page, QRect(366, 4, 186, 196));
+  TPlotPanel* bars = CreateScanPlot(&page, QRect(556, 4, 186, 196));
+  TLayerModel model(3);
+  const double rho[] = {20, 400, 20000}, h[] = {3, 40};
+  for (int i = 1; i <= 3; ++i) model.SetResistivity(i, rho[i - 1]);
+  for (int i = 1; i <= 2; ++i) model.SetThickness(i, h[i - 1]);
+  ShowProfiles(*profile, nullptr, &model);
+  ASSERT_EQ(profile->XMin(), 10.0L);
+  ASSERT_EQ(profile->XMax(), 100000.0L);
+  std::vector<std::string> texts;
+  for (long double decade = 10; decade <= 100000; decade *= 10) {
+    texts.push_back(XMarkText(*profile, decade));
+    const QRect box = plot_test::XMarkBox(*profile, decade, texts.back());
+    EXPECT_TRUE(QRect(0, 0, profile->Width(), profile->Height()).contains(box)) << texts.back();
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"10", "100", "1000", "1E4", "1E5"}));
+
+  LayerScan scan;
+  const double rms[] = {40.6, 9.7, 1.634e-13, 1.2e-13};
+  for (int count = 2; count <= 5; ++count) {
+    LayerCountFit fit;
+    fit.layerCount = count;
+    fit.rmsPercent = rms[count - 2];
+    scan.fits.push_back(fit);
+  }
+  scan.suggestedLayerCount = 4;
+  ShowScan(*bars, scan);
+  texts.clear();
+  for (long double value = bars->YMin(); value <= bars->YMax(); value += bars->YInterval()) {
+    texts.push_back(YMarkText(*bars, value));
+    const QRect box = plot_test::YMarkBox(*bars, value, texts.back());
+    EXPECT_TRUE(QRect(0, 0, bars->Width(), bars->Height()).contains(box)) << texts.back();
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"1e-13", "1e-10", "1e-7", "1e-4", "0.1", "100"}));
 }
 
 TEST_F(InterpretationTab, ClosingTheWindowDuringAJobEndsIt) {
@@ -308,7 +511,9 @@ TEST(InterpretationPageControls, StayInsideThePageWithoutOverlapping) {
     SCOPED_TRACE(a->objectName().toStdString());
     EXPECT_TRUE(form.TabSheet3->rect().contains(a->geometry()));
     for (QWidget* b : controls)
-      if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+      }
   }
 }
 

@@ -88,6 +88,13 @@ const Refusal kRefusals[] = {
     {"no command", {}, "", "A subcommand is required"},
     {"extra argument", {"calc", "--model", "50", "-", "more.txt"}, "0\n", "more.txt"},
     {"one layer with a thickness", {"calc", "--model", "50/9", "-"}, "0\n", "1 layer needs 0 thicknesses"},
+    {"negative resistivity", {"calc", "--model", "50,-5,80/9,45", "-"}, "0\n",
+     "resistivity of layer 2 must be above 0, \"-5\" given"},
+    {"zero resistivity", {"calc", "--model", "0", "-"}, "0\n", "resistivity of layer 1 must be above 0, \"0\" given"},
+    {"zero thickness", {"calc", "--model", "50,10,80/9,0e3", "-"}, "0\n",
+     "thickness of layer 2 must be above 0, \"0e3\" given"},
+    {"a word before a negative value", {"calc", "--model", "-50,10,80/x,45", "-"}, "0\n",
+     "thickness 1 \"x\" is not a number"},
 };
 
 class CalcRefusal : public testing::TestWithParam<Refusal> {};

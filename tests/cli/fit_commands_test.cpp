@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
 #include "data/data_text.h"
 #include "data/example_data.h"
+#include "data/number_format.h"
 #include "data/text_lines.h"
+#include "model/apparent_resistivity.h"
 #include "test_names.h"
 
 namespace kestrava {
@@ -120,6 +124,79 @@ TEST(LayersCommand, ComparesTwoToSevenLayersAndSuggestsOne) {
   const CliRun text = RunCli({"layers", "-"}, kExample);
   EXPECT_NE(text.out.find("<- lowest BIC"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Suggested: "), std::string::npos) << text.out;
+}
+
+TEST(LayersCommand, BoundsHoldForEveryLayerCountThatHasTheParameter) {
+  // The example's top layer is near 50 ohm.m and its third near 80.
+  const Json scan = RunJson({"layers", "--max", "rho1=40", "--min", "rho3=200", "--json", "-"});
+  ASSERT_EQ(scan["fits"].size(), 6u);
+  for (const Json& fit : scan["fits"]) {
+    SCOPED_TRACE(fit["layers"].get<int>());
+    const Json& rho = fit["model"]["resistivities"];
+    EXPECT_LE(rho[0].get<double>(), 40.0);
+    if (rho.size() >= 3) {
+      EXPECT_GE(rho[2].get<double>(), 200.0);
+    }
+  }
+  const CliRun refused = RunCli({"layers", "--min", "rho5=10", "--max", "rho5=5", "-"}, kExample);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("no minimum above its maximum"), std::string::npos) << refused.err;
+}
+
+// A sounding the three-layer model gives exactly: every fit from three layers
+// on meets it to rounding, and its RMS is near zero.
+std::string ExactSounding() {
+  TLayerModel model(3);
+  const double rho[] = {50, 10, 80}, h[] = {9, 45};
+  for (int i = 1; i <= 3; ++i) model.SetResistivity(i, rho[i - 1]);
+  for (int i = 1; i <= 2; ++i) model.SetThickness(i, h[i - 1]);
+  std::string text = std::to_string(kExampleCount) + "\n";
+  for (int i = 1; i <= kExampleCount; ++i)
+    text += FormatAllDigits(ExampleAB2(i)) + " " + FormatAllDigits(ApparentResistivity(model, ExampleAB2(i))) + " 0\n";
+  return text;
+}
+
+TEST(LayersCommand, ANearZeroRmsStaysInItsColumn) {
+  const std::string sounding = ExactSounding();
+  const CliRun json = RunCli({"layers", "--json", "-"}, sounding);
+  const CliRun table = RunCli({"layers", "-"}, sounding);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const Json scan = Json::parse(json.out);
+  const std::vector<std::string> lines = SplitTextLines(table.out);
+  bool nearZero = false;
+  for (std::size_t i = 0; i < scan["fits"].size(); ++i) {
+    const Json& fit = scan["fits"][i];
+    std::istringstream row(lines.at(i + 1));
+    int layers = 0;
+    double rms = 0, bic = 0;
+    row >> layers >> rms >> bic;
+    SCOPED_TRACE(lines[i + 1]);
+    EXPECT_EQ(layers, fit["layers"].get<int>());
+    EXPECT_NEAR(rms, fit["rms_percent"].get<double>(), 1e-3 * fit["rms_percent"].get<double>());
+    EXPECT_NEAR(bic, fit["bic"].get<double>(), 1e-4 * std::fabs(fit["bic"].get<double>()));
+    nearZero = nearZero || fit["rms_percent"].get<double>() < 1e-3;
+  }
+  EXPECT_TRUE(nearZero) << table.out;
+}
+
+TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
+  const CliRun run = RunCli({"fit", "--model", "1e300", "-"}, "3\n0.25 1e300 0\n9.787 1e300 0\n100 2e300 0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = SplitTextLines(run.out);
+  for (const std::string& line : lines) EXPECT_LT(line.size(), 100u) << line;
+  const auto table = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("AB/2") != std::string::npos;
+  });
+  ASSERT_EQ(lines.end() - table, 4);
+  const char* spacings[] = {"0.25", "9.787", "100"};
+  const char* measured[] = {"1e300", "1e300", "2e300"};
+  for (int k = 0; k < 3; ++k) {
+    std::istringstream row(table[k + 1]);
+    std::string ab2, rhoa;
+    row >> ab2 >> rhoa;
+    EXPECT_EQ(ab2, spacings[k]);
+    EXPECT_EQ(rhoa, measured[k]);
+  }
 }
 
 TEST(EquivalenceCommand, OneRangeAroundEachFreeParameter) {

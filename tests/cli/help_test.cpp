@@ -2,11 +2,17 @@
 // says how it is defined; the fitting commands also state their default bounds.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/help_texts.h"
 #include "cli_runner.h"
+#include "data/data_text.h"
+#include "data/example_data.h"
+#include "data/text_lines.h"
 
 namespace kestrava {
 
@@ -44,6 +50,58 @@ TEST(Help, EveryCommandDefinesTheRmsAndTheFitsStateTheirBounds) {
 
 TEST(Help, HelpOfACommandShowsItsOwnUsage) {
   EXPECT_NE(RunCli({"calc", "--help"}).out.find("Usage: kestrava-cli calc [OPTIONS] FILE"), std::string::npos);
+}
+
+// Every "--option" a command's help mentions, in its option list or its text.
+std::set<std::string> AdvertisedOptions(const std::string& command) {
+  const std::string help = RunCli({command, "--help"}).out;
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+    options.insert(it->str());
+  return options;
+}
+
+// A run of each command with each option it offers, on the example.
+const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOptionUses = {
+    {"calc",
+     {{"--help", {"calc", "--help"}}, {"--model", {"calc", "--model", "50,10,80/9,45", "-"}}}},
+    {"fit",
+     {{"--help", {"fit", "--help"}},
+      {"--model", {"fit", "--model", "50,10,80/9,45", "-"}},
+      {"--layers", {"fit", "--layers", "2", "-"}},
+      {"--fix", {"fit", "--model", "50,10,80/9,45", "--fix", "rho2", "-"}},
+      {"--min", {"fit", "--layers", "3", "--min", "h1=2", "-"}},
+      {"--max", {"fit", "--layers", "3", "--max", "rho3=500", "-"}},
+      {"--json", {"fit", "--layers", "2", "--json", "-"}}}},
+    {"layers",
+     {{"--help", {"layers", "--help"}},
+      {"--min", {"layers", "--min", "h1=2", "-"}},
+      {"--max", {"layers", "--max", "rho3=500", "-"}},
+      {"--json", {"layers", "--json", "-"}}}},
+    {"equivalence",
+     {{"--help", {"equivalence", "--help"}},
+      {"--model", {"equivalence", "--model", "50,10,80/9,45", "-"}},
+      {"--layers", {"equivalence", "--layers", "2", "-"}},
+      {"--fix", {"equivalence", "--model", "50,10,80/9,45", "--fix", "rho3", "-"}},
+      {"--min", {"equivalence", "--layers", "2", "--min", "h1=2", "-"}},
+      {"--max", {"equivalence", "--layers", "2", "--max", "rho2=500", "-"}},
+      {"--json", {"equivalence", "--layers", "2", "--json", "-"}},
+      {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}}}},
+};
+
+TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {
+  const std::string example = JoinTextLines(FormatDataText(ExampleSoundingData()));
+  for (const auto& [command, uses] : kOptionUses) {
+    for (const std::string& option : AdvertisedOptions(command)) {
+      SCOPED_TRACE(command + " " + option);
+      const auto use = uses.find(option);
+      ASSERT_NE(use, uses.end()) << "offered, but not tried here";
+      const CliRun run = RunCli(use->second, example);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+    }
+  }
 }
 
 }  // namespace

@@ -72,17 +72,32 @@ std::vector<HostileModel> Cases() {
       {"resistivities of 1e300", {"1e300", "1e300", "1e300"}, kDefaultH, kSpacings, Ends::Values, {}, Times(1e300, 3)},
       {"1e-300 between layers of 1e300", {"1e300", "1e-300", "1e300"}, kDefaultH, kSpacings, Ends::FiniteValues},
       {"1e300 between layers of 1e-300", {"1e-300", "1e300", "1e-300"}, kDefaultH, kSpacings, Ends::FiniteValues},
-      // A perfect conductor at the surface shorts the array.
-      {"zero resistivity on top", {"0", "10", "80"}, kDefaultH, kSpacings, Ends::Values, {}, {0, 0, 0}},
-      {"zero resistivity below", {"50", "0", "80"}, kDefaultH, kSpacings, Ends::FiniteValues},
-      {"zero resistivity everywhere", {"0", "0", "0"}, kDefaultH, kSpacings, Ends::Fault, {}, {},
-       FloatingPointFault::Invalid, 1},
-      {"negative resistivities", {"-50", "10", "-80"}, kDefaultH, kSpacings, Ends::FiniteValues},
-      {"a half-space of the opposite resistivity", {"50", "-50"}, {"9", "99999"}, {5}, Ends::Fault, {}, {},
-       FloatingPointFault::DivisionByZero, 1},
-      // Thicknesses: layers of no thickness are transparent.
-      {"seven layers of zero thickness", {"10", "20", "30", "40", "50", "60", "70"},
-       {"0", "0", "0", "0", "0", "0", "0"}, kSpacings, Ends::Values, {}, Times(70, 3)},
+      // No earth has a resistivity or a thickness of 0 or below: the filter
+      // would still give numbers (negative ones, or zeros that vanish from
+      // the plot), so the cells are refused, naming the layer.
+      {"zero resistivity on top", {"0", "10", "80"}, kDefaultH, kSpacings, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Resistivity, 1})},
+      {"zero resistivity below", {"50", "0", "80"}, kDefaultH, kSpacings, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Resistivity, 2})},
+      {"negative resistivities", {"-50", "10", "-80"}, kDefaultH, kSpacings, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Resistivity, 1})},
+      {"a half-space of the opposite resistivity", {"50", "-50"}, {"9", "99999"}, {5}, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Resistivity, 2})},
+      {"minus zero", {"50", "-0", "80"}, kDefaultH, kSpacings, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Resistivity, 2})},
+      {"a thickness of zero", {"10", "20", "30"}, {"5", "0", "99999"}, kSpacings, Ends::Message,
+       ImpossibleValueMessage({ImpossibleValue::Thickness, 2})},
+      {"a negative thickness after a bad resistivity", {"10", "-20", "30"}, {"-5", "7", "99999"}, kSpacings,
+       Ends::Message, ImpossibleValueMessage({ImpossibleValue::Resistivity, 2})},
+      // The half-space's thickness is not used: any number will do.
+      {"a half-space thickness of zero", kDefaultRho, {"9", "45", "0"}, {5}, Ends::FiniteValues},
+      {"a negative half-space thickness", kDefaultRho, {"9", "45", "-1"}, {5}, Ends::FiniteValues},
+      // A cell that is not a number is reported first, as it always was.
+      {"a word after a negative resistivity", {"-50", "10", "80"}, {"9", "x", "99999"}, kSpacings, Ends::Message,
+       kThicknessCellMessage},
+      // Thicknesses: thin layers are nearly transparent.
+      {"seven layers of a micrometre", {"10", "20", "30", "40", "50", "60", "70"},
+       {"1e-6", "1e-6", "1e-6", "1e-6", "1e-6", "1e-6", "0"}, {1e3}, Ends::FiniteValues},
       // Spacings: a tiny one sees the top layer only, a huge one the half-space.
       {"AB/2 of 1e-300 and 1e300", kDefaultRho, kDefaultH, {1e-300, 1e300}, Ends::Values, {},
        {FilterSum() * 50, FilterSum() * 80}},

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -114,7 +115,50 @@ TEST(FormatFixed, AgreesWithPrintfOnManyRandomValuesAndTies) {
 TEST(FormatDataLine, WritesThreeNineCharacterFieldsWithOrWithoutTheTrailingBlank) {
   EXPECT_EQ(FormatDataLine(5.0, 49.24, 48.81643426), "      5.0     49.24     48.82 ");
   EXPECT_EQ(FormatDataLineWithoutTrailingBlank(5.0, 49.24, 0.0), "      5.0     49.24      0.00");
-  EXPECT_EQ(FormatDataLine(-1234567.89, 1e10, -0.001), "-1234567.9 10000000000.00     -0.00 ");
+  EXPECT_EQ(FormatDataLine(-1234567.8, 1e10, -0.001), "-1234567.8 10000000000.00     -0.00 ");
+}
+
+// Loading the written text again must give the data set it was written from:
+// AB/2 keeps one decimal and the measured value two wherever they show the
+// value exactly (as printf writes them, so such lines stay as they always
+// were), and get the decimals they need elsewhere. The calculated column is
+// not read back and keeps its two.
+TEST(FormatDataLine, KeepsEveryDigitOfTheTwoColumnsLoadReadsBack) {
+  const struct {
+    double ab2, measured, calculated;
+    const char* line;
+  } cases[] = {
+      {9.787, 49.24, 48.816, "    9.787     49.24     48.82 "},
+      {0.25, 12.345, 1.0 / 3, "     0.25    12.345      0.33 "},
+      {0.2, 0.5, 0.5, "      0.2      0.50      0.50 "},
+      {1234567.89, 1e-7, 0, "1234567.89 0.0000001      0.00 "},
+      {-1.05, -0.125, 0, "    -1.05    -0.125      0.00 "},
+      {100, 16.91, 18.0312, "    100.0     16.91     18.03 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDataLine(c.ab2, c.measured, c.calculated), c.line) << c.line;
+}
+
+TEST(FormatDataLine, ReadsBackToTheSameValuesAndMatchesPrintfWhereOneDecimalSuffices) {
+  std::setlocale(LC_ALL, "C");
+  std::mt19937_64 random(4711);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 12)(random));
+    // Half of them with a single decimal, as the example's spacings have.
+    const double ab2 = i % 2 ? magnitude : std::round(magnitude * 10) / 10;
+    const double measured = i % 3 ? magnitude : std::round(magnitude * 100) / 100;
+    const std::string line = FormatDataLine(ab2, measured, 0);
+    const DataLineFields fields = SplitDataLine(line);
+    ASSERT_EQ(fields.found, 3) << line;
+    ASSERT_EQ(std::stod(std::string(fields.field[0])), ab2) << line;
+    ASSERT_EQ(std::stod(std::string(fields.field[1])), measured) << line;
+    if (std::stod(Printf("%.1f", ab2)) == ab2 && std::stod(Printf("%.2f", measured)) == measured) {
+      ASSERT_EQ(line, Printf("%9.1f", ab2) + " " + Printf("%9.2f", measured) + "      0.00 ");
+    }
+  }
+  // The smallest subnormal needs hundreds of decimals, and gets them.
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const std::string line = FormatDataLine(tiny, 1, 0);
+  EXPECT_EQ(std::strtod(std::string(SplitDataLine(line).field[0]).c_str(), nullptr), tiny);
 }
 
 TEST(FormatDataLine, IgnoresADecimalCommaLocale) {
