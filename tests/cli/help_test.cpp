@@ -65,7 +65,8 @@ std::set<std::string> AdvertisedOptions(const std::string& command) {
 // A run of each command with each option it offers, on the example.
 const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOptionUses = {
     {"calc",
-     {{"--help", {"calc", "--help"}}, {"--model", {"calc", "--model", "50,10,80/9,45", "-"}}}},
+     {{"--help", {"calc", "--help"}}, {"--model", {"calc", "--model", "50,10,80/9,45", "-"}},
+      {"--array", {"calc", "--model", "50,10,80/9,45", "--array", "wenner", "-"}}}},
     {"fit",
      {{"--help", {"fit", "--help"}},
       {"--model", {"fit", "--model", "50,10,80/9,45", "-"}},
@@ -73,12 +74,14 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--fix", {"fit", "--model", "50,10,80/9,45", "--fix", "rho2", "-"}},
       {"--min", {"fit", "--layers", "3", "--min", "h1=2", "-"}},
       {"--max", {"fit", "--layers", "3", "--max", "rho3=500", "-"}},
-      {"--json", {"fit", "--layers", "2", "--json", "-"}}}},
+      {"--json", {"fit", "--layers", "2", "--json", "-"}},
+      {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
       {"--min", {"layers", "--min", "h1=2", "-"}},
       {"--max", {"layers", "--max", "rho3=500", "-"}},
-      {"--json", {"layers", "--json", "-"}}}},
+      {"--json", {"layers", "--json", "-"}},
+      {"--array", {"layers", "--array", "schlumberger", "-"}}}},
     {"equivalence",
      {{"--help", {"equivalence", "--help"}},
       {"--model", {"equivalence", "--model", "50,10,80/9,45", "-"}},
@@ -87,7 +90,8 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--min", {"equivalence", "--layers", "2", "--min", "h1=2", "-"}},
       {"--max", {"equivalence", "--layers", "2", "--max", "rho2=500", "-"}},
       {"--json", {"equivalence", "--layers", "2", "--json", "-"}},
-      {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}}}},
+      {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}},
+      {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}}}},
 };
 
 TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {
