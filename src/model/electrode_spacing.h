@@ -41,8 +41,6 @@
 // below the filter's own error (a few 1e-4) and any data's noise. Five nodes
 // would leave 8.5e-7 for Wenner, four 4.8e-5; the floor of 1e-12 is the
 // rounding of the filter's sum at high contrasts.
-#include <stdexcept>
-
 namespace kestrava {
 
 // A sounding point's electrode half-spacings in metres: AB/2 of the current
@@ -57,8 +55,8 @@ struct ElectrodeSpacing {
 
 // Below this MN/2 / AB/2 a point is taken as ideal, rhoS(AB/2) itself. That
 // differs from the mean by at most 13 (MN/2 / AB/2)^2 relative over the earths
-// above (2 (MN/2 / AB/2)^2 on ordinary ones): 1.2e-8 at the threshold, less
-// than the rule's own worst error, so the switch loses nothing.
+// above, 1.1e-8 at the threshold: less than the rule's own worst error, so the
+// switch loses nothing.
 inline constexpr double kIdealBelowSpacingRatio = 3e-5;
 
 // Gauss-Legendre nodes per piece and the longest piece in ln r. A Wenner
