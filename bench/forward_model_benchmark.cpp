@@ -2,7 +2,8 @@
 // making the same std::exp calls (one per layer boundary and sample) on the
 // same arguments, and a loop making only those ApparentResistivity really
 // makes (it skips arguments whose exponential is exactly zero). Run all in
-// one process and compare the times per call.
+// one process and compare the times per call. The apparent resistivity with
+// a finite MN/2 is timed against the ideal one over the same spacings.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "data/example_data.h"
 #include "model/apparent_resistivity.h"
 #include "model/schlumberger_filter.h"
+#include "model/spacing_apparent_resistivity.h"
 #include "benchmark_models.h"
 
 namespace kestrava {
@@ -24,6 +26,20 @@ void BM_ApparentResistivity(benchmark::State& state) {
   for (auto _ : state) {
     point = point % kExampleCount + 1;
     benchmark::DoNotOptimize(ApparentResistivity(model, ExampleAB2(point)));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Args: layers, MN/2 in percent of AB/2 (0 ideal, 20 a field segment, 33
+// as many nodes as Wenner, 90 five pieces).
+void BM_SpacingApparentResistivity(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const double ratio = static_cast<double>(state.range(1)) / 100.0;
+  int point = 0;
+  for (auto _ : state) {
+    point = point % kExampleCount + 1;
+    const double ab2 = ExampleAB2(point);
+    benchmark::DoNotOptimize(ApparentResistivity(model, ElectrodeSpacing{ab2, ratio * ab2}));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -52,6 +68,7 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(7);
+BENCHMARK(BM_SpacingApparentResistivity)->ArgNames({"layers", "mn2_percent"})->ArgsProduct({{3, 7}, {0, 20, 33, 90}});
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<false>)->Name("BM_AllExpCalls")->Arg(3)->Arg(7);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<true>)->Name("BM_ExpCallsMade")->Arg(3)->Arg(7);
 
