@@ -30,7 +30,7 @@ class MemoryWindow final : public LayerTablePort,
     const std::size_t layer = static_cast<std::size_t>(row - 1);
     if (column == 1) return model_.resistivities.at(layer);
     // The half-space's cell shows what Calculate itself writes there.
-    return layer < model_.thicknesses.size() ? model_.thicknesses[layer] : "99999";
+    return layer < model_.thicknesses.size() ? model_.thicknesses[layer] : kHalfSpaceThicknessText;
   }
   void SetCell(int, int, const std::string&) override {}
   std::string Caption() const override { return std::to_string(model_.resistivities.size()); }

@@ -10,8 +10,6 @@
 
 namespace kestrava {
 
-inline constexpr int kMaxModelLayers = 7;  // as many as the window's layer table offers
-
 struct ModelArgument {
   // The numbers as written, so Calculate can read them from its table cells
   // exactly as a user would have typed them there.

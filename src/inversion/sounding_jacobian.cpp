@@ -20,13 +20,15 @@ using Samples = std::array<double, kFilterLength>;
 
 }  // namespace
 
-double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
+double ApparentResistivityAndLogGradient(const TLayerModel& model, const ElectrodeSpacing& spacing,
+                                         std::span<double> logGradient) {
   const int n = model.LayerCount();
-  assert(n >= 1 && n <= kMaxFitLayers);
+  assert(n >= 1 && n <= kMaxLayers);
   assert(logGradient.size() == static_cast<std::size_t>(2 * n - 1));
 
   ClearUpperVectorState();
   FloatingPointFaultCheck check;
+  double ab2 = spacing.ab2;
   PinFloatingPointValues(ab2);
 
   Samples lambda;
@@ -40,8 +42,8 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
   // All are bounded by the layer's own numbers (|a|, |u| < 1), so nothing
   // overflows where the transform itself does not.
-  std::array<Samples, kMaxFitLayers - 1> towardsBelow;
-  std::array<Samples, kMaxFitLayers - 1> towardsThickness;
+  std::array<Samples, kMaxLayers - 1> towardsBelow;
+  std::array<Samples, kMaxLayers - 1> towardsThickness;
 
   Samples t;
   t.fill(model.Resistivity(n));
@@ -69,7 +71,7 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
 
   // rho_a = sum_k w_k T_k, so d rho_a = sum_k w_k T_k d ln T_k; the sweep
   // carries w_k T_k d ln T_1 / d ln T_i down from the surface.
-  std::array<double, 2 * kMaxFitLayers - 1> gradient{};
+  std::array<double, 2 * kMaxLayers - 1> gradient{};
   double* const rhoGradient = gradient.data();
   double* const thicknessGradient = gradient.data() + n;
   for (std::size_t k = 0; k < t.size(); ++k) {

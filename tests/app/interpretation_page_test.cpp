@@ -195,9 +195,9 @@ TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccess
   } cases[] = {
       {"resistivity not a number", nullptr, 1, 1, "ten", kParameterResistivityMessage},
       {"thickness not positive", nullptr, 0, 3, "0", kParameterThicknessMessage},
-      {"no data", "0\n", 0, 1, "50", FitRefusalMessage(FitRefusal::NoData)},
+      {"no data", "0\n", 0, 1, "50", " " + FitRefusalMessage(FitRefusal::NoData)},
       {"fewer points than free parameters", "3\n1 10 0\n10 20 0\n100 30 0\n", 0, 1, "50",
-       FitRefusalMessage(FitRefusal::TooFewPoints)},
+       " " + FitRefusalMessage(FitRefusal::TooFewPoints)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +255,9 @@ TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndM
   for (int row = 0; row < suggested; ++row) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(Page().ResultsTable->item(row, 3)->text().isEmpty());
-    if (row + 1 < suggested) EXPECT_FALSE(Page().ResultsTable->item(row, 6)->text().isEmpty());
+    if (row + 1 < suggested) {
+      EXPECT_FALSE(Page().ResultsTable->item(row, 6)->text().isEmpty());
+    }
   }
 }
 
@@ -308,7 +310,9 @@ TEST(InterpretationPageControls, StayInsideThePageWithoutOverlapping) {
     SCOPED_TRACE(a->objectName().toStdString());
     EXPECT_TRUE(form.TabSheet3->rect().contains(a->geometry()));
     for (QWidget* b : controls)
-      if (a != b) EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+      if (a != b) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+      }
   }
 }
 

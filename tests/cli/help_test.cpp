@@ -36,7 +36,9 @@ TEST(Help, EveryCommandDefinesTheRmsAndTheFitsStateTheirBounds) {
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_EQ(run.err, "") << command;
     EXPECT_NE(run.out.find(kRms), std::string::npos) << command << ":\n" << run.out;
-    if (c.statesBounds) EXPECT_NE(run.out.find(kBounds), std::string::npos) << command << ":\n" << run.out;
+    if (c.statesBounds) {
+      EXPECT_NE(run.out.find(kBounds), std::string::npos) << command << ":\n" << run.out;
+    }
   }
 }
 
