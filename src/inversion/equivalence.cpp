@@ -63,17 +63,10 @@ class EdgeSearch {
       else
         outside = middle;
     }
-    // Open when the bound still fits or the refits ran out before the edge was
-    // found; also when the edge is where another parameter ran into its bound:
-    // the data would allow more, the bounds do not.
-    bool open = !outside;
-    if (outside && beyond_ && refits < options_.maxRefitsPerSide) {
-      const std::vector<ParameterId> stopped = NewlyAtBound(*beyond_);
-      if (!stopped.empty()) {
-        ++refits;
-        open = FitsWithoutBounds(stopped);
-      }
-    }
+    // Open when the bound still fits, the refits ran out before the edge was
+    // found, or another parameter's bound made the edge: the data would allow
+    // more, the bounds do not.
+    const bool open = !outside || (refits < options_.maxRefitsPerSide && CutByAnotherBound(refits));
     progress_.Advance(options_.maxRefitsPerSide - refits);
     return {ParameterValue(inside_.model, parameter_), open};
   }
@@ -107,9 +100,14 @@ class EdgeSearch {
     return stopped;
   }
 
-  // Whether the refit beyond the edge fits once the bounds of the parameters
-  // it stopped on are lifted (to the normal doubles).
-  bool FitsWithoutBounds(const std::vector<ParameterId>& stopped) {
+  // Whether the refit beyond the edge held other parameters on bounds and
+  // fits once those bounds are lifted (to the normal doubles). That takes one
+  // more refit, counted in refits.
+  bool CutByAnotherBound(int& refits) {
+    if (!beyond_) return false;
+    const std::vector<ParameterId> stopped = NewlyAtBound(*beyond_);
+    if (stopped.empty()) return false;
+    ++refits;
     progress_.CheckStop();
     FitRequest lifted = request_;
     for (const ParameterId id : stopped)
