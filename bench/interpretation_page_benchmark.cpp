@@ -52,7 +52,7 @@ void BM_SuggestLayersThroughTheWindow(benchmark::State& state) {
 
 FitRequest ExampleRequest() {
   FitRequest request;
-  request.points = PointsOf(theWindow->SoundingData());
+  request.data = theWindow->SoundingData();
   request.start = DefaultLayerModel();
   return request;
 }
@@ -63,8 +63,8 @@ void BM_AutoFitAlone(benchmark::State& state) {
 }
 
 void BM_SuggestLayersAlone(benchmark::State& state) {
-  const SoundingPoints points = ExampleRequest().points;
-  for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(points).suggestedLayerCount);
+  const TSoundingData data = ExampleRequest().data;
+  for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(data).suggestedLayerCount);
 }
 
 }  // namespace

@@ -22,38 +22,39 @@ using bench::ModelWithLayers;
 
 // 18 spacings, six to a decade from 1.5 m to 1000 m; values of the default
 // model with a fixed +-2 % pattern standing in for noise.
-SoundingPoints EighteenPointSounding() {
-  SoundingPoints points;
+TSoundingData EighteenPointSounding() {
+  std::vector<double> ab2{0.0};
+  std::vector<double> measured{0.0};
   for (int k = 0; k < 18; ++k) {
-    const double ab2 = 1.5 * std::pow(10.0, k / 6.0);
-    points.ab2.push_back(ab2);
-    points.measured.push_back(ApparentResistivity(DefaultLayerModel(), ab2) * (k % 2 == 0 ? 1.02 : 0.98));
+    ab2.push_back(1.5 * std::pow(10.0, k / 6.0));
+    measured.push_back(ApparentResistivity(DefaultLayerModel(), ab2.back()) * (k % 2 == 0 ? 1.02 : 0.98));
   }
-  return points;
+  return TSoundingData(std::move(ab2), std::move(measured));
 }
 
 void BM_Forward(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const SoundingPoints points = EighteenPointSounding();
+  const TSoundingData data = EighteenPointSounding();
   for (auto _ : state)
-    for (const double ab2 : points.ab2) benchmark::DoNotOptimize(ApparentResistivity(model, ab2));
+    for (int point = 1; point <= data.Count(); ++point)
+      benchmark::DoNotOptimize(ApparentResistivity(model, data.AB2(point)));
 }
 
 void BM_ForwardAndJacobian(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const SoundingPoints points = EighteenPointSounding();
-  std::array<double, 2 * kMaxFitLayers - 1> gradient;
+  const TSoundingData data = EighteenPointSounding();
+  std::array<double, 2 * kMaxLayers - 1> gradient;
   const std::span<double> used(gradient.data(), static_cast<std::size_t>(2 * model.LayerCount() - 1));
   for (auto _ : state)
-    for (const double ab2 : points.ab2) {
-      benchmark::DoNotOptimize(ApparentResistivityAndLogGradient(model, ab2, used));
+    for (int point = 1; point <= data.Count(); ++point) {
+      benchmark::DoNotOptimize(ApparentResistivityAndLogGradient(model, SpacingOf(data, point), used));
       benchmark::ClobberMemory();
     }
 }
 
 FitRequest ThreeLayerRequest() {
   FitRequest request;
-  request.points = EighteenPointSounding();
+  request.data = EighteenPointSounding();
   request.start = TLayerModel(3);
   request.start.SetResistivity(1, 40);
   request.start.SetResistivity(2, 20);
@@ -80,8 +81,8 @@ void BM_AutoFit(benchmark::State& state) {
 }
 
 void BM_ScanLayerCounts(benchmark::State& state) {
-  const SoundingPoints points = EighteenPointSounding();
-  for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(points).suggestedLayerCount);
+  const TSoundingData data = EighteenPointSounding();
+  for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(data).suggestedLayerCount);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // - a result took no more iterations than allowed, and every number in it is
 //   finite: the model (positive, free parameters within their bounds, fixed
 //   ones bit for bit the start's), the curve, the misfit and the factors
-//   (1 ... kUnresolvedFactor);
+//   (1 ... kUnresolvedFactor, or none);
 // - the same request fits the same way twice.
 #include <charconv>
 #include <cmath>
@@ -73,18 +73,16 @@ void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic
   FUZZ_CHECK(std::isfinite(fit.rmsPercent) && std::isfinite(fit.logMisfit), "misfit %g %g", fit.rmsPercent,
              fit.logMisfit);
   FUZZ_CHECK(fit.model.LayerCount() == n && static_cast<int>(fit.layers.size()) == n, "layer count");
-  FUZZ_CHECK(fit.calculated.size() == request.points.ab2.size(), "curve size");
+  FUZZ_CHECK(fit.calculated.size() == static_cast<std::size_t>(request.data.Count()), "curve size");
   for (const double value : fit.calculated) FUZZ_CHECK(std::isfinite(value), "calculated %g", value);
   for (const ParameterId id : ModelParameters(n)) {
-    const double value = id.kind == ParameterKind::Resistivity ? fit.model.Resistivity(id.layer)
-                                                               : fit.model.Thickness(id.layer);
-    const double start = id.kind == ParameterKind::Resistivity ? request.start.Resistivity(id.layer)
-                                                               : request.start.Thickness(id.layer);
+    const double value = ParameterValue(fit.model, id);
+    const double start = ParameterValue(request.start, id);
     FUZZ_CHECK(std::isfinite(value) && value > 0, "%s = %g", ParameterName(id).c_str(), value);
     if (request.Setup(id).fixed) {
       FUZZ_CHECK(SameBits(value, start), "fixed %s moved", ParameterName(id).c_str());
     } else {
-      const Bounds bounds = DefaultBounds(request.points, id.kind);
+      const Bounds bounds = DefaultBounds(request.data, id.kind);
       FUZZ_CHECK(value >= bounds.min && value <= bounds.max, "%s = %g beyond [%g, %g]", ParameterName(id).c_str(),
                  value, bounds.min, bounds.max);
     }
@@ -93,6 +91,7 @@ void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic
     FUZZ_CHECK(FactorSound(layer.resistivityFactor) && FactorSound(layer.thicknessFactor) &&
                    FactorSound(layer.conductanceFactor) && FactorSound(layer.transverseResistanceFactor),
                "a factor outside 1 ... kUnresolvedFactor");
+    FUZZ_CHECK(FactorSound(layer.depthFactor), "a depth factor outside 1 ... kUnresolvedFactor");
     FUZZ_CHECK(std::isfinite(layer.depth) && Finite(layer.conductance) && Finite(layer.transverseResistance),
                "a layer value not finite");
   }
@@ -117,15 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // 8 and 9 are refused.
   const int layers = static_cast<int>(std::clamp(words.empty() ? 1u : Integer(words[0]), 1u, 9u));
   FitRequest request;
-  request.points = PointsOf(parsed.data);
+  request.data = parsed.data;
   request.start = TLayerModel(layers);
   const std::vector<ParameterId> parameters = ModelParameters(layers);
   for (std::size_t j = 0; j < parameters.size(); ++j) {
     const double value = j + 1 < words.size() ? Number(words[j + 1]) : 0.0;
-    if (parameters[j].kind == ParameterKind::Resistivity)
-      request.start.SetResistivity(parameters[j].layer, value);
-    else
-      request.start.SetThickness(parameters[j].layer, value);
+    SetParameterValue(request.start, parameters[j], value);
   }
   const std::size_t maskWord = parameters.size() + 1;
   const auto mask = maskWord < words.size() ? Integer(words[maskWord]) : 0u;

@@ -94,7 +94,9 @@ void InterpretationPage::CreateControls() {
   AutoFitButton = NewButton(page, "AutoFitButton", "Auto fit", 58);
   AutoFitButton->setToolTip("Fit this number of layers from automatic start values");
   SuggestLayersButton = NewButton(page, "SuggestLayersButton", "Suggest layers", 85);
-  SuggestLayersButton->setToolTip("Fit 2 to 7 layers and suggest the number the data support");
+  SuggestLayersButton->setToolTip(QString("Fit %1 to %2 layers and suggest the number the data support")
+                                      .arg(kFewestScanLayers)
+                                      .arg(kMaxLayers));
   EquivalenceButton = NewButton(page, "EquivalenceButton", "Equivalence", 112);
   EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within the tolerance of the best");
   // The tolerance of Equivalence, as kestrava-cli equivalence --tolerance

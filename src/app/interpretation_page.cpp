@@ -91,12 +91,15 @@ constexpr const char* kAtBoundTip = "Ended on its bound: the data may call for a
 
 QString FittedValue(double value, bool atBound) { return Number(value) + (atBound ? kAtBoundMark : ""); }
 
-// A factor of 1 (fixed) or the cap (not determined) says more in words.
-QString FactorText(double factor, bool fixed) {
+// A fixed value, or one the data do not determine, says more in words.
+QString FactorText(std::optional<double> factor, bool fixed) {
   if (fixed) return "fixed";
-  if (factor >= kUnresolvedFactor) return "none";
-  return Text(FormatSignificant(factor));
+  if (!factor) return "none";
+  return Text(FormatSignificant(*factor));
 }
+
+// The status panel's messages begin with a blank.
+std::string StatusText(const char* message) { return std::string(" ") + message; }
 
 // The surface has no depth to doubt; below it the depth is fixed only when
 // every thickness above is.
@@ -208,9 +211,9 @@ void InterpretationPage::AutoFitClick() {
 }
 
 void InterpretationPage::SuggestLayersClick() {
-  RunJob([this, points = PointsOf(context_.data())](const JobControl& control) -> FitJob::Finish {
-    LayerScan scan = ScanLayerCounts(points, {}, control);
-    return [this, points, scan = std::move(scan)] {
+  RunJob([this, data = context_.data()](const JobControl& control) -> FitJob::Finish {
+    LayerScan scan = ScanLayerCounts(data, {}, control);
+    return [this, data, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
       ShowResultLine(*SuggestionLabel, QString("suggested: %1 layers").arg(scan.suggestedLayerCount), false);
       for (const LayerCountFit& fit : scan.fits) {
@@ -218,7 +221,7 @@ void InterpretationPage::SuggestLayersClick() {
         // The suggested model becomes the result, all of it free, so that
         // Equivalence and Apply work on it.
         FitRequest request;
-        request.points = points;
+        request.data = data;
         request.start = fit.fit.model;
         ShowResult(request, fit.fit);
       }
@@ -266,7 +269,7 @@ void InterpretationPage::RunJob(FitJob::Work work) {
     } catch (const FitCancelled&) {
       // Nothing changes.
     } catch (const FitRefused& refused) {
-      if (SameData(generation)) context_.status.SetStatusText(refused.what());
+      if (SameData(generation)) context_.status.SetStatusText(StatusText(refused.what()));
     } catch (...) {
       RunCommand([error] { std::rethrow_exception(error); });
     }
@@ -352,7 +355,7 @@ void InterpretationPage::FillResultsTable() {
                       FactorText(l.resistivityFactor, l.resistivityFixed),
                       rangeOf(ParameterKind::Resistivity, layer)};
     if (l.thickness) {
-      cells << FittedValue(*l.thickness, l.thicknessAtBound) << FactorText(l.thicknessFactor.value_or(1), l.thicknessFixed)
+      cells << FittedValue(*l.thickness, l.thicknessAtBound) << FactorText(l.thicknessFactor, l.thicknessFixed)
             << rangeOf(ParameterKind::Thickness, layer);
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();

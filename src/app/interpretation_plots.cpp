@@ -101,12 +101,12 @@ TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds) {
   p.SetXLabel("number of layers");
   p.SetYLabel("RMS, % (log)");
   p.SetXMin(0);
-  p.SetXMax(8);
+  p.SetXMax(kMaxLayers + 1);
   p.SetXInterval(1);
-  // Layer counts are whole numbers from 1 to 7; the axis ends carry no count.
+  // Layer counts are whole numbers from 1 to kMaxLayers; the axis ends carry no count.
   p.SetOnXMarksWrite([](lcl::TCustomPanel*, long double value, std::string& text, lcl::TFont&, bool& handled) {
     const long double count = std::nearbyint(value);
-    text = count >= 1 && count <= 7 ? std::to_string(static_cast<int>(count)) : std::string();
+    text = count >= 1 && count <= kMaxLayers ? std::to_string(static_cast<int>(count)) : std::string();
     handled = true;
   });
   p.PlotPen().SetWidth(12);

@@ -13,6 +13,7 @@
 #include "cli/fit_command.h"
 #include "cli/help_texts.h"
 #include "cli/layers_command.h"
+#include "inversion/fit_request.h"
 
 namespace kestrava {
 
@@ -52,6 +53,9 @@ int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::
     return program.exit(error, out, err);
   } catch (const CommandError& error) {
     err << kProgramName << ": " << error.what() << '\n';
+    return 1;
+  } catch (const FitRefused& refusal) {
+    err << kProgramName << ": " << refusal.what() << '\n';
     return 1;
   } catch (const std::exception& error) {
     err << kProgramName << ": " << error.what() << '\n';

@@ -10,7 +10,7 @@ namespace kestrava {
 // args[0] is the program's name. Prints the result on out only if the whole
 // command succeeds, and returns 0; otherwise prints the message on err (with
 // the usage text for a bad argument), leaves out untouched and returns
-// non-zero. --help prints on out and returns 0.
+// non-zero: 1 for bad data or a refused fit. --help prints on out and returns 0.
 int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace kestrava

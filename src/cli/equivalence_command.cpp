@@ -2,11 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/command_error.h"
 #include "cli/fit_arguments.h"
 #include "cli/fit_tables.h"
 #include "cli/number_columns.h"
@@ -18,15 +19,20 @@ namespace kestrava {
 
 namespace {
 
-constexpr const char* kDefaultTolerance = "1.05";
 // Ranges are often narrow: enough digits that low, best and high differ.
 constexpr int kRangeDigits = 6;
 // The widest number of kRangeDigits with its '<' or '>', and a blank.
 constexpr std::size_t kRangeWidth = kRangeDigits + 8 + 1;
 
+// The shortest text that reads back as value.
+std::string ShortestText(double value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+
 struct EquivalenceArguments {
   FitArguments fit;
-  std::string tolerance = kDefaultTolerance;
+  std::string tolerance = ShortestText(EquivalenceOptions{}.tolerance);
 };
 
 // The bound is shown with '<' or '>' where the data allow values beyond it.
@@ -46,10 +52,11 @@ void WriteRangeTable(std::ostream& out, const FitResult& best, const std::vector
         << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), kRangeWidth)
         << PadLeft(RangeEnd(range.high, range.highOpen, ">"), kRangeWidth) << '\n';
   }
-  out << "\n< and >: the range reaches a bound or the search limit; the data allow values beyond it\n";
+  out << "\n< and >: the range reaches a bound, ends where another parameter reached its bound, or reaches\n"
+         "the search limit; the data allow values beyond it\n";
 }
 
-nlohmann::ordered_json RangesJson(const FitResult& best, const SoundingPoints& points,
+nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& data,
                                   const std::vector<EquivalenceRange>& ranges, double tolerance) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const EquivalenceRange& range : ranges)
@@ -59,7 +66,7 @@ nlohmann::ordered_json RangesJson(const FitResult& best, const SoundingPoints& p
                     {"high", range.high},
                     {"low_open", range.lowOpen},
                     {"high_open", range.highOpen}});
-  return {{"tolerance", tolerance}, {"fit", FitJson(best, points)}, {"ranges", std::move(list)}};
+  return {{"tolerance", tolerance}, {"fit", FitJson(best, data)}, {"ranges", std::move(list)}};
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
   command
       ->add_option("--tolerance", arguments->tolerance,
                    "Largest RMS % of an equivalent model as a multiple of the best fit's")
-      ->default_str(kDefaultTolerance)
+      ->default_str(arguments->tolerance)
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             const std::optional<double> value = TextToNumber(text);
@@ -83,18 +90,13 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
           "NUMBER>=1", "tolerance"));
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(arguments->fit);
-    request.points = PointsOf(ReadSoundingFile(arguments->fit.input, streams.in));
+    request.data = ReadSoundingFile(arguments->fit.input, streams.in);
     const FitResult best = RunFit(arguments->fit, request);
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments->tolerance);
-    std::vector<EquivalenceRange> ranges;
-    try {
-      ranges = EquivalenceRanges(request, best, options);
-    } catch (const FitRefused& refusal) {
-      throw CommandError(RefusalText(refusal));
-    }
+    const std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options);
     if (arguments->fit.json)
-      streams.out << RangesJson(best, request.points, ranges, options.tolerance).dump(2) << '\n';
+      streams.out << RangesJson(best, request.data, ranges, options.tolerance).dump(2) << '\n';
     else
       WriteRangeTable(streams.out, best, ranges, options.tolerance);
   });

@@ -31,7 +31,7 @@ CLI::Validator AssignmentValidator() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         if (ParseAssignment(text)) return {};
-        return "\"" + text + "\" is not NAME=VALUE with NAME rho1 ... rho7 or h1 ... h6 and VALUE a number";
+        return "\"" + text + "\" is not NAME=VALUE with NAME " + ParameterNamesText(" or ") + " and VALUE a number";
       },
       "NAME=VALUE", "assignment");
 }
@@ -40,7 +40,7 @@ CLI::Validator ParameterNameValidator() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         if (ParseParameterName(text)) return {};
-        return "\"" + text + "\" is not a parameter name (rho1 ... rho7, h1 ... h6)";
+        return "\"" + text + "\" is not a parameter name (" + ParameterNamesText(", ") + ")";
       },
       "NAME", "parameter");
 }
@@ -66,7 +66,7 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments) {
                              "model"));
   start->add_option("--layers", arguments.layers,
                     "Number of layers; the fit tries several automatic starts and keeps the best")
-      ->check(CLI::Range(1, kMaxModelLayers));
+      ->check(CLI::Range(1, kMaxLayers));
   start->require_option(1);
   command
       .add_option("--fix", arguments.fixed,
@@ -132,13 +132,7 @@ FitRequest BuildFitRequest(const FitArguments& arguments) {
 }
 
 FitResult RunFit(const FitArguments& arguments, const FitRequest& request) {
-  try {
-    return arguments.model.empty() ? AutoFit(request) : FitModel(request);
-  } catch (const FitRefused& refusal) {
-    throw CommandError(RefusalText(refusal));
-  }
+  return arguments.model.empty() ? AutoFit(request) : FitModel(request);
 }
-
-std::string RefusalText(const FitRefused& refusal) { return std::string(TrimBlanks(refusal.what())); }
 
 }  // namespace kestrava

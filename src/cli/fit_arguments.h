@@ -33,16 +33,12 @@ void AddBoundOptions(CLI::App& command, std::vector<std::string>& minimums, std:
 // count that has its parameter; a later one for the same parameter wins.
 std::vector<ScanBound> ScanBounds(const std::vector<std::string>& minimums, const std::vector<std::string>& maximums);
 
-// The request without its points, so argument mistakes show before the data
+// The request without its data, so argument mistakes show before the data
 // are read. Throws CLI::ValidationError for a parameter the model does not
 // have (rho4 of a three-layer model, say).
 FitRequest BuildFitRequest(const FitArguments& arguments);
 
-// FitModel from the --model start, AutoFit for --layers. A refused fit
-// becomes a CommandError with the refusal's message.
+// FitModel from the --model start, AutoFit for --layers.
 FitResult RunFit(const FitArguments& arguments, const FitRequest& request);
-
-// The message of a refused fit, without the leading blank it has in the window.
-std::string RefusalText(const FitRefused& refusal);
 
 }  // namespace kestrava

@@ -19,12 +19,12 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
   AddFitArguments(*command, *arguments);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(*arguments);
-    request.points = PointsOf(ReadSoundingFile(arguments->input, streams.in));
+    request.data = ReadSoundingFile(arguments->input, streams.in);
     const FitResult result = RunFit(*arguments, request);
     if (arguments->json)
-      streams.out << FitJson(result, request.points).dump(2) << '\n';
+      streams.out << FitJson(result, request.data).dump(2) << '\n';
     else
-      WriteFitTables(streams.out, result, request.points);
+      WriteFitTables(streams.out, result, request.data);
   });
 }
 

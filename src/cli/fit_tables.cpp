@@ -21,8 +21,9 @@ std::string Value(double value, bool fixed = false, bool atBound = false) {
   return PadLeft(TableNumber(value, kDigits), kValueWidth) + Mark(fixed, atBound);
 }
 
+// No factor: the data do not determine the value.
 std::string Factor(std::optional<double> factor) {
-  return PadLeft(factor ? TableNumber(*factor, kDigits) : "", kFactorWidth);
+  return PadLeft(factor ? TableNumber(*factor, kDigits) : "none", kFactorWidth);
 }
 
 std::string Optional(std::optional<double> value) {
@@ -50,22 +51,22 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
                       Factor(layer.resistivityFactor);
     row += layer.thickness ? Value(*layer.thickness, layer.thicknessFixed, layer.thicknessAtBound)
                            : std::string(kValueWidth + 2, ' ');
-    row += Factor(layer.thicknessFactor) + Value(layer.depth) + Optional(layer.conductance) +
+    row += (layer.thickness ? Factor(layer.thicknessFactor) : std::string(kFactorWidth, ' ')) + Value(layer.depth) + Optional(layer.conductance) +
            Optional(layer.transverseResistance);
     out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
   }
   if (marked) out << "* ended on a bound   = fixed\n";
 }
 
-void WriteDataTable(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
+void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   // The data with every digit they were read with, the curve and the
   // differences by significant digits.
   std::vector<std::vector<std::string>> rows = {{"AB/2", "Measured", "Calculated", "Difference %"}};
-  for (int k = 0; k < points.Count(); ++k) {
-    const double measured = points.measured[static_cast<std::size_t>(k)];
-    const double calculated = result.calculated[static_cast<std::size_t>(k)];
-    rows.push_back({FormatAllDigits(points.ab2[static_cast<std::size_t>(k)]), FormatAllDigits(measured),
-                    TableNumber(calculated, kDigits), TableNumber(100 * (calculated - measured) / measured, 3)});
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double measured = data.Measured(point);
+    const double calculated = result.calculated[static_cast<std::size_t>(point - 1)];
+    rows.push_back({FormatAllDigits(data.AB2(point)), FormatAllDigits(measured), TableNumber(calculated, kDigits),
+                    TableNumber(100 * (calculated - measured) / measured, 3)});
   }
   out << AlignedColumns(rows);
 }
@@ -76,23 +77,23 @@ nlohmann::ordered_json OrNull(std::optional<double> value) {
 
 }  // namespace
 
-void WriteFitTables(std::ostream& out, const FitResult& result, const SoundingPoints& points) {
+void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   WriteModelTable(out, result);
   out << "\nRMS " << TableNumber(result.rmsPercent, kDigits) << " %, " << result.iterations
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
       << "\n\n";
-  WriteDataTable(out, result, points);
+  WriteDataTable(out, result, data);
 }
 
-nlohmann::ordered_json FitJson(const FitResult& result, const SoundingPoints& points) {
+nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& data) {
   nlohmann::ordered_json layers = nlohmann::ordered_json::array();
   for (const FittedLayer& layer : result.layers) {
     layers.push_back({
         {"resistivity", layer.resistivity},
         {"thickness", OrNull(layer.thickness)},
         {"depth", layer.depth},
-        {"depth_factor", layer.depthFactor},
-        {"resistivity_factor", layer.resistivityFactor},
+        {"depth_factor", OrNull(layer.depthFactor)},
+        {"resistivity_factor", OrNull(layer.resistivityFactor)},
         {"thickness_factor", OrNull(layer.thicknessFactor)},
         {"conductance", OrNull(layer.conductance)},
         {"conductance_factor", OrNull(layer.conductanceFactor)},
@@ -104,18 +105,18 @@ nlohmann::ordered_json FitJson(const FitResult& result, const SoundingPoints& po
         {"thickness_at_bound", layer.thicknessAtBound},
     });
   }
-  nlohmann::ordered_json data = nlohmann::ordered_json::array();
-  for (int k = 0; k < points.Count(); ++k) {
-    const std::size_t i = static_cast<std::size_t>(k);
-    data.push_back({{"ab2", points.ab2[i]}, {"measured", points.measured[i]}, {"calculated", result.calculated[i]}});
-  }
+  nlohmann::ordered_json points = nlohmann::ordered_json::array();
+  for (int point = 1; point <= data.Count(); ++point)
+    points.push_back({{"ab2", data.AB2(point)},
+                      {"measured", data.Measured(point)},
+                      {"calculated", result.calculated[static_cast<std::size_t>(point - 1)]}});
   return {
       {"rms_percent", result.rmsPercent},
       {"iterations", result.iterations},
       {"stop_reason", StopReasonKey(result.stopReason)},
       {"free_parameters", result.freeParameters},
       {"layers", std::move(layers)},
-      {"data", std::move(data)},
+      {"data", std::move(points)},
   };
 }
 

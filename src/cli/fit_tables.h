@@ -4,20 +4,21 @@
 
 #include <ostream>
 
+#include "data/sounding_data.h"
 #include "inversion/fit_result.h"
-#include "inversion/sounding_points.h"
 
 namespace kestrava {
 
 // The model table (layer, resistivity, thickness, depth, factors, S, T; a
-// value that ended on a bound marked '*', a fixed one '='), the RMS %, the
-// iterations and why the fit stopped, then the data with the calculated curve.
-void WriteFitTables(std::ostream& out, const FitResult& result, const SoundingPoints& points);
+// value that ended on a bound marked '*', a fixed one '=', a factor the data
+// do not determine "none"), the RMS %, the iterations and why the fit
+// stopped, then the data with the calculated curve.
+void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingData& data);
 
 // {"rms_percent", "iterations", "stop_reason", "free_parameters", "layers": [...], "data": [...]};
-// what a half-space lacks (thickness, S, T and their factors) is null.
-// Numbers keep full precision.
-nlohmann::ordered_json FitJson(const FitResult& result, const SoundingPoints& points);
+// what a half-space lacks (thickness, S, T and their factors) and a factor the
+// data do not determine are null. Numbers keep full precision.
+nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& data);
 
 // The model alone, as {"resistivities": [...], "thicknesses": [...]}.
 nlohmann::ordered_json ModelJson(const TLayerModel& model);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_error.h"
 #include "cli/fit_arguments.h"
 #include "cli/fit_tables.h"
 #include "cli/help_texts.h"
@@ -50,8 +49,9 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
 void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "layers",
-      "Fit models of 2 to 7 layers from automatic starts and compare them by the Bayesian information "
-      "criterion BIC = m ln(S / m) + k ln m (m points, k = 2n - 1 parameters, S the sum of squared log "
+      "Fit models of " + std::to_string(kFewestScanLayers) + " to " + std::to_string(kMaxLayers) +
+          " layers from automatic starts and compare them by the Bayesian information criterion "
+          "BIC = m ln(S / m) + k ln m (m points, k = 2n - 1 parameters, S the sum of squared log "
       "residuals); suggests the layer count of lowest BIC.");
   command->footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp +
                   " A bound holds for every layer count that has its parameter.");
@@ -60,13 +60,8 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const SoundingPoints points = PointsOf(ReadSoundingFile(arguments->input, streams.in));
-    LayerScan scan;
-    try {
-      scan = ScanLayerCounts(points, {}, {}, ScanBounds(arguments->minimums, arguments->maximums));
-    } catch (const FitRefused& refusal) {
-      throw CommandError(RefusalText(refusal));
-    }
+    const LayerScan scan = ScanLayerCounts(ReadSoundingFile(arguments->input, streams.in), {}, {},
+                                           ScanBounds(arguments->minimums, arguments->maximums));
     if (arguments->json)
       streams.out << ScanJson(scan).dump(2) << '\n';
     else

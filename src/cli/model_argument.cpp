@@ -46,8 +46,8 @@ Parsed Parse(std::string_view text) {
   model.resistivities = SplitList(text.substr(0, slash));
   if (slash != std::string_view::npos) model.thicknesses = SplitList(text.substr(slash + 1));
   const std::size_t n = model.resistivities.size();
-  if (n < 1 || n > static_cast<std::size_t>(kMaxModelLayers)) {
-    parsed.problem = "1 to " + std::to_string(kMaxModelLayers) + " resistivities are needed, " +
+  if (n < 1 || n > static_cast<std::size_t>(kMaxLayers)) {
+    parsed.problem = "1 to " + std::to_string(kMaxLayers) + " resistivities are needed, " +
                      std::to_string(n) + " given";
   } else if (std::string bad = FirstNonNumber(model.resistivities, "resistivity"); !bad.empty()) {
     parsed.problem = bad;

@@ -10,8 +10,6 @@
 
 namespace kestrava {
 
-inline constexpr int kMaxModelLayers = 7;  // as many as the window's layer table offers
-
 struct ModelArgument {
   // The numbers as written, for messages that quote them.
   std::vector<std::string> resistivities;

@@ -12,7 +12,6 @@
 
 namespace kestrava {
 
-inline constexpr int kMaxLayers = 7;
 inline constexpr const char* kResistivityCellMessage = " Error reading resistivity in the first column";
 inline constexpr const char* kThicknessCellMessage = " Error reading thickness in the second column";
 

@@ -8,7 +8,6 @@
 
 #include "commands/calculate_command.h"
 #include "data/number_text.h"
-#include "inversion/sounding_points.h"
 
 namespace kestrava {
 
@@ -64,7 +63,7 @@ std::variant<FitRequest, std::string> ReadFitRequest(const std::vector<Parameter
   const int n = static_cast<int>(rows.size());
   if (n < 1 || n > kMaxLayers) throw std::invalid_argument("Invalid number of parameter rows");
   FitRequest request;
-  request.points = PointsOf(data);
+  request.data = data;
   request.start = TLayerModel(n);
   for (int layer = 1; layer <= n; ++layer) {
     const ParameterRow& row = rows[static_cast<std::size_t>(layer - 1)];
@@ -89,7 +88,7 @@ void ApplyFittedModel(const TLayerModel& model, LayerCountControlPort& layerCoun
   layerCount.SetLayerCount(n);
   for (int layer = 1; layer <= n; ++layer) {
     table.SetCell(kResistivityColumn, layer, FormatSignificant(model.Resistivity(layer)));
-    table.SetCell(kThicknessColumn, layer, layer < n ? FormatSignificant(model.Thickness(layer)) : "99999");
+    table.SetCell(kThicknessColumn, layer, layer < n ? FormatSignificant(model.Thickness(layer)) : kHalfSpaceThicknessText);
   }
 }
 

@@ -63,7 +63,7 @@ std::variant<FitRequest, std::string> ReadFitRequest(const std::vector<Parameter
 
 // Apply: the layer count becomes the model's, then rows 1 ... n of the layer
 // table get its resistivities and thicknesses with 4 significant digits (the
-// half-space's thickness cell "99999", as Calculate leaves it).
+// half-space's thickness cell kHalfSpaceThicknessText, as Calculate leaves it).
 void ApplyFittedModel(const TLayerModel& model, LayerCountControlPort& layerCount, LayerTablePort& table);
 
 }  // namespace kestrava

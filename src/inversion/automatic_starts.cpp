@@ -5,7 +5,6 @@
 #include <functional>
 #include <limits>
 
-#include "inversion/request_check.h"
 
 namespace kestrava {
 
@@ -33,11 +32,10 @@ double LnMedian(std::vector<double> values) {
 
 // ln of the measured curve at ln AB/2, interpolated linearly on the log-log
 // plot between the nearest spacings and held constant beyond the ends.
-double LnMeasuredAt(const SoundingPoints& points, double lnAb2) {
+double LnMeasuredAt(const TSoundingData& data, double lnAb2) {
   std::vector<std::pair<double, double>> curve;
-  for (int k = 0; k < points.Count(); ++k)
-    curve.emplace_back(std::log(points.ab2[static_cast<std::size_t>(k)]),
-                       std::log(points.measured[static_cast<std::size_t>(k)]));
+  for (int point = 1; point <= data.Count(); ++point)
+    curve.emplace_back(std::log(data.AB2(point)), std::log(data.Measured(point)));
   std::sort(curve.begin(), curve.end());
   // Written so that a NaN position (spacings at the ends of the double range
   // make ln of a depth infinite) is held at the first point too, never
@@ -57,12 +55,18 @@ enum class Resistivities { Median, FollowCurve, HighLow, LowHigh };
 }  // namespace
 
 std::vector<TLayerModel> AutomaticStarts(const FitRequest& request) {
-  const SoundingPoints& points = request.points;
+  const TSoundingData& data = request.data;
   const int n = request.start.LayerCount();
-  const auto [minAb2, maxAb2] = std::minmax_element(points.ab2.begin(), points.ab2.end());
+  std::vector<double> ab2;
+  std::vector<double> measured;
+  for (int point = 1; point <= data.Count(); ++point) {
+    ab2.push_back(data.AB2(point));
+    measured.push_back(data.Measured(point));
+  }
+  const auto [minAb2, maxAb2] = std::minmax_element(ab2.begin(), ab2.end());
   const double lnTop = std::log(*minAb2 * kDepthPerSpacing);
   const double lnBottom = std::log(*maxAb2 * kDepthPerSpacing);
-  const double lnMedian = LnMedian(points.measured);
+  const double lnMedian = LnMedian(measured);
 
   // Boundary j (1 ... n-1) at the fraction f of the way from the shallowest
   // to the deepest depth on a log scale: either reaching both ends or spread
@@ -87,7 +91,7 @@ std::vector<TLayerModel> AutomaticStarts(const FitRequest& request) {
           const double lnMiddle = i == 1   ? (n > 1 ? lnDepth[1] : lnTop) - std::log(2.0)
                                   : i == n ? lnDepth[static_cast<std::size_t>(n - 1)] + std::log(2.0)
                                            : (lnDepth[static_cast<std::size_t>(i - 1)] + lnDepth[static_cast<std::size_t>(i)]) / 2;
-          lnRho = LnMeasuredAt(points, lnMiddle - std::log(kDepthPerSpacing));
+          lnRho = LnMeasuredAt(data, lnMiddle - std::log(kDepthPerSpacing));
         } else if (resistivities != Resistivities::Median) {
           const bool high = (i % 2 == 1) == (resistivities == Resistivities::HighLow);
           lnRho = lnMedian + (high ? kLnContrast : -kLnContrast);

@@ -22,13 +22,14 @@ struct EquivalenceRange {
   double best = 0;
   double low = 0;
   double high = 0;
-  // The range reaches the parameter's bound (or the search's limit): the data
-  // allow values beyond what is shown.
+  // The range reaches the parameter's bound, ends where another parameter
+  // ran into its bound, or reaches the search's limit: the data allow values
+  // beyond what is shown.
   bool lowOpen = false;
   bool highOpen = false;
 };
 
-// One range per free parameter of request (fit order: rho1 ... rhon, h1 ... hn-1),
+// One range per varying parameter of request (fit order: rho1 ... rhon, h1 ... hn-1),
 // around best, the result of FitModel(request) or AutoFit(request).
 // Throws FitRefused, or FitCancelled when control.stop is requested.
 std::vector<EquivalenceRange> EquivalenceRanges(const FitRequest& request, const FitResult& best,

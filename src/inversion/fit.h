@@ -1,11 +1,14 @@
 #pragma once
-// Fitting a layered model to a sounding: damped Gauss-Newton
-// (Levenberg-Marquardt) on the log residuals with the exact Jacobian, over
-// the same ApparentResistivity that Calculate draws with.
+// Fitting a layered model to a sounding: Levenberg-Marquardt on the log
+// residuals with the exact Jacobian, over the same ApparentResistivity that
+// Calculate draws with, and the report of where it ended.
 //
 // Every function is deterministic: the same input gives bit-identical output.
 // A floating-point fault in a trial step (extreme parameters) rejects that
 // step like one that raises the misfit; it never ends the fit.
+#include <optional>
+#include <vector>
+
 #include "inversion/fit_request.h"
 #include "inversion/fit_result.h"
 #include "inversion/job_control.h"
@@ -29,5 +32,22 @@ FitResult FitModel(const FitRequest& request);
 // values of request.start are not read (they may be 0); fixed ones are kept.
 // Throws FitRefused, or FitCancelled when control.stop is requested.
 FitResult AutoFit(const FitRequest& request, const JobControl& control = {});
+
+// The building blocks of the jobs that run many fits. request has passed
+// CheckFitRequest and start has its layer count.
+//
+// The fit from start, or nothing when start itself cannot be computed at the
+// data's spacings (trial steps that fault are only rejected).
+std::optional<FitResult> FitFrom(const FitRequest& request, const TLayerModel& start);
+
+// The best fit from the starts (FitFrom each): the lowest misfit, the earlier
+// start on a tie; starts that cannot be computed are passed over. One progress
+// step per start. Throws FitRefused(StartNotComputable) when none can be
+// computed, FitCancelled when a stop is requested.
+FitResult FitBestOf(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress);
+
+// 100 * sqrt(mean(((calculated - measured) / measured)^2)), calculated[k]
+// belonging to point k + 1.
+double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data);
 
 }  // namespace kestrava

@@ -4,39 +4,27 @@
 #include <optional>
 #include <vector>
 
+#include "inversion/levenberg_marquardt.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
 
-enum class StopReason {
-  ParameterChange,   // a step changed no free parameter by more than the tolerance
-  MisfitChange,      // a step lowered the misfit by less than the tolerance
-  IterationLimit,    // maxIterations steps taken
-  NoImprovement,     // no step lowers the misfit, however strongly damped
-  NoFreeParameters,  // every parameter fixed: the start model is the result
-};
-
-// "parameter change below tolerance" ...: for people.
-const char* StopReasonText(StopReason reason) noexcept;
-// "parameter_change", "misfit_change", "iteration_limit", "no_improvement",
-// "no_free_parameters": for JSON and scripts.
-const char* StopReasonKey(StopReason reason) noexcept;
-
 // Linearised uncertainty of a positive quantity q as a multiplicative factor
 // f = exp(standard deviation of ln q): q is known within [q / f, q * f].
-// 1 for a fixed parameter; capped at kUnresolvedFactor where the data do not
-// determine the quantity at all. From sigma^2 (J^T J)^-1 at the end with
-// sigma^2 = logMisfit / (points - free parameters); with no points to spare
-// the noise is unknown and every free quantity counts as unresolved.
+// 1 for a fixed parameter; nothing where the data do not determine the
+// quantity (a factor beyond kUnresolvedFactor says nothing either). From
+// sigma^2 (J^T J)^-1 at the end with sigma^2 = logMisfit / (points - free
+// parameters); with no points to spare the noise is unknown and every free
+// quantity counts as unresolved.
 inline constexpr double kUnresolvedFactor = 1e6;
 
 struct FittedLayer {
   double resistivity = 0;
-  double resistivityFactor = 1;
+  std::optional<double> resistivityFactor;
   bool resistivityFixed = false;
   bool resistivityAtBound = false;  // ended on (within 1e-9 relative of) a bound
 
-  // Nothing for the half-space.
+  // Nothing for the half-space (its thickness factor is nothing too).
   std::optional<double> thickness;
   std::optional<double> thicknessFactor;
   bool thicknessFixed = false;
@@ -45,7 +33,7 @@ struct FittedLayer {
   double depth = 0;  // depth (m) to the top of the layer
   // The factor of the depth, from the covariance of the thicknesses above:
   // ln depth moves by sum (h_i / depth) d ln h_i. 1 at the surface.
-  double depthFactor = 1;
+  std::optional<double> depthFactor = 1.0;
 
   // Dar Zarrouk parameters of a layer above the half-space: longitudinal
   // conductance S = h / rho (siemens) and transverse resistance T = h * rho
@@ -59,7 +47,7 @@ struct FittedLayer {
 struct FitResult {
   TLayerModel model{1};             // the half-space's thickness is kHalfSpaceThickness
   std::vector<FittedLayer> layers;  // layers[i] is layer i + 1
-  std::vector<double> calculated;   // apparent resistivity of the model at each point
+  std::vector<double> calculated;   // apparent resistivity of the model at point k + 1 at index k
   // 100 * sqrt(mean(((calc - meas) / meas)^2)): the relative misfit in percent.
   double rmsPercent = 0;
   // Sum of squared log residuals (ln calc - ln meas)^2: what the fit minimises.

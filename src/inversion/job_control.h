@@ -21,4 +21,25 @@ class FitCancelled : public std::runtime_error {
   FitCancelled() : std::runtime_error("Cancelled") {}
 };
 
+// Counts the steps of a job (fits, refits) and reports each to its JobControl.
+class JobProgress {
+ public:
+  JobProgress(const JobControl& control, int total) : control_(control), total_(total) {}
+
+  // Throws FitCancelled when a stop was requested.
+  void CheckStop() const {
+    if (control_.stop.stop_requested()) throw FitCancelled();
+  }
+  void Advance(int steps = 1) {
+    done_ += steps;
+    if (control_.progress) control_.progress(done_, total_);
+  }
+  int Done() const noexcept { return done_; }
+
+ private:
+  const JobControl& control_;
+  int total_;
+  int done_ = 0;
+};
+
 }  // namespace kestrava

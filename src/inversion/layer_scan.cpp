@@ -5,20 +5,15 @@
 #include <limits>
 
 #include "inversion/automatic_starts.h"
-#include "inversion/fit_runner.h"
-#include "inversion/request_check.h"
-#include "inversion/sounding_jacobian.h"
 
 namespace kestrava {
 
 namespace {
 
-constexpr int kFewestScanLayers = 2;
-
-FitRequest FreeRequest(const SoundingPoints& points, const FitOptions& options, int layers,
+FitRequest FreeRequest(const TSoundingData& data, const LevenbergMarquardt::Options& options, int layers,
                        const std::vector<ScanBound>& bounds) {
   FitRequest request;
-  request.points = points;
+  request.data = data;
   request.start = TLayerModel(layers);
   request.options = options;
   const std::vector<ParameterId> parameters = ModelParameters(layers);
@@ -38,15 +33,15 @@ double BayesianInformationCriterion(double logMisfit, int points, int parameters
 
 }  // namespace
 
-LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options, const JobControl& control,
-                          const std::vector<ScanBound>& bounds) {
-  CheckFitRequest(FreeRequest(points, options, kFewestScanLayers, bounds), FreeStartValues::NotRead);
+LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::Options& options,
+                          const JobControl& control, const std::vector<ScanBound>& bounds) {
+  CheckFitRequest(FreeRequest(data, options, kFewestScanLayers, bounds), FreeStartValues::NotRead);
 
   std::vector<FitRequest> requests;
   std::vector<std::vector<TLayerModel>> starts;
   int total = 0;
-  for (int layers = kFewestScanLayers; layers <= kMaxFitLayers && 2 * layers - 1 <= points.Count(); ++layers) {
-    requests.push_back(FreeRequest(points, options, layers, bounds));
+  for (int layers = kFewestScanLayers; layers <= kMaxLayers && 2 * layers - 1 <= data.Count(); ++layers) {
+    requests.push_back(FreeRequest(data, options, layers, bounds));
     // Bounds on the parameters of more layers are checked with them.
     CheckFitRequest(requests.back(), FreeStartValues::NotRead);
     starts.push_back(AutomaticStarts(requests.back()));
@@ -61,7 +56,7 @@ LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& option
     entry.layerCount = requests[c].start.LayerCount();
     entry.fit = FitBestOf(requests[c], starts[c], progress);
     entry.rmsPercent = entry.fit.rmsPercent;
-    entry.bic = BayesianInformationCriterion(entry.fit.logMisfit, points.Count(), 2 * entry.layerCount - 1);
+    entry.bic = BayesianInformationCriterion(entry.fit.logMisfit, data.Count(), 2 * entry.layerCount - 1);
     if (entry.bic < lowest) {
       lowest = entry.bic;
       scan.suggestedLayerCount = entry.layerCount;

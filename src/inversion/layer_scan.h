@@ -1,12 +1,15 @@
 #pragma once
-// How many layers the data support: automatic fits for 2 ... 7 layers,
-// compared by the Bayesian information criterion.
+// How many layers the data support: automatic fits for 2 ... kMaxLayers
+// layers, compared by the Bayesian information criterion.
 #include <optional>
 #include <vector>
 
 #include "inversion/fit.h"
 
 namespace kestrava {
+
+// The fewest layers the scan tries: one layer has no boundary to find.
+inline constexpr int kFewestScanLayers = 2;
 
 struct LayerCountFit {
   int layerCount = 0;
@@ -17,8 +20,8 @@ struct LayerCountFit {
 };
 
 struct LayerScan {
-  // One entry per layer count from 2 to 7 that has no more parameters than
-  // there are points, in increasing order.
+  // One entry per layer count from kFewestScanLayers to kMaxLayers that has
+  // no more parameters than there are points, in increasing order.
   std::vector<LayerCountFit> fits;
   int suggestedLayerCount = 0;  // the count of lowest BIC
 };
@@ -33,7 +36,7 @@ struct ScanBound {
 
 // Throws FitRefused when not even two layers can be fitted, or when a bound
 // is refused (FitRefusal::BadBounds), FitCancelled on stop.
-LayerScan ScanLayerCounts(const SoundingPoints& points, const FitOptions& options = {},
+LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::Options& options = {},
                           const JobControl& control = {}, const std::vector<ScanBound>& bounds = {});
 
 }  // namespace kestrava

@@ -1,45 +1,66 @@
 #include "inversion/levenberg_marquardt.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
+#include <limits>
 
 #include <Eigen/Cholesky>
 
-#include "model/floating_point_check.h"
-
 namespace kestrava {
 
-namespace {
+const char* StopReasonText(StopReason reason) noexcept {
+  switch (reason) {
+    case StopReason::ParameterChange: return "parameter change below tolerance";
+    case StopReason::MisfitChange: return "misfit change below tolerance";
+    case StopReason::IterationLimit: return "iteration limit reached";
+    case StopReason::NoImprovement: return "no step lowers the misfit";
+    case StopReason::NoFreeParameters: return "no free parameters";
+  }
+  return "";
+}
 
-// The Gauss-Newton system at the current point, with the parameters that the
-// bounds hold left out.
-struct StepSystem {
-  Eigen::MatrixXd jtj;
-  Eigen::VectorXd gradient;    // J^T r: half the gradient of the misfit
-  std::vector<int> moving;     // free parameters the step may change
-};
+const char* StopReasonKey(StopReason reason) noexcept {
+  switch (reason) {
+    case StopReason::ParameterChange: return "parameter_change";
+    case StopReason::MisfitChange: return "misfit_change";
+    case StopReason::IterationLimit: return "iteration_limit";
+    case StopReason::NoImprovement: return "no_improvement";
+    case StopReason::NoFreeParameters: return "no_free_parameters";
+  }
+  return "";
+}
 
-StepSystem SystemAt(const LevenbergMarquardtOutcome& at, const FitProblem& problem) {
+ParameterBox ParameterBox::Unbounded(int parameters) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  return {Eigen::VectorXd::Constant(parameters, -kInfinity), Eigen::VectorXd::Constant(parameters, kInfinity)};
+}
+
+void LevenbergMarquardt::TrustRegion::Succeeded(double gainRatio, double maxRadius) {
+  const double g = 2 * gainRatio - 1;
+  radius = std::min(maxRadius, radius / std::max(1.0 / 3.0, 1.0 - g * g * g));
+  shrinkFactor = 2;
+}
+
+void LevenbergMarquardt::TrustRegion::Failed() {
+  radius /= shrinkFactor;
+  shrinkFactor *= 2;
+}
+
+LevenbergMarquardt::StepSystem LevenbergMarquardt::SystemAt(const LeastSquaresEvaluation& at,
+                                                            const Eigen::VectorXd& x, const ParameterBox& box) {
   StepSystem system;
-  const Eigen::MatrixXd& jacobian = at.evaluation.jacobian;
-  system.jtj = jacobian.transpose() * jacobian;
-  system.gradient = jacobian.transpose() * at.evaluation.residuals;
-  for (int j = 0; j < problem.FreeCount(); ++j) {
+  system.jtj = at.jacobian.transpose() * at.jacobian;
+  system.gradient = at.jacobian.transpose() * at.residuals;
+  for (Eigen::Index j = 0; j < x.size(); ++j) {
     // Descent lowers a parameter whose gradient is positive: at its lower
     // bound that leads out of the box, so it stays (likewise at the upper).
-    const bool heldLow = at.x[j] <= problem.Lower()[j] && system.gradient[j] > 0;
-    const bool heldHigh = at.x[j] >= problem.Upper()[j] && system.gradient[j] < 0;
-    if (!heldLow && !heldHigh) system.moving.push_back(j);
+    const bool heldLow = x[j] <= box.lower[j] && system.gradient[j] > 0;
+    const bool heldHigh = x[j] >= box.upper[j] && system.gradient[j] < 0;
+    if (!heldLow && !heldHigh) system.moving.push_back(static_cast<int>(j));
   }
   return system;
 }
 
-// Solves (J^T J + damping * D) step = -J^T r over the moving parameters, D the
-// clamped diagonal of J^T J. False when the system cannot be solved (not
-// positive definite, or a floating-point fault).
-bool SolveDampedStep(const StepSystem& system, double damping, const DampingOptions& options,
-                     Eigen::VectorXd& step) {
+bool LevenbergMarquardt::SolveDampedStep(const StepSystem& system, double damping, Eigen::VectorXd& step) const {
   const int moving = static_cast<int>(system.moving.size());
   step.setZero();
   if (moving == 0) return true;
@@ -49,7 +70,7 @@ bool SolveDampedStep(const StepSystem& system, double damping, const DampingOpti
   for (int a = 0; a < moving; ++a) {
     const int ja = system.moving[static_cast<std::size_t>(a)];
     for (int b = 0; b < moving; ++b) matrix(a, b) = system.jtj(ja, system.moving[static_cast<std::size_t>(b)]);
-    matrix(a, a) += damping * std::clamp(system.jtj(ja, ja), options.minDiagonal, options.maxDiagonal);
+    matrix(a, a) += damping * std::clamp(system.jtj(ja, ja), options_.minDiagonal, options_.maxDiagonal);
     rightSide[a] = -system.gradient[ja];
   }
   const Eigen::LDLT<Eigen::MatrixXd> factorised(matrix);
@@ -64,98 +85,11 @@ bool SolveDampedStep(const StepSystem& system, double damping, const DampingOpti
   return true;
 }
 
-// The radius update of a trust region, stated once: after a successful step
-// the radius grows with the gain ratio (actual over predicted decrease), by up
-// to 3 for a perfect prediction; after a failed one it shrinks by a factor
-// that doubles with each failure in a row.
-struct TrustRegion {
-  double radius;
-  double shrinkFactor = 2;
-
-  void Succeeded(double gainRatio, double maxRadius) {
-    const double g = 2 * gainRatio - 1;
-    radius = std::min(maxRadius, radius / std::max(1.0 / 3.0, 1.0 - g * g * g));
-    shrinkFactor = 2;
-  }
-  void Failed() {
-    radius /= shrinkFactor;
-    shrinkFactor *= 2;
-  }
-};
-
-}  // namespace
-
-LevenbergMarquardtOutcome MinimiseMisfit(const FitProblem& problem, const Eigen::VectorXd& x0,
-                                         const FitOptions& options, const DampingOptions& damping) {
-  LevenbergMarquardtOutcome current;
-  current.x = x0;
-  problem.Evaluate(current.x, current.evaluation);
-  current.misfit = current.evaluation.residuals.squaredNorm();
-  if (problem.FreeCount() == 0) {
-    current.stopReason = StopReason::NoFreeParameters;
-    return current;
-  }
-
-  TrustRegion region{damping.initialTrustRegionRadius};
-  SoundingEvaluation trial;
-  Eigen::VectorXd step(problem.FreeCount());
-  StepSystem system = SystemAt(current, problem);
-  for (;;) {
-    if (current.iterations >= options.maxIterations) {
-      current.stopReason = StopReason::IterationLimit;
-      return current;
-    }
-    ++current.iterations;
-    const bool solved = SolveDampedStep(system, 1.0 / region.radius, damping, step);
-    const Eigen::VectorXd xTrial = (current.x + step).cwiseMax(problem.Lower()).cwiseMin(problem.Upper());
-    step = xTrial - current.x;
-    // A log-parameter's change is the parameter's relative change.
-    const double largestChange = step.cwiseAbs().maxCoeff();
-
-    bool accepted = false;
-    double trialMisfit = 0;
-    if (solved) {
-      try {
-        problem.Evaluate(xTrial, trial);
-        trialMisfit = trial.residuals.squaredNorm();
-        accepted = trialMisfit < current.misfit;
-      } catch (const FloatingPointError&) {
-        // Beyond what the arithmetic can carry: a step too far, damp more.
-      }
-    }
-
-    if (!accepted) {
-      if (solved && largestChange <= options.parameterTolerance) {
-        current.stopReason = StopReason::ParameterChange;
-        return current;
-      }
-      region.Failed();
-      if (region.radius < damping.minTrustRegionRadius) {
-        current.stopReason = StopReason::NoImprovement;
-        return current;
-      }
-      continue;
-    }
-
-    const double decrease = current.misfit - trialMisfit;
-    const double predicted =
-        current.misfit - (current.evaluation.residuals + current.evaluation.jacobian * step).squaredNorm();
-    const double gainRatio = predicted > 0 ? decrease / std::max(predicted, decrease * 1e-12) : 0;
-    region.Succeeded(gainRatio, damping.maxTrustRegionRadius);
-    const double previousMisfit = current.misfit;
-    current.x = xTrial;
-    current.misfit = trialMisfit;
-    std::swap(current.evaluation, trial);
-    if (largestChange <= options.parameterTolerance) {
-      current.stopReason = StopReason::ParameterChange;
-      return current;
-    }
-    if (decrease <= options.misfitTolerance * previousMisfit) {
-      current.stopReason = StopReason::MisfitChange;
-      return current;
-    }
-    system = SystemAt(current, problem);
-  }
+double LevenbergMarquardt::GainRatio(const LeastSquaresEvaluation& at, double cost, double decrease,
+                                     const Eigen::VectorXd& step) {
+  const double predicted = cost - (at.residuals + at.jacobian * step).squaredNorm();
+  // A decrease far beyond a tiny prediction still counts as a good one.
+  return predicted > 0 ? decrease / std::max(predicted, decrease * 1e-12) : 0;
 }
 
 }  // namespace kestrava

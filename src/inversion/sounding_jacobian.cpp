@@ -6,6 +6,7 @@
 
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
+#include "model/spacing_apparent_resistivity.h"
 #include "model/vector_state.h"
 
 namespace kestrava {
@@ -22,7 +23,7 @@ using Samples = std::array<double, kFilterLength>;
 
 double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
   const int n = model.LayerCount();
-  assert(n >= 1 && n <= kMaxFitLayers);
+  assert(n >= 1 && n <= kMaxLayers);
   assert(logGradient.size() == static_cast<std::size_t>(2 * n - 1));
 
   ClearUpperVectorState();
@@ -40,8 +41,8 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
   // All are bounded by the layer's own numbers (|a|, |u| < 1), so nothing
   // overflows where the transform itself does not.
-  std::array<Samples, kMaxFitLayers - 1> towardsBelow;
-  std::array<Samples, kMaxFitLayers - 1> towardsThickness;
+  std::array<Samples, kMaxLayers - 1> towardsBelow;
+  std::array<Samples, kMaxLayers - 1> towardsThickness;
 
   Samples t;
   t.fill(model.Resistivity(n));
@@ -69,7 +70,7 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
 
   // rho_a = sum_k w_k T_k, so d rho_a = sum_k w_k T_k d ln T_k; the sweep
   // carries w_k T_k d ln T_1 / d ln T_i down from the surface.
-  std::array<double, 2 * kMaxFitLayers - 1> gradient{};
+  std::array<double, 2 * kMaxLayers - 1> gradient{};
   double* const rhoGradient = gradient.data();
   double* const thicknessGradient = gradient.data() + n;
   for (std::size_t k = 0; k < t.size(); ++k) {
@@ -85,6 +86,22 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   }
   for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] = gradient[j] / sum;
   return check.Finish(sum);
+}
+
+double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                         std::span<double> logGradient) {
+  const SpacingQuadrature rule(spacing);
+  // The ideal point's own gradient, not a sum of one term: bit for bit what
+  // the fit has always used.
+  if (rule.IsIdeal()) return ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
+  std::array<double, 2 * kMaxLayers - 1> nodeGradient;
+  const std::span<double> node(nodeGradient.data(), logGradient.size());
+  SpacingLogGradientSum sum(logGradient);
+  for (int i = 0; i < rule.NodeCount(); ++i) {
+    const QuadratureNode at = rule.Node(i);
+    sum.Add(at.weight, ApparentResistivityAndLogGradient(model, at.spacing, node), node);
+  }
+  return sum.Finish();
 }
 
 }  // namespace kestrava

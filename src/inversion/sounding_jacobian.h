@@ -3,17 +3,23 @@
 // derivatives, for the fit's Jacobian.
 #include <span>
 
+#include "data/sounding_data.h"
+#include "model/electrode_spacing.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
 
-// The most layers the fit handles; bounds the work arrays of the derivative.
-inline constexpr int kMaxFitLayers = 7;
+// The spacing of point 1 ... data.Count() of a data set.
+inline ElectrodeSpacing SpacingOf(const TSoundingData& data, int point) {
+  return {data.AB2(point), data.MN2(point)};
+}
 
-// Returns ApparentResistivity(model, ab2) bit for bit (the same operations on
-// the same operands in the same order) and writes d ln(rho_a) / d ln(p) for
-// every parameter p of the model into logGradient, in fit order: rho1 ... rhon,
-// h1 ... hn-1 (2n - 1 values). The model has 1 ... kMaxFitLayers layers.
+// The ideal Schlumberger value at half-spacing ab2 with its exact
+// derivatives. Returns ApparentResistivity(model, ab2) bit for bit (the same
+// operations on the same operands in the same order) and writes
+// d ln(rho_a) / d ln(p) for every parameter p of the model into logGradient, in
+// fit order: rho1 ... rhon, h1 ... hn-1 (2n - 1 values). The model has
+// 1 ... kMaxLayers layers.
 //
 // The derivatives are carried through the layer recurrence: each layer's step
 // records how its transform depends on the transform below it and on its own
@@ -21,5 +27,15 @@ inline constexpr int kMaxFitLayers = 7;
 // from the surface down chains those factors. Throws FloatingPointError where
 // ApparentResistivity would, and where only a derivative faults.
 double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient);
+
+// Every apparent resistivity a fit computes comes from here: the one place
+// that knows how the electrodes of a point are laid out. The value is
+// ApparentResistivity(model, spacing) bit for bit; a finite MN/2 (Wenner
+// included) takes the mean of the ideal curve over the potential dipole with
+// SpacingQuadrature, its gradient the same mean of the ideal gradients, and an
+// ideal point is the function above itself. Throws std::invalid_argument for a
+// geometry that is not physical (see SpacingQuadrature).
+double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                         std::span<double> logGradient);
 
 }  // namespace kestrava

@@ -35,6 +35,10 @@ class TLayerModel {
   std::vector<double> thickness_;
 };
 
+// The most layers a model has anywhere in the program: the window's layer
+// table offers 3 to this many, the fits and the command line 1 to this many.
+inline constexpr int kMaxLayers = 7;
+
 // The model the program starts with: 50, 10 and 80 ohm.m over 9 m and 45 m,
 // the half-space's thickness shown as 99999.
 TLayerModel DefaultLayerModel();

@@ -197,9 +197,9 @@ TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccess
   } cases[] = {
       {"resistivity not a number", nullptr, 1, 1, "ten", kParameterResistivityMessage},
       {"thickness not positive", nullptr, 0, 3, "0", kParameterThicknessMessage},
-      {"no data", "0\n", 0, 1, "50", FitRefusalMessage(FitRefusal::NoData)},
+      {"no data", "0\n", 0, 1, "50", " " + FitRefusalMessage(FitRefusal::NoData)},
       {"fewer points than free parameters", "3\n1 10 0\n10 20 0\n100 30 0\n", 0, 1, "50",
-       FitRefusalMessage(FitRefusal::TooFewPoints)},
+       " " + FitRefusalMessage(FitRefusal::TooFewPoints)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

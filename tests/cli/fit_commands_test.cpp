@@ -199,6 +199,22 @@ TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
   }
 }
 
+TEST(FitCommand, FactorsTheDataDoNotDetermineAreNoneAndNull) {
+  // As many points as free parameters: nothing is left to judge the noise by.
+  const std::string data = "3\n10 30 0\n100 60 0\n1000 90 0\n";
+  const CliRun json = RunCli({"fit", "--model", "30,90/20", "--json", "-"}, data);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json fit = Json::parse(json.out);
+  for (const char* key : {"resistivity_factor", "thickness_factor", "conductance_factor"})
+    EXPECT_TRUE(fit["layers"][0][key].is_null()) << key;
+  EXPECT_TRUE(fit["layers"][1]["depth_factor"].is_null());
+  const CliRun text = RunCli({"fit", "--model", "30,90/20", "-"}, data);
+  const std::vector<std::string> lines = SplitTextLines(text.out);
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines[2].find("1000000"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("none"), std::string::npos) << lines[2];
+}
+
 TEST(EquivalenceCommand, OneRangeAroundEachFreeParameter) {
   const Json result = RunJson({"equivalence", "--model", "50,10,80/9,45", "--fix", "rho3", "--json", "-"});
   EXPECT_EQ(result["tolerance"].get<double>(), 1.05);
@@ -213,6 +229,42 @@ TEST(EquivalenceCommand, OneRangeAroundEachFreeParameter) {
   EXPECT_EQ(result["fit"]["layers"].size(), 3u);
 }
 
+TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
+  // fit succeeds on these data; many refits of the search fault at their start.
+  const std::string data = "4\n1 1e-300 0\n10 1 0\n100 1e300 0\n1000 1 0\n";
+  ASSERT_EQ(RunCli({"fit", "--model", "1,1/10", "-"}, data).status, 0);
+  const CliRun run = RunCli({"equivalence", "--model", "1,1/10", "--json", "-"}, data);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["ranges"].size(), 3u);
+}
+
+TEST(EquivalenceCommand, MarksAnEndCutByAnotherParametersBound) {
+  // A thin resistive layer: the data know T = h2 * rho2, so rho2 can grow
+  // while h2 shrinks to its minimum of 1.5 m.
+  const CliRun calc = RunCli({"calc", "--model", "50,2000,50/20,2", "-"}, kExample);
+  ASSERT_EQ(calc.status, 0) << calc.err;
+  std::string data;
+  for (const std::string& line : SplitTextLines(calc.out)) {
+    std::istringstream fields(line);
+    std::string ab2, measured, calculated;
+    fields >> ab2 >> measured >> calculated;
+    data += calculated.empty() ? line + "\n" : ab2 + " " + calculated + " 0\n";
+  }
+  const std::vector<std::string> args = {"equivalence", "--model", "60,300,60/10,5", "--min", "h2=1.5", "-"};
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.end() - 1, "--json");
+  const CliRun json = RunCli(jsonArgs, data);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json rho2 = Json::parse(json.out)["ranges"][1];
+  EXPECT_EQ(rho2["parameter"], "rho2");
+  EXPECT_TRUE(rho2["high_open"].get<bool>());
+  const CliRun text = RunCli(args, data);
+  bool marked = false;
+  for (const std::string& line : SplitTextLines(text.out))
+    marked = marked || (line.rfind("rho2", 0) == 0 && line.find('>') != std::string::npos);
+  EXPECT_TRUE(marked) << text.out;
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
@@ -221,7 +273,7 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "No data to fit"},
+    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "kestrava-cli: No data to fit\n"},
     {"bad data", {"fit", "--layers", "2", "-"}, "1\nx 1 0\n", "<stdin>:2: Error reading AB/2 data"},
     {"model and layers", {"fit", "--model", "50", "--layers", "2", "-"}, nullptr, "Exactly 1 option"},
     {"neither model nor layers", {"fit", "-"}, nullptr, "Exactly 1 option"},
@@ -238,9 +290,9 @@ const Refusal kRefusals[] = {
     {"layers of no data", {"layers", "-"}, "0\n", "No data to fit"},
 };
 
-class FitRefusal : public testing::TestWithParam<Refusal> {};
+class FitCommandRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(FitRefusal, PrintsTheReasonAndNothingOnStandardOutput) {
+TEST_P(FitCommandRefusal, PrintsTheReasonAndNothingOnStandardOutput) {
   const Refusal& c = GetParam();
   const CliRun run = RunCli(c.args, c.input ? c.input : kExample);
   EXPECT_NE(run.status, 0);
@@ -248,7 +300,7 @@ TEST_P(FitRefusal, PrintsTheReasonAndNothingOnStandardOutput) {
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FitRefusal, testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Inputs, FitCommandRefusal, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<Refusal>& info) { return test::TestNameOf(info.param.name); });
 
 }  // namespace

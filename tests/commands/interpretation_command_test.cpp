@@ -42,8 +42,7 @@ TEST(ReadFitRequest, ReadsStartValuesAndFixedFlagsWithTheHalfSpaceThicknessAsCal
                                    ThreePoints(), StartValues::All);
   ASSERT_TRUE(std::holds_alternative<FitRequest>(read));
   const FitRequest& request = std::get<FitRequest>(read);
-  EXPECT_EQ(request.points.ab2, (std::vector<double>{1, 10, 100}));
-  EXPECT_EQ(request.points.measured, (std::vector<double>{50, 20, 80}));
+  EXPECT_EQ(request.data, ThreePoints());
   TLayerModel expected = DefaultLayerModel();
   expected.SetThickness(3, kHalfSpaceThickness);
   EXPECT_EQ(request.start, expected);

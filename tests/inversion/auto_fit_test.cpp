@@ -15,8 +15,8 @@ using test::NoiseFreeSounding;
 using test::NoisySounding;
 using test::RequestFrom;
 
-FitRequest AutomaticRequest(const SoundingPoints& points, int layers) {
-  return RequestFrom(points, TLayerModel(layers));  // free start values 0: not read
+FitRequest AutomaticRequest(const TSoundingData& data, int layers) {
+  return RequestFrom(data, TLayerModel(layers));  // free start values 0: not read
 }
 
 TEST(AutoFit, RecoversModelsFromNoiseFreeDataWithoutAStart) {
@@ -30,13 +30,8 @@ TEST(AutoFit, RecoversModelsFromNoiseFreeDataWithoutAStart) {
 }
 
 TEST(AutoFit, FitsTheBuiltInExampleWithThreeLayers) {
-  SoundingPoints points;
-  for (int k = 1; k <= kExampleCount; ++k) {
-    points.ab2.push_back(ExampleAB2(k));
-    points.measured.push_back(ExampleResistivity(k));
-  }
   // The example was made from a three-layer earth and written to two decimals.
-  EXPECT_LT(AutoFit(AutomaticRequest(points, 3)).rmsPercent, 0.5);
+  EXPECT_LT(AutoFit(AutomaticRequest(ExampleSoundingData(), 3)).rmsPercent, 0.5);
 }
 
 TEST(AutoFit, KeepsFixedStartValuesAndReadsNoFreeOnes) {

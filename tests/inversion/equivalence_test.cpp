@@ -28,10 +28,7 @@ EquivalenceCase Case(const TLayerModel& truth, const TLayerModel& start, std::ui
 double RefitRms(FitRequest request, const FitResult& best, ParameterId id, double value) {
   request.start = best.model;
   request.SetSetup(id, {true, std::nullopt, std::nullopt});
-  if (id.kind == ParameterKind::Resistivity)
-    request.start.SetResistivity(id.layer, value);
-  else
-    request.start.SetThickness(id.layer, value);
+  SetParameterValue(request.start, id, value);
   return FitModel(request).rmsPercent;
 }
 
@@ -41,7 +38,7 @@ TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
   ASSERT_EQ(ranges.size(), 5u);
   EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 1}));
   EXPECT_EQ(ranges[4].parameter, (ParameterId{ParameterKind::Thickness, 2}));
-  const double target = c.best.rmsPercent * 1.05;
+  const double target = c.best.rmsPercent * EquivalenceOptions{}.tolerance;
   for (const EquivalenceRange& range : ranges) {
     const std::string name = ParameterName(range.parameter);
     EXPECT_LT(range.low, range.best) << name;
@@ -78,6 +75,41 @@ TEST(EquivalenceRanges, SkipFixedParametersAndReportOpenEndsAtTheBounds) {
   const EquivalenceRange& h2 = ranges[3];
   EXPECT_TRUE(h2.lowOpen);
   EXPECT_EQ(h2.low, 1.5);
+}
+
+TEST(EquivalenceRanges, MarkAnEndOpenWhereAnotherParameterRanIntoItsBound) {
+  // The data know T = h2 * rho2 of the thin layer: rho2 can grow while h2
+  // shrinks, until h2 meets its minimum. Beyond that the data would still
+  // allow more; the bound does not.
+  EquivalenceCase c = Case(Model({50, 2000, 50}, {20, 2}), Model({60, 300, 60}, {10, 5}), 3);
+  c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
+  c.best = FitModel(c.request);
+  ASSERT_FALSE(c.best.layers[1].thicknessAtBound);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const EquivalenceRange& rho1 = ranges[0];
+  const EquivalenceRange& rho2 = ranges[1];
+  const double bestT = c.best.model.Resistivity(2) * c.best.model.Thickness(2);
+  EXPECT_NEAR(rho2.high * 1.5 / bestT, 1, 0.01);
+  EXPECT_TRUE(rho2.highOpen);
+  // The well determined top layer pushes h2 onto its bound too when it is
+  // moved too far, but no bound would let it go further: its ends stay closed.
+  EXPECT_FALSE(rho1.lowOpen || rho1.highOpen);
+}
+
+TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
+  // No model comes near both 1e-300 and 1e300 ohm.m, and many refits of
+  // these data fault at their start: each such refit fits nothing, the
+  // search goes on.
+  const FitRequest request =
+      RequestFrom(test::Sounding({1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}), Model({1, 1}, {10}));
+  const FitResult best = FitModel(request);
+  std::vector<EquivalenceRange> ranges;
+  ASSERT_NO_THROW(ranges = EquivalenceRanges(request, best));
+  ASSERT_EQ(ranges.size(), 3u);
+  for (const EquivalenceRange& range : ranges) {
+    EXPECT_LE(range.low, range.best) << ParameterName(range.parameter);
+    EXPECT_GE(range.high, range.best) << ParameterName(range.parameter);
+  }
 }
 
 TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {

@@ -23,6 +23,9 @@ constexpr double kNoiseFreeRmsPercent = 0.01;
 constexpr double kRecoveryTolerance = 1e-3;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(std::optional<double> a, std::optional<double> b) {
+  return a.has_value() == b.has_value() && (!a || SameBits(*a, *b));
+}
 
 void ExpectSameFit(const FitResult& a, const FitResult& b) {
   EXPECT_EQ(a.model, b.model);
@@ -34,8 +37,8 @@ void ExpectSameFit(const FitResult& a, const FitResult& b) {
   ASSERT_EQ(a.layers.size(), b.layers.size());
   for (std::size_t i = 0; i < a.layers.size(); ++i) {
     EXPECT_TRUE(SameBits(a.layers[i].resistivityFactor, b.layers[i].resistivityFactor));
-    EXPECT_EQ(a.layers[i].thicknessFactor, b.layers[i].thicknessFactor);
-    EXPECT_EQ(a.layers[i].conductanceFactor, b.layers[i].conductanceFactor);
+    EXPECT_TRUE(SameBits(a.layers[i].thicknessFactor, b.layers[i].thicknessFactor));
+    EXPECT_TRUE(SameBits(a.layers[i].conductanceFactor, b.layers[i].conductanceFactor));
   }
 }
 
@@ -65,16 +68,17 @@ TEST(FitModel, RecoversResolvedModelsFromNoiseFreeData) {
 }
 
 TEST(FitModel, ReportsTheCurveApparentResistivityDrawsAndItsMisfit) {
-  const SoundingPoints points = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 7);
-  const FitResult fit = FitModel(RequestFrom(points, Model({40, 20, 60}, {5, 30})));
-  ASSERT_EQ(fit.calculated.size(), points.ab2.size());
+  const TSoundingData data = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 7);
+  const FitResult fit = FitModel(RequestFrom(data, Model({40, 20, 60}, {5, 30})));
+  ASSERT_EQ(fit.calculated.size(), static_cast<std::size_t>(data.Count()));
   double relative = 0, logMisfit = 0;
-  for (std::size_t k = 0; k < points.ab2.size(); ++k) {
-    EXPECT_TRUE(SameBits(fit.calculated[k], ApparentResistivity(fit.model, points.ab2[k])));
-    relative += std::pow((fit.calculated[k] - points.measured[k]) / points.measured[k], 2);
-    logMisfit += std::pow(std::log(fit.calculated[k]) - std::log(points.measured[k]), 2);
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double calculated = fit.calculated[static_cast<std::size_t>(point - 1)];
+    EXPECT_TRUE(SameBits(calculated, ApparentResistivity(fit.model, data.AB2(point))));
+    relative += std::pow((calculated - data.Measured(point)) / data.Measured(point), 2);
+    logMisfit += std::pow(std::log(calculated) - std::log(data.Measured(point)), 2);
   }
-  EXPECT_DOUBLE_EQ(fit.rmsPercent, 100 * std::sqrt(relative / static_cast<double>(points.ab2.size())));
+  EXPECT_DOUBLE_EQ(fit.rmsPercent, 100 * std::sqrt(relative / static_cast<double>(data.Count())));
   EXPECT_DOUBLE_EQ(fit.logMisfit, logMisfit);
   EXPECT_EQ(fit.freeParameters, 5);
   EXPECT_EQ(fit.layers[0].depth, 0);
@@ -95,8 +99,9 @@ TEST(FitModel, FitsNoisyDataToAboutTheNoiseLevel) {
       // The default model's layers are well resolved: small factors that cover the truth.
       for (int i = 1; i <= 3; ++i) {
         const FittedLayer& layer = fit.layers[static_cast<std::size_t>(i - 1)];
-        EXPECT_LT(layer.resistivityFactor, 1.5);
-        EXPECT_LT(std::abs(std::log(layer.resistivity / truth.Resistivity(i))), 4 * std::log(layer.resistivityFactor))
+        ASSERT_TRUE(layer.resistivityFactor) << "rho" << i;
+        EXPECT_LT(*layer.resistivityFactor, 1.5);
+        EXPECT_LT(std::abs(std::log(layer.resistivity / truth.Resistivity(i))), 4 * std::log(*layer.resistivityFactor))
             << "rho" << i;
       }
     }
@@ -110,16 +115,17 @@ TEST(FitModel, FindsTheTransverseResistanceOfAThinLayerButNotItsResistivityOrThi
   const FittedLayer& thin = fit.layers[1];
   EXPECT_NEAR(*thin.transverseResistance / 4000, 1, 0.05);
   EXPECT_LT(*thin.transverseResistanceFactor, 1.2);
-  EXPECT_GT(thin.resistivityFactor, 5);
-  EXPECT_GT(*thin.thicknessFactor, 5);
-  EXPECT_GT(*thin.conductanceFactor, 5);
+  // Not determined at all counts as more than 5 too.
+  EXPECT_GT(thin.resistivityFactor.value_or(HUGE_VAL), 5);
+  EXPECT_GT(thin.thicknessFactor.value_or(HUGE_VAL), 5);
+  EXPECT_GT(thin.conductanceFactor.value_or(HUGE_VAL), 5);
 }
 
 TEST(FitModel, GivesDepthFactorsFromTheThicknessesAbove) {
   const FitResult fit =
       FitModel(RequestFrom(NoisySounding(Model({100, 20, 300, 50}, {4, 12, 40}), 0.02, 7), Model({80, 30, 200, 60}, {3, 10, 30})));
-  EXPECT_EQ(fit.layers[0].depthFactor, 1);  // the surface
-  EXPECT_EQ(fit.layers[1].depthFactor, *fit.layers[0].thicknessFactor);
+  EXPECT_EQ(fit.layers[0].depthFactor, 1.0);  // the surface
+  EXPECT_EQ(fit.layers[1].depthFactor, fit.layers[0].thicknessFactor);
   for (std::size_t i = 2; i < fit.layers.size(); ++i) {
     SCOPED_TRACE(i);
     // The deviation of a weighted sum is at most the weighted sum of the
@@ -127,8 +133,9 @@ TEST(FitModel, GivesDepthFactorsFromTheThicknessesAbove) {
     double bound = 0;
     for (std::size_t k = 0; k < i; ++k)
       bound += *fit.layers[k].thickness / fit.layers[i].depth * std::log(*fit.layers[k].thicknessFactor);
-    EXPECT_GT(fit.layers[i].depthFactor, 1);
-    EXPECT_LE(std::log(fit.layers[i].depthFactor), bound * (1 + 1e-12));
+    ASSERT_TRUE(fit.layers[i].depthFactor);
+    EXPECT_GT(*fit.layers[i].depthFactor, 1);
+    EXPECT_LE(std::log(*fit.layers[i].depthFactor), bound * (1 + 1e-12));
   }
 }
 
@@ -143,8 +150,8 @@ TEST(FitModel, KeepsFixedParametersBitForBit) {
   EXPECT_TRUE(SameBits(fit.model.Thickness(1), fixedH));
   EXPECT_TRUE(fit.layers[1].resistivityFixed);
   EXPECT_TRUE(fit.layers[0].thicknessFixed);
-  EXPECT_EQ(fit.layers[1].resistivityFactor, 1);
-  EXPECT_EQ(fit.layers[0].thicknessFactor, 1);
+  EXPECT_EQ(fit.layers[1].resistivityFactor, 1.0);
+  EXPECT_EQ(fit.layers[0].thicknessFactor, 1.0);
   EXPECT_FALSE(fit.layers[0].resistivityFixed);
   EXPECT_EQ(fit.freeParameters, 3);
 }
@@ -176,10 +183,10 @@ TEST(FitModel, KeepsWithinTheBoundsAndFlagsAResultOnOne) {
 }
 
 TEST(FitModel, WithNoPointsToSpareCallsEveryParameterUnresolved) {
-  const SoundingPoints points{{10, 100, 1000}, {30, 60, 90}};
-  const FitResult fit = FitModel(RequestFrom(points, Model({30, 90}, {20})));
-  EXPECT_EQ(fit.layers[0].resistivityFactor, kUnresolvedFactor);
-  EXPECT_EQ(*fit.layers[0].thicknessFactor, kUnresolvedFactor);
+  const FitResult fit = FitModel(RequestFrom(test::Sounding({10, 100, 1000}, {30, 60, 90}), Model({30, 90}, {20})));
+  EXPECT_FALSE(fit.layers[0].resistivityFactor);
+  EXPECT_FALSE(fit.layers[0].thicknessFactor);
+  EXPECT_TRUE(fit.layers[0].thickness);
 }
 
 TEST(FitModel, StopsAtTheIterationLimit) {
@@ -199,9 +206,9 @@ TEST(FitModel, GivesTheSameResultForTheSameRequest) {
 TEST(FitModel, RefusesAStartModelThatCannotBeComputedAtTheSpacings) {
   // At the smallest subnormal AB/2 the filter's first abscissa overflows: no
   // model can be computed there, neither the given start nor an automatic one.
-  SoundingPoints points = NoiseFreeSounding(Model({50, 10, 80}, {9, 45}));
-  points.ab2[0] = std::numeric_limits<double>::denorm_min();
-  const FitRequest request = RequestFrom(points, Model({50, 10, 80}, {9, 45}));
+  TSoundingData data = NoiseFreeSounding(Model({50, 10, 80}, {9, 45}));
+  data = test::WithPoint(data, 1, std::numeric_limits<double>::denorm_min(), data.Measured(1));
+  const FitRequest request = RequestFrom(data, Model({50, 10, 80}, {9, 45}));
   for (const bool automatic : {false, true}) {
     SCOPED_TRACE(automatic ? "AutoFit" : "FitModel");
     try {
@@ -209,7 +216,7 @@ TEST(FitModel, RefusesAStartModelThatCannotBeComputedAtTheSpacings) {
       ADD_FAILURE() << "no refusal";
     } catch (const FitRefused& refused) {
       EXPECT_EQ(refused.Refusal(), FitRefusal::StartNotComputable);
-      EXPECT_STREQ(refused.what(), " The start model cannot be computed at these spacings");
+      EXPECT_STREQ(refused.what(), "The start model cannot be computed at these spacings");
     }
   }
 }
@@ -217,20 +224,11 @@ TEST(FitModel, RefusesAStartModelThatCannotBeComputedAtTheSpacings) {
 TEST(FitModel, ReportsAFiniteRmsForDataSpanningHundredsOfDecades) {
   // No model comes near both 1e-300 and 1e300 ohm.m: the relative misfit of
   // the small one is far beyond the doubles, squared or not.
-  const SoundingPoints points{{1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}};
-  const FitResult fit = FitModel(RequestFrom(points, Model({1, 1}, {10})));
+  const FitResult fit =
+      FitModel(RequestFrom(test::Sounding({1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}), Model({1, 1}, {10})));
   EXPECT_TRUE(std::isfinite(fit.rmsPercent));
   EXPECT_GT(fit.rmsPercent, 1e100);
   for (const double value : fit.calculated) EXPECT_TRUE(std::isfinite(value));
-}
-
-TEST(StopReason, HasATextAndAKeyForEachReason) {
-  EXPECT_STREQ(StopReasonKey(StopReason::ParameterChange), "parameter_change");
-  EXPECT_STREQ(StopReasonKey(StopReason::MisfitChange), "misfit_change");
-  EXPECT_STREQ(StopReasonKey(StopReason::IterationLimit), "iteration_limit");
-  EXPECT_STREQ(StopReasonKey(StopReason::NoImprovement), "no_improvement");
-  EXPECT_STREQ(StopReasonKey(StopReason::NoFreeParameters), "no_free_parameters");
-  EXPECT_STREQ(StopReasonText(StopReason::ParameterChange), "parameter change below tolerance");
 }
 
 }  // namespace

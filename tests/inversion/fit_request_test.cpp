@@ -36,9 +36,9 @@ TEST(ModelParameters, ListsResistivitiesThenThicknesses) {
 }
 
 TEST(DefaultBounds, ReachTwoDecadesBeyondTheMeasuredValuesAndTheDepthsTheSpacingsSee) {
-  const SoundingPoints points{{2, 5, 300}, {40, 8, 120}};
-  const Bounds rho = DefaultBounds(points, ParameterKind::Resistivity);
-  const Bounds h = DefaultBounds(points, ParameterKind::Thickness);
+  const TSoundingData data = test::Sounding({2, 5, 300}, {40, 8, 120});
+  const Bounds rho = DefaultBounds(data, ParameterKind::Resistivity);
+  const Bounds h = DefaultBounds(data, ParameterKind::Thickness);
   EXPECT_DOUBLE_EQ(rho.min, 0.08);
   EXPECT_DOUBLE_EQ(rho.max, 12000);
   EXPECT_DOUBLE_EQ(h.min, 0.2);
@@ -46,9 +46,9 @@ TEST(DefaultBounds, ReachTwoDecadesBeyondTheMeasuredValuesAndTheDepthsTheSpacing
 }
 
 TEST(DefaultBounds, StayFiniteAndOrderedForExtremeData) {
-  const SoundingPoints points{{1e-320, 1e308}, {1e-320, 1e308}};
+  const TSoundingData data = test::Sounding({1e-320, 1e308}, {1e-320, 1e308});
   for (const ParameterKind kind : {ParameterKind::Resistivity, ParameterKind::Thickness}) {
-    const Bounds bounds = DefaultBounds(points, kind);
+    const Bounds bounds = DefaultBounds(data, kind);
     EXPECT_GT(bounds.min, 0);
     EXPECT_TRUE(std::isfinite(bounds.max));
     EXPECT_LE(bounds.min, bounds.max);
@@ -70,28 +70,26 @@ TEST(FitModel, RefusesEachUnsoundRequestWithItsMessage) {
     const char* message;
   } cases[] = {
       {"eight layers", [](FitRequest& r) { r.start = TLayerModel(8); }, FitRefusal::LayerCount,
-       " The fit needs 1 to 7 layers"},
-      {"no points", [](FitRequest& r) { r.points = {}; }, FitRefusal::NoData, " No data to fit"},
-      {"AB/2 of 0", [](FitRequest& r) { r.points.ab2[3] = 0; }, FitRefusal::BadPoint,
-       " Every point needs AB/2 and apparent resistivity above 0"},
-      {"negative measured value", [](FitRequest& r) { r.points.measured[0] = -1; }, FitRefusal::BadPoint,
-       " Every point needs AB/2 and apparent resistivity above 0"},
-      {"NaN measured value", [](FitRequest& r) { r.points.measured[5] = NAN; }, FitRefusal::BadPoint,
-       " Every point needs AB/2 and apparent resistivity above 0"},
-      {"columns of different length", [](FitRequest& r) { r.points.measured.pop_back(); }, FitRefusal::BadPoint,
-       " Every point needs AB/2 and apparent resistivity above 0"},
+       "The fit needs 1 to 7 layers"},
+      {"no points", [](FitRequest& r) { r.data = {}; }, FitRefusal::NoData, "No data to fit"},
+      {"AB/2 of 0", [](FitRequest& r) { r.data = test::WithPoint(r.data, 4, 0, r.data.Measured(4)); },
+       FitRefusal::BadPoint, "Every point needs AB/2 and apparent resistivity above 0"},
+      {"negative measured value", [](FitRequest& r) { r.data = test::WithPoint(r.data, 1, r.data.AB2(1), -1); },
+       FitRefusal::BadPoint, "Every point needs AB/2 and apparent resistivity above 0"},
+      {"NaN measured value", [](FitRequest& r) { r.data = test::WithPoint(r.data, 6, r.data.AB2(6), NAN); },
+       FitRefusal::BadPoint, "Every point needs AB/2 and apparent resistivity above 0"},
       {"zero start thickness", [](FitRequest& r) { r.start.SetThickness(2, 0); }, FitRefusal::BadStartValue,
-       " Every start resistivity and thickness must be above 0"},
+       "Every start resistivity and thickness must be above 0"},
       {"infinite start resistivity", [](FitRequest& r) { r.start.SetResistivity(3, INFINITY); },
-       FitRefusal::BadStartValue, " Every start resistivity and thickness must be above 0"},
+       FitRefusal::BadStartValue, "Every start resistivity and thickness must be above 0"},
       {"bound of 0", [&](FitRequest& r) { r.SetSetup(rho1, {false, 0.0, std::nullopt}); }, FitRefusal::BadBounds,
-       " Every bound must be above 0 and no minimum above its maximum"},
+       "Every bound must be above 0 and no minimum above its maximum"},
       {"minimum above maximum", [&](FitRequest& r) { r.SetSetup(h2, {false, 50.0, 40.0}); }, FitRefusal::BadBounds,
-       " Every bound must be above 0 and no minimum above its maximum"},
+       "Every bound must be above 0 and no minimum above its maximum"},
       {"bounds beside the start", [&](FitRequest& r) { r.SetSetup(rho1, {false, 60.0, 70.0}); },
-       FitRefusal::BoundsExcludeStart, " A start value lies outside its bounds"},
-      {"fewer points than parameters", [](FitRequest& r) { r.points.ab2.resize(4), r.points.measured.resize(4); },
-       FitRefusal::TooFewPoints, " Fewer data points than free parameters"},
+       FitRefusal::BoundsExcludeStart, "A start value lies outside its bounds"},
+      {"fewer points than parameters", [](FitRequest& r) { r.data = test::FirstPoints(r.data, 4); },
+       FitRefusal::TooFewPoints, "Fewer data points than free parameters"},
   };
   for (const auto& c : cases) {
     FitRequest request = SoundRequest();
@@ -108,9 +106,8 @@ TEST(FitModel, RefusesEachUnsoundRequestWithItsMessage) {
 
 TEST(FitModel, RefusesInTheOrderOfTheRefusals) {
   FitRequest request = SoundRequest();
-  request.points.ab2.resize(2);
-  request.points.measured.resize(2);
-  request.points.measured[1] = 0;
+  request.data = test::FirstPoints(request.data, 2);
+  request.data = test::WithPoint(request.data, 2, request.data.AB2(2), 0);
   request.start.SetResistivity(1, -5);
   try {
     FitModel(request);
@@ -131,7 +128,7 @@ TEST(FitModel, ClampsAStartBeyondTheDefaultBoundsInsteadOfRefusing) {
   FitRequest request = SoundRequest();
   request.start.SetResistivity(1, 1e9);
   const FitResult fit = FitModel(request);
-  EXPECT_LE(fit.model.Resistivity(1), DefaultBounds(request.points, ParameterKind::Resistivity).max);
+  EXPECT_LE(fit.model.Resistivity(1), DefaultBounds(request.data, ParameterKind::Resistivity).max);
 }
 
 }  // namespace

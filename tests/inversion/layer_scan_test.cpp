@@ -33,27 +33,26 @@ TEST(ScanLayerCounts, SuggestsTheLayerCountOfTheEarthTheDataCameFrom) {
 }
 
 TEST(ScanLayerCounts, FitsOnlyLayerCountsWithNoMoreParametersThanPoints) {
-  const SoundingPoints points{{1, 3, 10, 30, 100, 300}, {10, 12, 30, 60, 80, 85}};
-  const LayerScan scan = ScanLayerCounts(points);
+  const LayerScan scan = ScanLayerCounts(test::Sounding({1, 3, 10, 30, 100, 300}, {10, 12, 30, 60, 80, 85}));
   ASSERT_EQ(scan.fits.size(), 2u);  // 3 and 5 parameters; 4 layers would need 7 points
   EXPECT_EQ(scan.fits.back().layerCount, 3);
 }
 
 TEST(ScanLayerCounts, RefusesWhenNotEvenTwoLayersCanBeFitted) {
   try {
-    ScanLayerCounts({{1, 10}, {10, 20}});
+    ScanLayerCounts(test::Sounding({1, 10}, {10, 20}));
     ADD_FAILURE() << "not refused";
   } catch (const FitRefused& refused) {
     EXPECT_EQ(refused.Refusal(), FitRefusal::TooFewPoints);
   }
-  EXPECT_THROW(ScanLayerCounts({}), FitRefused);
+  EXPECT_THROW(ScanLayerCounts(TSoundingData()), FitRefused);
 }
 
 TEST(ScanLayerCounts, GivesTheSameScanForTheSameDataAndReportsProgress) {
-  const SoundingPoints points = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 22);
+  const TSoundingData data = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 22);
   test::ProgressLog log;
-  const LayerScan a = ScanLayerCounts(points, {}, log.Control());
-  const LayerScan b = ScanLayerCounts(points);
+  const LayerScan a = ScanLayerCounts(data, {}, log.Control());
+  const LayerScan b = ScanLayerCounts(data);
   ASSERT_EQ(a.fits.size(), b.fits.size());
   for (std::size_t i = 0; i < a.fits.size(); ++i) {
     EXPECT_EQ(a.fits[i].fit.model, b.fits[i].fit.model);
@@ -64,7 +63,7 @@ TEST(ScanLayerCounts, GivesTheSameScanForTheSameDataAndReportsProgress) {
   EXPECT_EQ(log.done.back(), log.total.back());
 
   test::StopAfterFirstStep stopper;
-  EXPECT_THROW(ScanLayerCounts(points, {}, stopper.Control()), FitCancelled);
+  EXPECT_THROW(ScanLayerCounts(data, {}, stopper.Control()), FitCancelled);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Soundings made from known models for the fit tests.
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "inversion/fit_request.h"
 
@@ -9,16 +10,23 @@ namespace kestrava::test {
 
 TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness);
 
+// A data set of the given points: AB/2 and measured value of point k + 1 at index k.
+TSoundingData Sounding(std::vector<double> ab2, std::vector<double> measured);
+// data with one point's values changed.
+TSoundingData WithPoint(const TSoundingData& data, int point, double ab2, double measured);
+// data's first count points.
+TSoundingData FirstPoints(const TSoundingData& data, int count);
+
 // The 26 spacings of the built-in example with the model's own apparent
 // resistivities as the measured values.
-SoundingPoints NoiseFreeSounding(const TLayerModel& model);
+TSoundingData NoiseFreeSounding(const TLayerModel& model);
 
 // The same with each value multiplied by exp(noise * g), g standard normal
 // from a fixed seed (Box-Muller on std::mt19937_64: the same numbers on every
 // platform, which std::normal_distribution does not promise).
-SoundingPoints NoisySounding(const TLayerModel& model, double noise, std::uint64_t seed);
+TSoundingData NoisySounding(const TLayerModel& model, double noise, std::uint64_t seed);
 
-// The request to fit points from start with every parameter free.
-FitRequest RequestFrom(const SoundingPoints& points, const TLayerModel& start);
+// The request to fit data from start with every parameter free.
+FitRequest RequestFrom(const TSoundingData& data, const TLayerModel& start);
 
 }  // namespace kestrava::test

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/example_data.h"
-#include "inversion/parameters.h"
+#include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
 #include "sounding_fixtures.h"
 
@@ -33,10 +33,7 @@ const TLayerModel kModels[] = {
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 double LnApparentResistivity(TLayerModel model, ParameterId id, double lnChange, double ab2) {
-  if (id.kind == ParameterKind::Resistivity)
-    model.SetResistivity(id.layer, model.Resistivity(id.layer) * std::exp(lnChange));
-  else
-    model.SetThickness(id.layer, model.Thickness(id.layer) * std::exp(lnChange));
+  SetParameterValue(model, id, ParameterValue(model, id) * std::exp(lnChange));
   return std::log(ApparentResistivity(model, ab2));
 }
 
@@ -44,7 +41,7 @@ TEST(ApparentResistivityAndLogGradient, GivesApparentResistivityBitForBit) {
   for (const TLayerModel& model : kModels)
     for (const double ab2 : {0.5, 1.0, 5.0, 63.1, 1000.0, 1580.0, 1e5}) {
       std::vector<double> gradient(static_cast<std::size_t>(2 * model.LayerCount() - 1));
-      EXPECT_TRUE(SameBits(ApparentResistivityAndLogGradient(model, ab2, gradient), ApparentResistivity(model, ab2)))
+      EXPECT_TRUE(SameBits(ApparentResistivityAndLogGradient(model, {ab2}, gradient), ApparentResistivity(model, ab2)))
           << model.LayerCount() << " layers, AB/2 " << ab2;
     }
 }
@@ -55,7 +52,7 @@ TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSeven
     for (int k = 1; k <= kExampleCount; ++k) {
       const double ab2 = ExampleAB2(k);
       std::vector<double> gradient(parameters.size());
-      ApparentResistivityAndLogGradient(model, ab2, gradient);
+      ApparentResistivityAndLogGradient(model, {ab2}, gradient);
       for (std::size_t j = 0; j < parameters.size(); ++j) {
         const double difference = (LnApparentResistivity(model, parameters[j], kLnStep, ab2) -
                                    LnApparentResistivity(model, parameters[j], -kLnStep, ab2)) /
@@ -73,7 +70,7 @@ TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSeven
 
 TEST(ApparentResistivityAndLogGradient, OfAHomogeneousEarthIsOneForItsResistivity) {
   std::vector<double> gradient(1);
-  const double rhoA = ApparentResistivityAndLogGradient(Model({42}, {}), 10, gradient);
+  const double rhoA = ApparentResistivityAndLogGradient(Model({42}, {}), {10}, gradient);
   EXPECT_TRUE(SameBits(rhoA, ApparentResistivity(Model({42}, {}), 10)));
   EXPECT_EQ(gradient[0], 1.0);
 }
@@ -82,7 +79,7 @@ TEST(ApparentResistivityAndLogGradient, OfTheSameResistivityEverywhereIgnoresThe
   // Every layer the same: the transform is rho at every sample, so its share
   // falls entirely on the resistivities and none on the boundaries.
   std::vector<double> gradient(5);
-  ApparentResistivityAndLogGradient(Model({30, 30, 30}, {5, 20}), 40, gradient);
+  ApparentResistivityAndLogGradient(Model({30, 30, 30}, {5, 20}), {40}, gradient);
   EXPECT_NEAR(gradient[0] + gradient[1] + gradient[2], 1.0, 1e-12);
   EXPECT_EQ(gradient[3], 0.0);
   EXPECT_EQ(gradient[4], 0.0);

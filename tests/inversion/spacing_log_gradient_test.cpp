@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/wenner_spacing.h"
-#include "inversion/parameters.h"
+#include "inversion/fit_request.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "sounding_fixtures.h"
@@ -24,18 +24,6 @@ constexpr double kLnStep = 1e-4;
 constexpr double kDerivativeTolerance = 1e-6;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
-                                         std::vector<double>& logGradient) {
-  const SpacingQuadrature rule(spacing);
-  std::vector<double> nodeGradient(logGradient.size());
-  SpacingLogGradientSum sum(logGradient);
-  for (int i = 0; i < rule.NodeCount(); ++i) {
-    const QuadratureNode node = rule.Node(i);
-    sum.Add(node.weight, ApparentResistivityAndLogGradient(model, node.spacing, nodeGradient), nodeGradient);
-  }
-  return sum.Finish();
-}
 
 double LnApparentResistivity(TLayerModel model, ParameterId id, double lnChange, ElectrodeSpacing spacing) {
   if (id.kind == ParameterKind::Resistivity)
