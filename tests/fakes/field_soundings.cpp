@@ -53,11 +53,16 @@ TSoundingData AsIdeal(const TSoundingData& data) {
 }
 
 std::string SoundingTable(const TSoundingData& data) {
-  const bool wenner = data.Array() == ElectrodeArray::Wenner;
-  std::string table = wenner ? "a,rhoa\n" : "ab2,mn2,rhoa\n";
+  const GeometryColumns columns = GeometryColumnsOf(data);
+  std::string table = columns == GeometryColumns::WennerSpacing ? "a,rhoa\n"
+                      : columns == GeometryColumns::AB2AndMN2   ? "ab2,mn2,rhoa\n"
+                                                                : "ab2,rhoa\n";
   for (int point = 1; point <= data.Count(); ++point) {
-    table += wenner ? FormatAllDigits(WennerSpacingOf(data, point))
-                    : FormatAllDigits(data.AB2(point)) + "," + FormatAllDigits(data.MN2(point));
+    if (columns == GeometryColumns::WennerSpacing)
+      table += FormatAllDigits(WennerSpacingOf(data, point));
+    else
+      table += FormatAllDigits(data.AB2(point));
+    if (columns == GeometryColumns::AB2AndMN2) table += "," + FormatAllDigits(data.MN2(point));
     table += "," + FormatAllDigits(data.Measured(point)) + "\n";
   }
   return table;

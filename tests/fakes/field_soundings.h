@@ -19,8 +19,8 @@ TSoundingData WennerSounding(const TLayerModel& model);
 // The same AB/2 and measured values taken as ideal Schlumberger: no MN/2.
 TSoundingData AsIdeal(const TSoundingData& data);
 
-// data as a logger's table with every digit: "ab2,mn2,rhoa" rows, or
-// "a,rhoa" for Wenner.
+// data as a logger's table with every digit: "ab2,mn2,rhoa" rows, "a,rhoa"
+// for Wenner, "ab2,rhoa" without MN/2.
 std::string SoundingTable(const TSoundingData& data);
 
 }  // namespace kestrava::test
