@@ -80,7 +80,7 @@ TEST(FieldSoundingCli, CalcGivesBackTheMeasuredValuesOfTheModelThatMadeThem) {
   double worst = 0;
   for (const auto& [measured, calculated] : MeasuredAndCalculated(RunCli({"calc", "--model", kTruth, "-"}, asIdeal).out))
     worst = std::max(worst, std::abs(calculated / measured - 1));
-  EXPECT_GT(worst, 0.05);  // 7.5 % at AB/2 = 1 m
+  EXPECT_GT(worst, 0.05);  // 7.5 % at the worst
 
   std::vector<std::string> window;
   TSoundingData data = test::SegmentedSounding(Truth());
