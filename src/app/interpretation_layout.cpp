@@ -141,8 +141,8 @@ void InterpretationPage::CreateControls() {
   ScanPlot->setAccessibleName("RMS for each number of layers");
   SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
 
-  // Tabs along the left edge cost the tables only a narrow strip of width,
-  // and none of the height seven layers need.
+  // Tabs along the left edge cost the tables a narrow strip of width and
+  // none of their height, which the layers' rows need.
   ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
