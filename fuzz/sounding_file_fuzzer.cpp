@@ -16,7 +16,12 @@
 //   geometry of a data text read as Wenner;
 // - what a table read holds, written again as a table in any of the layouts
 //   the reader takes (comma, semicolon or tab with a decimal comma, blanks),
-//   reads back to the same numbers bit for bit.
+//   reads back to the same numbers bit for bit;
+// - whatever electrodes a read data set holds, Calculate takes each point
+//   with them: a value above 0 for every point, or a FloatingPointError
+//   (spacings the filter cannot reach), never another failure; and the
+//   measured curve draws one point per data point and joins only
+//   neighbours of one MN/2.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,11 +31,14 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/calculate_command.h"
+#include "commands/measured_points.h"
 #include "data/data_text.h"
 #include "data/number_text.h"
 #include "data/sounding_file.h"
 #include "data/text_lines.h"
 #include "fuzz_check.h"
+#include "model/floating_point_check.h"
 
 using namespace kestrava;
 
@@ -136,6 +144,45 @@ void CheckWrittenAgain(const TSoundingData& data) {
   }
 }
 
+// Counts what the measured curve draws.
+class CountingPlot final : public PlotPort {
+ public:
+  int points = 0;
+  int joins = 0;
+  bool joinsOneMN2 = true;
+  void ClearData(int) override {}
+  void AddXY(long double, long double, std::uint32_t, int) override { ++points; }
+  void JoinXY(long double x1, long double, long double x2, long double, std::uint32_t, int) override {
+    ++joins;
+    joinsOneMN2 = joinsOneMN2 && x1 <= x2;
+  }
+};
+
+void CheckCalculation(const TSoundingData& data) {
+  TSoundingData calculated = data;
+  std::vector<std::string> lines;
+  try {
+    WriteCalculatedLines(DefaultLayerModel(), calculated, lines);
+    for (int i = 1; i <= calculated.Count(); ++i)
+      FUZZ_CHECK(calculated.Calculated(i) > 0 && std::isfinite(calculated.Calculated(i)), "point %d calculates %a", i,
+                 calculated.Calculated(i));
+  } catch (const FloatingPointError&) {
+    // Spacings beyond the filter's reach; the point is named by the lines.
+  }
+  CountingPlot plot;
+  PlotMeasuredPoints(data, plot);
+  int expectedJoins = 0;
+  for (const std::vector<int>& segment : MeasuredSegments(data)) {
+    for (std::size_t k = 1; k < segment.size(); ++k)
+      FUZZ_CHECK(data.MN2(segment[k]) == data.MN2(segment[0]) && data.AB2(segment[k - 1]) <= data.AB2(segment[k]),
+                 "a segment mixes MN/2 or runs back");
+    expectedJoins += static_cast<int>(segment.size()) - 1;
+  }
+  FUZZ_CHECK(plot.points == data.Count() && plot.joins == expectedJoins && plot.joinsOneMN2,
+             "%d points and %d joins drawn for %d points and %d joins", plot.points, plot.joins, data.Count(),
+             expectedJoins);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -161,11 +208,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::vector<std::string> fromFirst = FromFirstRealLine(text, skipped);
   if (IsDataText(fromFirst)) {
     CheckAgainstLoad(parse, fromFirst, asked);
-    if (!parse.refusal && asked == ElectrodeArray::Wenner) CheckSound(parse.data, asked, false);
+    if (!parse.refusal && asked == ElectrodeArray::Wenner) {
+      CheckSound(parse.data, asked, false);
+      CheckCalculation(parse.data);
+    }
     return 0;
   }
   if (parse.refusal) return 0;
   CheckSound(parse.data, asked, true);
   CheckWrittenAgain(parse.data);
+  CheckCalculation(parse.data);
   return 0;
 }

@@ -78,6 +78,9 @@ QLabel* NewResultLine(QWidget* page, const char* name, const char* purpose, int 
 
 const char* const kFactorTip =
     "factor f: the value is known within value ÷ f … value × f (one standard deviation)";
+const char* const kDataTip =
+    "Each point's electrodes (AB/2, MN/2 where measured with one, or the Wenner spacing a), its measured "
+    "apparent resistivity, the fitted model's and the difference in % of the measured";
 const char* const kRangeTip =
     "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
 
@@ -138,19 +141,32 @@ void InterpretationPage::CreateControls() {
   ScanPlot->setAccessibleName("RMS for each number of layers");
   SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
 
-  ResultsTable = NewTable(page, "ResultsTable", "Fitted model", 4, 224, 738, 134,
+  // Tabs along the left edge cost the tables a narrow strip of width and
+  // none of their height, which the layers' rows need.
+  ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
+  ResultsTabs->setTabPosition(QTabWidget::West);
+  ResultsTabs->setDocumentMode(true);
+  ResultsTabs->setFont(TableFont());
+  ResultsTable = NewTable(ResultsTabs, "ResultsTable", "Fitted model", 0, 0, 716, 134,
                           {{"layer", 34},
-                           {"resis., ohm.m", 84},
+                           {"resis., ohm.m", 78},
                            {"factor", 44},
-                           {"resis. range", 104},
-                           {"thknss.,m", 66},
+                           {"resis. range", 96},
+                           {"thknss.,m", 64},
                            {"factor", 44},
-                           {"thknss. range", 104},
+                           {"thknss. range", 96},
                            {"depth, m", 62},
                            {"factor", 46},
-                           {"S, siemens", 70},
+                           {"S, siemens", 68},
                            {"T, ohm.m²", 70}},
                           16);
+  ResultsTabs->addTab(ResultsTable, "model");
+  DataTable = NewTable(ResultsTabs, "DataTable", "Data and fit, point by point", 0, 0, 716, 134, {}, 16);
+  DataTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DataTable->setToolTip(QString::fromUtf8(kDataTip));
+  ResultsTabs->addTab(DataTable, "data");
+  ResultsTabs->setTabToolTip(0, "The fitted model, layer by layer");
+  ResultsTabs->setTabToolTip(1, QString::fromUtf8(kDataTip));
   ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ResultsTable->setToolTip(QString::fromUtf8(kFactorTip) + "; ranges: " + QString::fromUtf8(kRangeTip));
   for (int column = 0; column < ResultsTable->columnCount(); ++column) {

@@ -160,6 +160,7 @@ void InterpretationPage::Connect() {
   };
   for (const auto& [button, handler] : bindings)
     ConnectCommand(button, &QPushButton::clicked, Page, [this, handler] { (this->*handler)(); });
+  ConnectCommand(ResultsTabs, &QTabWidget::currentChanged, Page, [this] { ShowDataTable(); });
 }
 
 std::vector<std::string> InterpretationPage::LayerTableSnapshot() const {
@@ -172,6 +173,7 @@ std::vector<std::string> InterpretationPage::LayerTableSnapshot() const {
 
 void InterpretationPage::PageOpened() {
   if (!job_.Running() && LayerTableSnapshot() != filledFrom_) FillFromLayerTable();
+  ShowDataTable();
 }
 
 void InterpretationPage::FromLayerTableClick() { FillFromLayerTable(); }
@@ -335,6 +337,7 @@ void InterpretationPage::ShowRanges(std::vector<EquivalenceRange> ranges) {
 }
 
 void InterpretationPage::FillResultsTable() {
+  DataTableChanged();
   ResultsTable->clearContents();
   if (!result_) {
     ResultsTable->setRowCount(0);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,12 @@ class InterpretationPage {
   QPushButton* CancelButton = nullptr;
   QLabel* RmsLabel = nullptr;
   QLabel* SuggestionLabel = nullptr;
+  // The results, on two tabs of one place: the fitted model by layer, and
+  // the data point by point (where each point's electrodes stood, measured,
+  // the fit's calculated value and the difference).
+  QTabWidget* ResultsTabs = nullptr;
   QTableWidget* ResultsTable = nullptr;
+  QTableWidget* DataTable = nullptr;
   QLabel* StartLegend = nullptr;
   QLabel* FittedLegend = nullptr;
   TPlotPanel* ProfilePlot = nullptr;
@@ -119,6 +125,12 @@ class InterpretationPage {
   void ShowResult(const FitRequest& request, FitResult result);
   void ShowRanges(std::vector<EquivalenceRange> ranges);
   void FillResultsTable();
+  // interpretation_data_table.cpp: the data set in memory with the result's
+  // curve, if a result is shown. Filled when it is seen: a data text of
+  // 100 000 points costs nothing until a user looks at them.
+  void FillDataTable();
+  void DataTableChanged();
+  void ShowDataTable();
 
   InterpretationContext context_;
   std::unique_ptr<kestrava::ParameterTablePort> tablePort_;
@@ -127,6 +139,7 @@ class InterpretationPage {
   std::optional<FitRequest> request_;  // what result_ was fitted from
   std::optional<FitResult> result_;
   std::vector<EquivalenceRange> ranges_;
+  bool dataTableStale_ = true;
   // Counts the data sets the page has seen; a job remembers the one it
   // started on.
   std::uint64_t dataGeneration_ = 0;

@@ -26,8 +26,8 @@ void TForm1::CreateInterpretationPage() {
   InterpretationPage& p = *Interpretation;
   QWidget* const order[] = {PageControl1, p.ParameterTable, p.FromLayerTableButton, p.FitButton, p.AutoFitButton,
                             p.SuggestLayersButton, p.EquivalenceButton, p.ToleranceBox, p.ApplyButton, p.CancelButton,
-                            p.ResultsTable, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6,
-                            Memo2, Button3, Button4};
+                            p.ResultsTabs, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6, Memo2,
+                            Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   ConnectCommand(PageControl1, &QTabWidget::currentChanged, this, [this] {
     if (PageControl1->currentWidget() == TabSheet3) Interpretation->PageOpened();

@@ -101,6 +101,11 @@ void SoundingPlotAdapter::AddXY(long double x, long double y, std::uint32_t colo
   if (x < panel_.XMin() || x > panel_.XMax() || y < panel_.YMin() || y > panel_.YMax()) FitAxes();
 }
 
+void SoundingPlotAdapter::JoinXY(long double x1, long double y1, long double x2, long double y2,
+                                 std::uint32_t color, int layer) {
+  panel_.JoinXY(x1, y1, x2, y2, color, layer);
+}
+
 void SoundingPlotAdapter::FitAxes() {
   std::vector<double> xs, ys;
   for (std::size_t layer = 0; layer < x_.size(); ++layer) {

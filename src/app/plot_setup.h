@@ -43,6 +43,9 @@ class SoundingPlotAdapter final : public PlotPort {
   explicit SoundingPlotAdapter(TPlotPanel& panel) : panel_(panel) {}
   void ClearData(int layer) override;
   void AddXY(long double x, long double y, std::uint32_t color, int layer) override;
+  // Joins only points already added or about to be: the axes follow the points.
+  void JoinXY(long double x1, long double y1, long double x2, long double y2, std::uint32_t color,
+              int layer) override;
 
  private:
   // The smallest and largest showable value of one axis in one layer.

@@ -22,8 +22,9 @@ struct CalcArguments {
 void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "calc",
-      "Calculate the apparent resistivity of a layer model at every AB/2 of the data and print the data "
-      "text the window's Calculate writes: the number of data, then AB/2, measured and calculated per line.");
+      "Calculate the apparent resistivity of a layer model at every point of the data (with the point's MN/2 "
+      "where it has one) and print the data text the window's Calculate writes: the number of data, then "
+      "AB/2, measured and calculated per line, in the order of the data.");
   command->footer(kRmsDefinition);
   auto arguments = std::make_shared<CalcArguments>();
   command->add_option("--model", arguments->model, kModelHelp)

@@ -30,7 +30,7 @@ std::string UsageFailure(const CLI::App* program, const CLI::Error& error) {
 }  // namespace
 
 int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  CLI::App program("One-dimensional DC resistivity sounding (Schlumberger array): calculate apparent "
+  CLI::App program("One-dimensional DC resistivity sounding (Schlumberger or Wenner array): calculate apparent "
                    "resistivities of a layer model and fit layer models to measured data.",
                    kProgramName);
   program.require_subcommand(1);

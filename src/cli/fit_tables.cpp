@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/number_columns.h"
+#include "cli/point_columns.h"
 #include "data/number_format.h"
 
 namespace kestrava {
@@ -61,12 +63,16 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
 void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   // The data with every digit they were read with, the curve and the
   // differences by significant digits.
-  std::vector<std::vector<std::string>> rows = {{"AB/2", "Measured", "Calculated", "Difference %"}};
+  const GeometryColumns geometry = GeometryColumnsOf(data);
+  std::vector<std::vector<std::string>> rows = {GeometryHeadings(geometry)};
+  rows.front().insert(rows.front().end(), {"Measured", "Calculated", "Difference %"});
   for (int point = 1; point <= data.Count(); ++point) {
     const double measured = data.Measured(point);
     const double calculated = result.calculated[static_cast<std::size_t>(point - 1)];
-    rows.push_back({FormatAllDigits(data.AB2(point)), FormatAllDigits(measured), TableNumber(calculated, kDigits),
-                    TableNumber(100 * (calculated - measured) / measured, 3)});
+    std::vector<std::string> row = GeometryCells(data, point, geometry);
+    row.insert(row.end(), {FormatAllDigits(measured), TableNumber(calculated, kDigits),
+                           TableNumber(100 * (calculated - measured) / measured, 3)});
+    rows.push_back(std::move(row));
   }
   out << AlignedColumns(rows);
 }
@@ -106,10 +112,12 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
     });
   }
   nlohmann::ordered_json points = nlohmann::ordered_json::array();
-  for (int point = 1; point <= data.Count(); ++point)
-    points.push_back({{"ab2", data.AB2(point)},
-                      {"measured", data.Measured(point)},
-                      {"calculated", result.calculated[static_cast<std::size_t>(point - 1)]}});
+  for (int point = 1; point <= data.Count(); ++point) {
+    nlohmann::ordered_json entry = PointGeometryJson(data, point);
+    entry["measured"] = data.Measured(point);
+    entry["calculated"] = result.calculated[static_cast<std::size_t>(point - 1)];
+    points.push_back(std::move(entry));
+  }
   return {
       {"rms_percent", result.rmsPercent},
       {"iterations", result.iterations},

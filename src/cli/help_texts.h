@@ -29,7 +29,8 @@ inline constexpr const char* kInputFileHelp =
     "Sounding data: the window's data text (the number of data, then AB/2, measured and calculated "
     "apparent resistivity per line) or a table with a header naming its columns: AB/2 (or a for Wenner) "
     "and rhoa, optionally MN/2 and err (%), separated by commas, semicolons, tabs or blanks, with a "
-    "decimal comma where semicolons or tabs separate; - reads standard input";
+    "decimal comma where semicolons or tabs separate; - reads standard input. Every point is calculated "
+    "with its own electrodes: its MN/2, the Wenner array, or without MN/2 the ideal Schlumberger array";
 
 inline const std::string kModelHelp =
     "Layer model R1,...,Rn/H1,...,Hn-1: resistivities (ohm.m), a slash, thicknesses (m) of the layers "

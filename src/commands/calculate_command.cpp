@@ -10,7 +10,7 @@
 #include "data/data_line.h"
 #include "data/data_text.h"
 #include "data/number_text.h"
-#include "model/apparent_resistivity.h"
+#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -58,7 +58,9 @@ void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::ve
   lines.reserve(lines.size() + static_cast<std::size_t>(count) + 1);
   lines.push_back(DataCountLine(count));
   for (int j = 1; j <= count; ++j) {
-    const double calculated = ApparentResistivity(model, data.AB2(j));
+    // Each point as it was measured; an ideal one (MN/2 = 0, all of the data
+    // text's) is ApparentResistivity(model, AB/2) itself, bit for bit.
+    const double calculated = ApparentResistivity(model, ElectrodeSpacing{data.AB2(j), data.MN2(j)});
     data.SetCalculated(j, calculated);
     lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
   }

@@ -42,7 +42,9 @@ std::string ImpossibleValueMessage(const ImpossibleValue& value);
 
 // The calculation itself, apart from the window: appends to `lines` the count
 // line, then for each point in turn stores its calculated value in data and
-// appends its FormatDataLine line. A FloatingPointError at point j (AB/2 = 0,
+// appends its FormatDataLine line. A point is calculated with its own
+// electrodes, ApparentResistivity(model, ElectrodeSpacing{AB/2, MN/2}): a
+// finite MN/2 (Wenner included) as it measures, MN/2 = 0 the ideal array. A FloatingPointError at point j (AB/2 = 0,
 // for instance) propagates with data and lines holding points 1 ... j-1 only.
 void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines);
 

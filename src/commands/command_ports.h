@@ -48,6 +48,11 @@ class PlotPort {
   virtual ~PlotPort() = default;
   virtual void ClearData(int layer) = 0;
   virtual void AddXY(long double x, long double y, std::uint32_t color, int layer) = 0;
+  // A thin line from (x1, y1) to (x2, y2) kept with the layer, beneath its
+  // points, joining points that belong together (a segment of a sounding).
+  // A plot that cannot draw one shows the points alone.
+  virtual void JoinXY(long double /*x1*/, long double /*y1*/, long double /*x2*/, long double /*y2*/,
+                      std::uint32_t /*color*/, int /*layer*/) {}
 };
 
 }  // namespace kestrava

@@ -165,6 +165,7 @@ void TPlotPanel::Freeze(bool Value) {
 void TPlotPanel::EmptyLayer(int layer) {
   pointCount_[layer] = 1;
   layerPoints_[layer].resize(1);
+  layerJoins_[layer].clear();
 }
 
 void TPlotPanel::ClearAllData() {

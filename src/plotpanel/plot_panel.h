@@ -124,6 +124,12 @@ class TPlotPanel : public lcl::TCustomPanel {
   // Stores the point (as logarithms on logarithmic axes; a value not above
   // 0 there becomes 1e-50) in layer Layer & 7 and draws just that point.
   void AddXY(long double X, long double Y, lcl::TColor Color, int Layer);
+  // Joins (X1, Y1) to (X2, Y2) with a line one pixel wide in Color, kept with
+  // layer Layer & 7 (values stored as AddXY stores them) and drawn just now.
+  // A redraw replays a layer's joins before its points, so they lie beneath
+  // its dots; ClearData and ClearAllData empty them with the points. They
+  // take no part in PointCount, LayerPoints or the line of pmLine.
+  void JoinXY(long double X1, long double Y1, long double X2, long double Y2, lcl::TColor Color, int Layer);
   // The full redraw; shaped as a change notification so the marks fonts and
   // the pen can call it.
   void Replot(lcl::TObject* Sender = nullptr);
@@ -149,6 +155,7 @@ class TPlotPanel : public lcl::TCustomPanel {
   // a placeholder, so the two always agree.
   int PointCount(int layer) const { return pointCount_[LayerIndex(layer)]; }
   const std::vector<Txyc>& LayerPoints(int layer) const { return layerPoints_[LayerIndex(layer)]; }
+  const std::vector<PointJoin>& LayerJoins(int layer) const { return layerJoins_[LayerIndex(layer)]; }
   const lcl::TBitmap& DataBMP() const { return *dataBmp_; }
   // Where the current axes put points and axis values.
   PointMapping Mapping() const;
@@ -156,6 +163,14 @@ class TPlotPanel : public lcl::TCustomPanel {
  private:
   void UpdateScales();
   void PlotPoint(lcl::TColor Color, int Layer, long double X, long double Y);
+  void PlotJoin(const PointJoin& join);
+  // After drawing on DataBMP: what was drawn goes on to PlotBMP unless frozen.
+  void CommitDrawn(const lcl::TRect& drawn);
+  // After AddXY or JoinXY: what PlotBMP gained goes to the screen unless frozen.
+  void ShowDrawn();
+  // Stored values: logarithms on a logarithmic axis, a value not above 0 there 1e-50.
+  long double StoredX(long double X) const;
+  long double StoredY(long double Y) const;
   lcl::TRect DrawPointShape(lcl::TCanvas& canvas, int layer, long double X, long double Y, lcl::TColor color);
   void ReplayPoints();
   void EmptyLayer(int layer);
@@ -237,6 +252,7 @@ class TPlotPanel : public lcl::TCustomPanel {
   bool startNewLine_ = false;
   std::array<int, kLayerCount> pointCount_{};
   std::array<std::vector<Txyc>, kLayerCount> layerPoints_;
+  std::array<std::vector<PointJoin>, kLayerCount> layerJoins_;
   std::unique_ptr<lcl::TBitmap> dataBmp_;
   std::unique_ptr<lcl::TBitmap> plotBmp_;
   bool frozen_ = false;

@@ -72,14 +72,30 @@ PointMapping TPlotPanel::Mapping() const {
   return map;
 }
 
+long double TPlotPanel::StoredX(long double X) const { return xScaleLog_ ? std::log10(X > 0 ? X : kLogFloor) : X; }
+
+long double TPlotPanel::StoredY(long double Y) const { return yScaleLog_ ? std::log10(Y > 0 ? Y : kLogFloor) : Y; }
+
 void TPlotPanel::AddXY(long double X, long double Y, lcl::TColor Color, int Layer) {
-  if (xScaleLog_) X = std::log10(X > 0 ? X : kLogFloor);
-  if (yScaleLog_) Y = std::log10(Y > 0 ? Y : kLogFloor);
+  X = StoredX(X);
+  Y = StoredY(Y);
   const int layer = LayerIndex(Layer);
   if (pointCount_[layer] == 1) startNewLine_ = true;
   layerPoints_[layer].push_back({X, Y, Color});
   pointCount_[layer] += 1;
   PlotPoint(Color, layer, X, Y);
+  ShowDrawn();
+}
+
+void TPlotPanel::JoinXY(long double X1, long double Y1, long double X2, long double Y2, lcl::TColor Color,
+                        int Layer) {
+  const PointJoin join{StoredX(X1), StoredY(Y1), StoredX(X2), StoredY(Y2), Color};
+  layerJoins_[LayerIndex(Layer)].push_back(join);
+  PlotJoin(join);
+  ShowDrawn();
+}
+
+void TPlotPanel::ShowDrawn() {
   if (frozen_) return;
   if (ChainComplete()) {
     CopyPlotToScreen(Intersect(touched_, innerRect_));
@@ -94,7 +110,29 @@ void TPlotPanel::PlotPoint(lcl::TColor Color, int Layer, long double X, long dou
   // The pen lends its width and style; the point brings its colour.
   canvas.SetPen(*plotPen_);
   canvas.Pen().SetColor(Color);
-  touched_ = Intersect(DrawPointShape(canvas, Layer, X, Y, Color), plotRect_);
+  CommitDrawn(DrawPointShape(canvas, Layer, X, Y, Color));
+}
+
+void TPlotPanel::PlotJoin(const PointJoin& join) {
+  lcl::TCanvas& canvas = dataBmp_->Canvas();
+  // Thin and solid whatever the points' pen: a join must not hide the dots.
+  lcl::TPen pen;
+  pen.SetColor(join.Color);
+  canvas.SetPen(pen);
+  const PointMapping map = Mapping();
+  PixelSegment segment;
+  lcl::TRect area;
+  if (ClipToPixelRange(map.x0 + RoundHalfEven(map.U(join.X1)), RoundHalfEven(map.yb - map.V(join.Y1)),
+                       map.x0 + RoundHalfEven(map.U(join.X2)), RoundHalfEven(map.yb - map.V(join.Y2)), segment)) {
+    canvas.MoveTo(segment.from.X, segment.from.Y);
+    canvas.LineTo(segment.to.X, segment.to.Y);
+    area = LineArea(segment.from, segment.to, 1);
+  }
+  CommitDrawn(area);
+}
+
+void TPlotPanel::CommitDrawn(const lcl::TRect& drawn) {
+  touched_ = Intersect(drawn, plotRect_);
   if (frozen_) {
     chainComplete_ = false;  // DataBMP now differs from PlotBMP
     return;
@@ -156,6 +194,7 @@ void TPlotPanel::ReplayPoints() {
   } restore{frozen_, frozen_};
   frozen_ = true;
   for (int layer = 0; layer < kLayerCount; ++layer) {
+    for (const PointJoin& join : layerJoins_[layer]) PlotJoin(join);
     if (pointCount_[layer] <= 1) continue;
     startNewLine_ = true;
     // Indexed, and bounded by the array too, so the loop stays sound

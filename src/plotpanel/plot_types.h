@@ -33,6 +33,17 @@ struct Txyc {
   lcl::TColor Color = lcl::clBlack;
 };
 
+// A thin line between two stored values (transformed as points are), kept
+// with a layer and drawn beneath its points: it joins points that belong
+// together, such as the measured points of one segment of a sounding.
+struct PointJoin {
+  long double X1 = 0;
+  long double Y1 = 0;
+  long double X2 = 0;
+  long double Y2 = 0;
+  lcl::TColor Color = lcl::clBlack;
+};
+
 // Raised once per axis mark before its text is formed. Value is the mark's
 // value (a decade itself on a logarithmic axis). A handler that sets
 // EventHandled has its AxisText written instead of the panel's own text;

@@ -19,12 +19,19 @@ struct PlottedPoint {
   friend bool operator==(const PlottedPoint&, const PlottedPoint&) = default;
 };
 
+struct PlottedJoin {
+  long double x1, y1, x2, y2;
+  std::uint32_t color;
+  friend bool operator==(const PlottedJoin&, const PlottedJoin&) = default;
+};
+
 struct FakeWindowState {
   std::map<std::pair<int, int>, std::string> cells;  // (column, row)
   std::string layerCountCaption = "3";
   std::string status;
   std::vector<std::string> memo;
   std::array<std::vector<PlottedPoint>, 8> plotLayers;
+  std::array<std::vector<PlottedJoin>, 8> plotJoins;
   friend bool operator==(const FakeWindowState&, const FakeWindowState&) = default;
 };
 
@@ -68,10 +75,17 @@ class FakeWindow final : public LayerTablePort,
   void ClearData(int layer) override {
     journal.push_back("ClearData " + std::to_string(layer));
     state.plotLayers.at(static_cast<std::size_t>(layer)).clear();
+    state.plotJoins.at(static_cast<std::size_t>(layer)).clear();
   }
   void AddXY(long double x, long double y, std::uint32_t color, int layer) override {
     journal.push_back("AddXY " + std::to_string(layer));
     state.plotLayers.at(static_cast<std::size_t>(layer)).push_back({x, y, color});
+  }
+
+  void JoinXY(long double x1, long double y1, long double x2, long double y2, std::uint32_t color,
+              int layer) override {
+    journal.push_back("JoinXY " + std::to_string(layer));
+    state.plotJoins.at(static_cast<std::size_t>(layer)).push_back({x1, y1, x2, y2, color});
   }
 
   const std::vector<PlottedPoint>& Layer(int layer) const {

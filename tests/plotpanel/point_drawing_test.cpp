@@ -130,4 +130,30 @@ TEST_F(PointDrawing, FarPointsAreCutOffAndALineTowardsOneKeepsItsDirection) {
   EXPECT_EQ(AreaOfColour(Picture(), lcl::clRed), QRect(72, 20, 161, 81)) << "cut at the top of the frame: the last pixel is (232, 20)";
 }
 
+TEST_F(PointDrawing, AJoinIsAThinLineBeneathItsLayersPointsUntilTheLayerIsEmptied) {
+  panel().SetPlotMode(pmDot);
+  panel().PlotPen().SetWidth(5);
+  panel().JoinXY(2, 0, 4, 0, lcl::clRed, 1);  // (72, 100) to (124, 100), its end not painted
+  EXPECT_EQ(AreaOfColour(Picture(), lcl::clRed), QRect(72, 100, 52, 1)) << "one pixel wide whatever the pen";
+  EXPECT_EQ(panel().PointCount(1), 1) << "a join is no point";
+  ASSERT_EQ(panel().LayerJoins(1).size(), 1u);
+
+  panel().AddXY(4, 0, lcl::clBlue, 1);  // its dot: columns 122 ... 126, rows 97 ... 101
+  panel().Replot();
+  EXPECT_EQ(AreaOfColour(Picture(), lcl::clRed), QRect(72, 100, 50, 1)) << "replayed beneath the dot";
+  EXPECT_EQ(AreaOfColour(Picture(), lcl::clBlue), QRect(122, 97, 5, 5));
+
+  panel().SetPlotMode(pmLine);  // a line from one point draws nothing; the join stays thin
+  EXPECT_EQ(AreaOfColour(Picture(), lcl::clRed), QRect(72, 100, 52, 1));
+
+  panel().ClearData(2);
+  EXPECT_EQ(panel().LayerJoins(1).size(), 1u) << "only its own layer empties it";
+  panel().ClearData(1);
+  EXPECT_TRUE(panel().LayerJoins(1).empty());
+  EXPECT_EQ(AreaOfColour(Picture(), lcl::clRed), QRect());
+  panel().JoinXY(2, 0, 2, 0.5L, lcl::clRed, 9);  // layer 1 again; (72, 100) up to (72, 60)
+  panel().ClearAllData();
+  EXPECT_TRUE(panel().LayerJoins(1).empty());
+}
+
 }  // namespace

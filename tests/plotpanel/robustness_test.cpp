@@ -1,4 +1,4 @@
-// Arbitrary sequences of property writes, points, clears, freezes, resizes
+// Arbitrary sequences of property writes, points and joins, clears, freezes, resizes
 // and redraws with extreme values: the panel must neither fault nor hang,
 // and every layer's count must keep matching its array.
 
@@ -96,6 +96,7 @@ TEST(Robustness, ArbitrarySequencesNeverFaultOrHangAndKeepTheCounts) {
       case 21: if (random() % 8 == 0) panel.ClearAllData(); break;
       default:
         for (int i = 0; i < 5; ++i) panel.AddXY(pick(kValues), pick(kValues), lcl::clBlue, pick(kInts));
+        panel.JoinXY(pick(kValues), pick(kValues), pick(kValues), pick(kValues), lcl::clRed, pick(kInts));
         break;
     }
     for (int layer = 0; layer < kLayerCount; ++layer)
