@@ -1,4 +1,5 @@
 #include "commands/load_command.h"
+#include "commands/measured_points.h"
 #include "commands/plot_layers.h"
 
 #include <utility>
@@ -20,8 +21,7 @@ bool RunLoad(const MemoPort& memo, StatusPort& status, PlotPort& plot, TSounding
   data = std::move(parsed.data);
   plot.ClearData(kMeasuredLayer);
   plot.ClearData(kCalculatedLayer);
-  for (int i = 1; i <= data.Count(); ++i)
-    plot.AddXY(data.AB2(i), data.Measured(i), kMeasuredColor, kMeasuredLayer);
+  PlotMeasuredPoints(data, plot);
   return true;
 }
 
