@@ -2,18 +2,6 @@
 // or by dropping it on the window), Save of a project, and the exports: the
 // curve plot's picture, the data and the model as CSV, the PDF report.
 
-#include "app/command_binding.h"
-#include "app/main_window.h"
-#include "app/plot_picture.h"
-#include "commands/measured_points.h"
-#include "commands/plot_layers.h"
-#include "data/data_text.h"
-#include "data/sounding_file.h"
-#include "files/project_file.h"
-#include "report/atomic_file.h"
-#include "report/csv_export.h"
-#include "report/report_page.h"
-
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +13,18 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <exception>
+
+#include "app/command_binding.h"
+#include "app/main_window.h"
+#include "app/plot_picture.h"
+#include "commands/measured_points.h"
+#include "commands/plot_layers.h"
+#include "data/data_text.h"
+#include "data/sounding_file.h"
+#include "files/project_file.h"
+#include "report/atomic_file.h"
+#include "report/csv_export.h"
+#include "report/report_page.h"
 
 namespace kestrava {
 
@@ -78,7 +78,8 @@ void TForm1::CreateFileControls() {
     if (!path.isEmpty()) (this->*write)(path);
   };
   command(ExportMenu->addAction(QString::fromUtf8("Curve plot as PNG…")), [this] {
-    const QString path = AskSavePath("Export the curve plot", kPngFilter, "png", QString::fromStdString(DataName()) + "-curve");
+    const QString path =
+        AskSavePath("Export the curve plot", kPngFilter, "png", QString::fromStdString(DataName()) + "-curve");
     if (!path.isEmpty()) ExportCurvePicture(path, 1);
   });
   command(ExportMenu->addAction(QString::fromUtf8("Curve plot as PNG, twice the size…")), [this] {
@@ -116,7 +117,8 @@ void TForm1::CreateFileControls() {
 }
 
 std::string TForm1::DataName() const {
-  return sourceFile_.empty() ? "sounding" : QFileInfo(QString::fromStdString(sourceFile_)).completeBaseName().toStdString();
+  return sourceFile_.empty() ? "sounding"
+                             : QFileInfo(QString::fromStdString(sourceFile_)).completeBaseName().toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -181,12 +183,11 @@ void TForm1::RestoreProject(const Project& project) {
   layerModel_ = project.layerModel;
   ShowNewData(project.data);
   // Calculated values come from Calculate: they are shown as it shows them.
+  bool calculated = false;
   for (int point = 1; point <= soundingData_.Count(); ++point)
-    if (soundingData_.Calculated(point) != 0) {
-      for (int j = 1; j <= soundingData_.Count(); ++j)
-        PlotPort().AddXY(soundingData_.AB2(j), soundingData_.Calculated(j), kCalculatedColor, kCalculatedLayer);
-      break;
-    }
+    calculated = calculated || soundingData_.Calculated(point) != 0;
+  for (int point = 1; calculated && point <= soundingData_.Count(); ++point)
+    PlotPort().AddXY(soundingData_.AB2(point), soundingData_.Calculated(point), kCalculatedColor, kCalculatedLayer);
   Interpretation->Restore(project.parameters, project.equivalenceTolerancePercent, project.fit);
   sourceFile_ = project.sourceFile;
 }
@@ -238,7 +239,8 @@ void TForm1::SaveClick() {
 }
 
 bool TForm1::SaveProject(const QString& path) {
-  return Export(path, [this](const QString& target) { return SaveFileAtomically(target, ProjectFileText(CurrentProject())); });
+  return Export(
+      path, [this](const QString& target) { return SaveFileAtomically(target, ProjectFileText(CurrentProject())); });
 }
 
 bool TForm1::ExportCurvePicture(const QString& path, int scale) {
@@ -249,11 +251,13 @@ bool TForm1::ExportCurvePicture(const QString& path, int scale) {
 }
 
 bool TForm1::ExportDataCsv(const QString& path) {
-  return Export(path, [this](const QString& target) { return SaveFileAtomically(target, DataCsv(CurrentReportSubject())); });
+  return Export(path,
+                [this](const QString& target) { return SaveFileAtomically(target, DataCsv(CurrentReportSubject())); });
 }
 
 bool TForm1::ExportModelCsv(const QString& path) {
-  return Export(path, [this](const QString& target) { return SaveFileAtomically(target, ModelCsv(CurrentReportSubject())); });
+  return Export(path,
+                [this](const QString& target) { return SaveFileAtomically(target, ModelCsv(CurrentReportSubject())); });
 }
 
 bool TForm1::ExportReport(const QString& path) {
@@ -287,8 +291,7 @@ bool TForm1::Export(const QString& path, const std::function<std::string(const Q
   return true;
 }
 
-QString TForm1::AskSavePath(const QString& caption, const QString& filter, const QString& suffix,
-                            const QString& name) {
+QString TForm1::AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name) {
   QFileDialog dialog(this, caption, QDir(lastDirectory_).filePath(name + "." + suffix), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);

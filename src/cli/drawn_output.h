@@ -2,7 +2,6 @@
 // What the drawing commands share: the -o file they write, whole or not at
 // all, and how their pages name the data.
 #include <CLI/CLI.hpp>
-
 #include <QIODevice>
 #include <functional>
 #include <string>

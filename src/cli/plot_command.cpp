@@ -43,8 +43,8 @@ void AddPlotCommand(CLI::App& program, const CommandStreams& streams) {
       "--model, the model's curve in blue, computed with each point's MN/2. Needs no display.");
   auto arguments = std::make_shared<PlotArguments>();
   command->add_option("--model", arguments->model, std::string(kModelHelp) + "; its curve is drawn")
-      ->check(CLI::Validator([](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1",
-                             "model"));
+      ->check(
+          CLI::Validator([](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
   command->add_option("--size", arguments->size, "The picture's size in pixels")
       ->default_str(arguments->size)
       ->check(CLI::Validator(

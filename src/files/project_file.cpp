@@ -1,8 +1,7 @@
 #include "files/project_file.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
@@ -57,7 +56,9 @@ Json SetupsJson(const FitRequest& request) {
   for (const ParameterId id : ModelParameters(request.start.LayerCount())) {
     const ParameterSetup setup = request.Setup(id);
     if (!setup.fixed && !setup.min && !setup.max) continue;
-    setups.push_back({{"parameter", ParameterName(id)}, {"fixed", setup.fixed}, {"min", OrNull(setup.min)},
+    setups.push_back({{"parameter", ParameterName(id)},
+                      {"fixed", setup.fixed},
+                      {"min", OrNull(setup.min)},
                       {"max", OrNull(setup.max)}});
   }
   return setups;

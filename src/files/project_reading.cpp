@@ -1,9 +1,8 @@
 // Reading a project file: every value is checked for its type and range,
 // and a refusal names the value by its path in the file ("data.ab2[3]").
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
@@ -161,7 +160,8 @@ LayerTableTexts ReadLayerTable(const Value& json) {
 std::vector<ParameterRow> ReadParameters(const Value& json) {
   std::vector<ParameterRow> rows;
   const std::vector<Value> items = json.Items();
-  if (items.size() > static_cast<std::size_t>(kMaxLayers)) json.Refuse("at most " + std::to_string(kMaxLayers) + " rows");
+  if (items.size() > static_cast<std::size_t>(kMaxLayers))
+    json.Refuse("at most " + std::to_string(kMaxLayers) + " rows");
   for (const Value& item : items)
     rows.push_back({item["resistivity"].Text(), item["resistivity_fixed"].Bool(), item["thickness"].Text(),
                     item["thickness_fixed"].Bool()});
@@ -226,7 +226,8 @@ SavedFit ReadFit(const Value& json, const TSoundingData& data) {
     fit.request.SetSetup(ReadParameter(item["parameter"], n), setup);
   }
   fit.result = ReadResult(json["result"], data.Count());
-  if (fit.result.model.LayerCount() != n) json["result"]["model"].Refuse("a model of the start's " + std::to_string(n) + " layers");
+  if (fit.result.model.LayerCount() != n)
+    json["result"]["model"].Refuse("a model of the start's " + std::to_string(n) + " layers");
   for (const Value& item : json["ranges"].Items()) {
     EquivalenceRange range;
     range.parameter = ReadParameter(item["parameter"], n);

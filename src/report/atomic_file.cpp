@@ -11,7 +11,7 @@ std::string SaveFileAtomically(const QString& path, const std::function<bool(QIO
   // write throws.
   if (!write(file)) {
     const std::string reason = file.error() != QFileDevice::NoError ? file.errorString().toStdString()
-                                                                     : std::string("the contents could not be made");
+                                                                    : std::string("the contents could not be made");
     file.cancelWriting();
     return reason;
   }
@@ -21,8 +21,7 @@ std::string SaveFileAtomically(const QString& path, const std::function<bool(QIO
 
 std::string SaveFileAtomically(const QString& path, const std::string& contents) {
   return SaveFileAtomically(path, [&contents](QIODevice& device) {
-    return device.write(contents.data(), static_cast<qint64>(contents.size())) ==
-           static_cast<qint64>(contents.size());
+    return device.write(contents.data(), static_cast<qint64>(contents.size())) == static_cast<qint64>(contents.size());
   });
 }
 

@@ -56,16 +56,15 @@ std::string DataCsv(const ReportSubject& subject) {
   header.insert(header.end(), {"calculated (ohm.m)", "residual %"});
   std::string csv;
   AppendRow(csv, header);
-  const std::vector<double> calculated = CalculatedAtPoints(subject.model, data);
   for (int point = 1; point <= data.Count(); ++point) {
     const double measured = data.Measured(point);
-    const double calc = calculated[static_cast<std::size_t>(point - 1)];
+    const std::optional<double> calc = CalculatedAt(subject.model, data, point);
     std::vector<std::string> row{Value(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
     if (mn2) row.push_back(Value(data.MN2(point)));
     row.push_back(Value(measured));
     if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));
     row.push_back(Value(calc));
-    row.push_back(measured != 0 ? Value(100 * (calc - measured) / measured) : "");
+    row.push_back(calc && measured != 0 ? Value(100 * (*calc - measured) / measured) : "");
     AppendRow(csv, row);
   }
   return csv;
@@ -88,11 +87,27 @@ std::string ModelCsv(const ReportSubject& subject) {
     }
     return csv;
   }
-  AppendRow(csv, {"layer", "resistivity (ohm.m)", "resistivity factor", "resistivity fixed", "resistivity at bound",
-                  "resistivity low", "resistivity high", "resistivity range open", "thickness (m)",
-                  "thickness factor", "thickness fixed", "thickness at bound", "thickness low", "thickness high",
-                  "thickness range open", "depth (m)", "depth factor", "conductance (S)", "conductance factor",
-                  "transverse resistance (ohm.m2)", "transverse resistance factor"});
+  AppendRow(csv, {"layer",
+                  "resistivity (ohm.m)",
+                  "resistivity factor",
+                  "resistivity fixed",
+                  "resistivity at bound",
+                  "resistivity low",
+                  "resistivity high",
+                  "resistivity range open",
+                  "thickness (m)",
+                  "thickness factor",
+                  "thickness fixed",
+                  "thickness at bound",
+                  "thickness low",
+                  "thickness high",
+                  "thickness range open",
+                  "depth (m)",
+                  "depth factor",
+                  "conductance (S)",
+                  "conductance factor",
+                  "transverse resistance (ohm.m2)",
+                  "transverse resistance factor"});
   for (std::size_t i = 0; i < subject.fit->layers.size(); ++i) {
     const FittedLayer& l = subject.fit->layers[i];
     const int layer = static_cast<int>(i) + 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "inversion/fit.h"
 #include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
@@ -22,13 +23,13 @@ Geometry GeometryOf(const TSoundingData& data, int point) {
   return {false, data.MN2(point)};
 }
 
-bool Showable(const TSoundingData& data, int point) {
+}  // namespace
+
+bool MeasurablePoint(const TSoundingData& data, int point) {
   const double ab2 = data.AB2(point);
   const double mn2 = data.MN2(point);
   return ab2 > 0 && std::isfinite(ab2) && mn2 >= 0 && mn2 < ab2;
 }
-
-}  // namespace
 
 std::vector<double> DenseSpacings(double low, double high, int perDecade) {
   std::vector<double> spacings{low};
@@ -42,12 +43,11 @@ std::vector<double> DenseSpacings(double low, double high, int perDecade) {
   return spacings;
 }
 
-std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const TSoundingData& data,
-                                                 int perDecade) {
+std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const TSoundingData& data, int perDecade) {
   std::vector<std::vector<CurvePoint>> curves;
   int point = 1;
   while (point <= data.Count()) {
-    if (!Showable(data, point)) {
+    if (!MeasurablePoint(data, point)) {
       ++point;
       continue;
     }
@@ -55,7 +55,7 @@ std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const
     double low = data.AB2(point);
     double high = low;
     int next = point + 1;
-    for (; next <= data.Count() && Showable(data, next) && GeometryOf(data, next) == geometry; ++next) {
+    for (; next <= data.Count() && MeasurablePoint(data, next) && GeometryOf(data, next) == geometry; ++next) {
       low = std::min(low, data.AB2(next));
       high = std::max(high, data.AB2(next));
     }
@@ -67,12 +67,21 @@ std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const
   return curves;
 }
 
-std::vector<double> CalculatedAtPoints(const TLayerModel& model, const TSoundingData& data) {
+std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData& data, int point) {
+  if (!MeasurablePoint(data, point)) return std::nullopt;
+  return ApparentResistivity(model, ElectrodeSpacing{data.AB2(point), data.MN2(point)});
+}
+
+std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data) {
   std::vector<double> calculated;
   calculated.reserve(static_cast<std::size_t>(data.Count()));
-  for (int point = 1; point <= data.Count(); ++point)
-    calculated.push_back(ApparentResistivity(model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}));
-  return calculated;
+  for (int point = 1; point <= data.Count(); ++point) {
+    const std::optional<double> value = CalculatedAt(model, data, point);
+    if (!value || !(data.Measured(point) > 0)) return std::nullopt;
+    calculated.push_back(*value);
+  }
+  if (calculated.empty()) return std::nullopt;
+  return RmsPercent(calculated, data);
 }
 
 }  // namespace kestrava

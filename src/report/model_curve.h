@@ -2,6 +2,7 @@
 // The model's curve as a report draws it: a continuous line over a dense set
 // of spacings, each point computed with the geometry the data were measured
 // with (their MN/2, or Wenner's), so the line passes where the data should lie.
+#include <optional>
 #include <vector>
 
 #include "data/sounding_data.h"
@@ -19,19 +20,26 @@ struct CurvePoint {
 // times 10^(k / perDecade) while below high, then high itself.
 std::vector<double> DenseSpacings(double low, double high, int perDecade);
 
+// Whether an array can measure at the point at all: AB/2 above 0, MN/2 0 (the
+// ideal array) or above 0 and below AB/2. The data text lets through points
+// that are not (AB/2 = 0, say): nothing is computed for them.
+bool MeasurablePoint(const TSoundingData& data, int point);
+
 // One line per run of consecutive points that share their potential
 // electrodes: the same MN/2 (0 for the ideal array), or Wenner throughout
 // (MN/2 = AB/2 / 3 at every spacing). Each line runs over its run's AB/2
-// range on DenseSpacings; a run of one point is that point alone. Points a
-// logarithmic plot cannot show (AB/2 or MN/2 not above 0 where needed, MN/2
-// not below AB/2) start no run. Throws FloatingPointError where the model
-// cannot be computed.
+// range on DenseSpacings; a run of one point is that point alone. Points that
+// are not MeasurablePoint start no run. Throws FloatingPointError where the
+// model cannot be computed.
 std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const TSoundingData& data,
                                                  int perDecade = 24);
 
-// The model's apparent resistivity at every point (index k for point k + 1),
-// with the point's own MN/2. Throws FloatingPointError (AB/2 = 0, say) or
-// std::invalid_argument (MN/2 not below AB/2) for a point no array can have.
-std::vector<double> CalculatedAtPoints(const TLayerModel& model, const TSoundingData& data);
+// The model's apparent resistivity at the point with its own MN/2; nothing
+// where it is not MeasurablePoint.
+std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData& data, int point);
+
+// The RMS % of the model over the data (inversion/fit.h), where every point
+// is measurable and its measured value above 0; nothing otherwise.
+std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data);
 
 }  // namespace kestrava

@@ -25,9 +25,9 @@ std::vector<std::string> FittedRow(const ReportSubject& subject, int layer) {
                                FactorText(l.resistivityFactor, l.resistivityFixed),
                                RangeCell(subject, ParameterKind::Resistivity, layer)};
   if (l.thickness) {
-    row.insert(row.end(), {Number(*l.thickness) + (l.thicknessAtBound ? " *" : ""),
-                           FactorText(l.thicknessFactor, l.thicknessFixed),
-                           RangeCell(subject, ParameterKind::Thickness, layer)});
+    row.insert(row.end(),
+               {Number(*l.thickness) + (l.thicknessAtBound ? " *" : ""),
+                FactorText(l.thicknessFactor, l.thicknessFixed), RangeCell(subject, ParameterKind::Thickness, layer)});
   } else {
     row.insert(row.end(), {"half-space", "", ""});
   }
@@ -39,11 +39,11 @@ std::vector<std::string> FittedRow(const ReportSubject& subject, int layer) {
 
 std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double depth) {
   const double rho = model.Resistivity(layer);
-  if (layer == model.LayerCount()) return {std::to_string(layer), Number(rho), "", "", "half-space", "", "",
-                                           Number(depth), "", ""};
+  if (layer == model.LayerCount())
+    return {std::to_string(layer), Number(rho), "", "", "half-space", "", "", Number(depth), "", ""};
   const double h = model.Thickness(layer);
-  return {std::to_string(layer), Number(rho), "", "", Number(h), "", "", Number(depth), Number(h / rho),
-          Number(h * rho)};
+  return {std::to_string(layer), Number(rho),    "", "", Number(h), "", "", Number(depth),
+          Number(h / rho),       Number(h * rho)};
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/number_format.h"
-#include "inversion/fit.h"
 #include "report/curve_painter.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
@@ -46,15 +45,17 @@ std::string ModelLine(const ReportSubject& subject) {
   return line;
 }
 
-double Rms(const ReportSubject& subject) {
-  return subject.fit ? subject.fit->rmsPercent : RmsPercent(CalculatedAtPoints(subject.model, subject.data), subject.data);
+std::optional<double> Rms(const ReportSubject& subject) {
+  return subject.fit ? subject.fit->rmsPercent : ModelRmsPercent(subject.model, subject.data);
 }
 
 std::vector<std::string> Figures(const ReportSubject& subject) {
   std::vector<std::string> figures;
-  if (subject.data.Count() > 0) figures.push_back("RMS " + FormatReadable(Rms(subject), 4) + " %");
-  if (const std::optional<double> chi = ReportedChiSquare(subject))
-    figures.push_back("χ² " + FormatReadable(*chi, 4));
+  if (const std::optional<double> rms = Rms(subject))
+    figures.push_back("RMS " + FormatReadable(*rms, 4) + " %");
+  else if (subject.data.Count() > 0)
+    figures.push_back("RMS: not every point can be computed");
+  if (const std::optional<double> chi = ReportedChiSquare(subject)) figures.push_back("χ² " + FormatReadable(*chi, 4));
   figures.push_back(PointsText(subject.data.Count()));
   if (subject.fit) {
     const FitResult& fit = *subject.fit;

@@ -2,13 +2,8 @@
 // dropped on the window), Save of a project and its return, and the exports,
 // read back as a user's other programs would read them.
 
-#include "commands/plot_layers.h"
-#include "data/data_text.h"
-#include "data/number_format.h"
-#include "files/project_file.h"
-#include "plotpanel/point_mapping.h"
-#include "report/report_subject.h"
-#include "window_driver.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -25,8 +20,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "commands/plot_layers.h"
+#include "data/data_text.h"
+#include "data/number_format.h"
+#include "files/project_file.h"
+#include "plotpanel/point_mapping.h"
+#include "report/report_subject.h"
+#include "window_driver.h"
 
 namespace kestrava {
 namespace {

@@ -1,19 +1,20 @@
 // report and plot in-process: the files they write, read back as a user's
 // other programs read them (pdftotext for the PDF, the PNG's pixels), and
 // what they leave alone when they fail.
+#include "cli/graphics_commands.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <QImage>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_program.h"
-#include "cli/graphics_commands.h"
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/number_format.h"
@@ -61,8 +62,9 @@ bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1"
 class DrawingCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kestrava-drawing-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("kestrava-drawing-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     data = (dir / "ves4.txt").string();
     std::ofstream(data) << JoinTextLines(FormatDataText(ExampleSoundingData()));

@@ -1,9 +1,8 @@
 // The built kestrava-cli as a shell runs it: progress on a terminal (a
 // pseudo-terminal here) and none on a pipe; and the drawing commands without
 // any display, whatever platform the environment names.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,7 +115,8 @@ TEST(RealProgram, DrawsWithoutADisplay) {
 #ifndef KESTRAVA_CLI_DRAWS
   GTEST_SKIP() << "built without Qt: kestrava-cli draws nothing";
 #endif
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kestrava-cli-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kestrava-cli-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string pdf = (dir / "report.pdf").string();
   const std::string png = (dir / "curve.png").string();

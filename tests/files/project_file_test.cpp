@@ -1,14 +1,14 @@
 // The project file: what is written reads back as the same project, bit for
 // bit, and what cannot be read is refused with the place of the value.
+#include "files/project_file.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
-
-#include "files/project_file.h"
 
 namespace kestrava {
 namespace {
@@ -176,8 +176,7 @@ const Refusal kRefusals[] = {
      "interpretation.fit.setups[0].parameter: expected a parameter of a 2-layer model"},
     {"an unknown stop", [](Json& j) { j["interpretation"]["fit"]["result"]["stop_reason"] = "tired"; },
      "interpretation.fit.result.stop_reason: expected a reason the fit stops for"},
-    {"a calculated curve of other points",
-     [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },
+    {"a calculated curve of other points", [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },
      "interpretation.fit.result.calculated: expected 4 numbers, one per point"},
 };
 

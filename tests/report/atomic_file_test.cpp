@@ -1,14 +1,14 @@
 // Files written whole or not at all: whatever stops a save, the file before
 // it stays as it was and no half-written file is left beside it.
+#include "report/atomic_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
-#include <unistd.h>
-
-#include "report/atomic_file.h"
 
 namespace kestrava {
 namespace {

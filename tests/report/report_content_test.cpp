@@ -59,14 +59,19 @@ TEST(ModelCurves, FollowTheDataGeometryRunByRun) {
   for (const CurvePoint& p : ideal.front()) EXPECT_EQ(p.rho, ApparentResistivity(model, p.ab2));
 }
 
-TEST(CalculatedAtPoints, TakesEachPointsOwnMN2) {
+TEST(CalculatedAt, TakesEachPointsOwnMN2AndLeavesOutWhatNoArrayMeasures) {
   const TLayerModel model = DefaultLayerModel();
-  TSoundingData data({0, 10, 10}, {0, 40, 40});
-  data.SetMN2({0, 0, 3});
-  const std::vector<double> calculated = CalculatedAtPoints(model, data);
-  EXPECT_EQ(calculated[0], ApparentResistivity(model, 10.0));
-  EXPECT_EQ(calculated[1], ApparentResistivity(model, ElectrodeSpacing{10, 3}));
-  EXPECT_NE(calculated[0], calculated[1]);
+  TSoundingData data({0, 10, 10, 0}, {0, 40, 40, 40});
+  data.SetMN2({0, 0, 3, 0});
+  EXPECT_EQ(CalculatedAt(model, data, 1), ApparentResistivity(model, 10.0));
+  EXPECT_EQ(CalculatedAt(model, data, 2), ApparentResistivity(model, ElectrodeSpacing{10, 3}));
+  EXPECT_NE(CalculatedAt(model, data, 1), CalculatedAt(model, data, 2));
+  // The data text lets AB/2 = 0 through; no RMS can be had then.
+  EXPECT_EQ(CalculatedAt(model, data, 3), std::nullopt);
+  EXPECT_EQ(ModelRmsPercent(model, data), std::nullopt);
+  const TSoundingData measurable({0, 10}, {0, 40});
+  const double calc = ApparentResistivity(model, 10.0);
+  EXPECT_DOUBLE_EQ(*ModelRmsPercent(model, measurable), 100 * std::abs(calc - 40) / 40);
 }
 
 std::string Shortest(double value) {
@@ -93,9 +98,13 @@ TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
   const double calc1 = ApparentResistivity(subject.model, ElectrodeSpacing{1.5, 0.5});
   const double calc2 = ApparentResistivity(subject.model, ElectrodeSpacing{2.5, 0.5});
   const std::string csv = DataCsv(subject);
-  EXPECT_EQ(csv, "AB/2 (m),MN/2 (m),rho_a (ohm.m),error %,calculated (ohm.m),residual %\n"
-                 "1.5,0.5,80,3," + Shortest(calc1) + "," + Shortest(100 * (calc1 - 80) / 80) + "\n"
-                 "2.5,0.5,125,2.5," + Shortest(calc2) + "," + Shortest(100 * (calc2 - 125) / 125) + "\n");
+  EXPECT_EQ(csv,
+            "AB/2 (m),MN/2 (m),rho_a (ohm.m),error %,calculated (ohm.m),residual %\n"
+            "1.5,0.5,80,3," +
+                Shortest(calc1) + "," + Shortest(100 * (calc1 - 80) / 80) +
+                "\n"
+                "2.5,0.5,125,2.5," +
+                Shortest(calc2) + "," + Shortest(100 * (calc2 - 125) / 125) + "\n");
   const SoundingFileParse read = ParseSoundingFile(csv);
   ASSERT_FALSE(read.refusal) << read.refusal->Text();
   EXPECT_EQ(read.data, data);
@@ -140,7 +149,8 @@ ReportSubject FittedSubject() {
 TEST(ModelTable, MarksBoundsFixedValuesUndeterminedFactorsAndOpenRanges) {
   const std::vector<std::vector<std::string>> rows = ModelTableTexts(FittedSubject());
   ASSERT_EQ(rows.size(), kModelTableHeadingRows + 2);
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "50", "1.25", "<40 – 62.5", "10 *", "none", "", "0", "0.2", "500"}));
+  EXPECT_EQ(rows[2],
+            (std::vector<std::string>{"1", "50", "1.25", "<40 – 62.5", "10 *", "none", "", "0", "0.2", "500"}));
   EXPECT_EQ(rows[3], (std::vector<std::string>{"2", "200", "fixed", "", "half-space", "", "", "10", "", ""}));
   EXPECT_EQ(ModelTableNotes(FittedSubject()).size(), 2u);
   EXPECT_NE(ModelTableNotes(FittedSubject())[1].find("within 5 % of the best"), std::string::npos);
