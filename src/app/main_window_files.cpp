@@ -72,27 +72,24 @@ void TForm1::CreateFileControls() {
     ConnectCommand(action, &QAction::triggered, this, std::move(handler));
     return action;
   };
-  const auto ask = [this](const char* caption, const char* filter, const char* suffix, const char* name,
-                          bool (TForm1::*write)(const QString&)) {
-    const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(DataName()) + name);
-    if (!path.isEmpty()) (this->*write)(path);
+  // An item of the menu: asks where, then writes there.
+  const auto item = [this, &command](const char* text, const char* caption, const char* filter, const char* suffix,
+                                     const char* name, std::function<bool(const QString&)> write) {
+    return command(ExportMenu->addAction(QString::fromUtf8(text)), [=, this] {
+      const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(DataName()) + name);
+      if (!path.isEmpty()) write(path);
+    });
   };
-  command(ExportMenu->addAction(QString::fromUtf8("Curve plot as PNG…")), [this] {
-    const QString path =
-        AskSavePath("Export the curve plot", kPngFilter, "png", QString::fromStdString(DataName()) + "-curve");
-    if (!path.isEmpty()) ExportCurvePicture(path, 1);
-  });
-  command(ExportMenu->addAction(QString::fromUtf8("Curve plot as PNG, twice the size…")), [this] {
-    const QString path =
-        AskSavePath("Export the curve plot", kPngFilter, "png", QString::fromStdString(DataName()) + "-curve@2x");
-    if (!path.isEmpty()) ExportCurvePicture(path, 2);
-  });
-  command(ExportMenu->addAction(QString::fromUtf8("Data and calculated values as CSV…")),
-          [ask] { ask("Export the data", kCsvFilter, "csv", "-data", &TForm1::ExportDataCsv); });
-  command(ExportMenu->addAction(QString::fromUtf8("Model as CSV…")),
-          [ask] { ask("Export the model", kCsvFilter, "csv", "-model", &TForm1::ExportModelCsv); });
-  QAction* report = command(ExportMenu->addAction(QString::fromUtf8("Report as PDF…")),
-                            [ask] { ask("Export the report", kPdfFilter, "pdf", "-report", &TForm1::ExportReport); });
+  item("Curve plot as PNG…", "Export the curve plot", kPngFilter, "png", "-curve",
+       [this](const QString& path) { return ExportCurvePicture(path, 1); });
+  item("Curve plot as PNG, twice the size…", "Export the curve plot", kPngFilter, "png", "-curve@2x",
+       [this](const QString& path) { return ExportCurvePicture(path, 2); });
+  item("Data and calculated values as CSV…", "Export the data", kCsvFilter, "csv", "-data",
+       [this](const QString& path) { return ExportDataCsv(path); });
+  item("Model as CSV…", "Export the model", kCsvFilter, "csv", "-model",
+       [this](const QString& path) { return ExportModelCsv(path); });
+  QAction* report = item("Report as PDF…", "Export the report", kPdfFilter, "pdf", "-report",
+                         [this](const QString& path) { return ExportReport(path); });
   report->setShortcut(QKeySequence::Print);
 
   // The shortcuts work on every page, so they belong to the window.
@@ -232,7 +229,6 @@ ReportSubject TForm1::CurrentReportSubject() const {
 }
 
 void TForm1::SaveClick() {
-  if (!PageControl1->isEnabled()) return;
   const QString path =
       AskSavePath("Save the project", kProjectFilter, kProjectSuffix, QString::fromStdString(DataName()));
   if (!path.isEmpty()) SaveProject(path);
@@ -292,6 +288,8 @@ bool TForm1::Export(const QString& path, const std::function<std::string(const Q
 }
 
 QString TForm1::AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name) {
+  // Before Agree the pages cannot be reached, and neither can their commands.
+  if (!PageControl1->isEnabled()) return {};
   QFileDialog dialog(this, caption, QDir(lastDirectory_).filePath(name + "." + suffix), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);

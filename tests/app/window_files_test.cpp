@@ -216,7 +216,6 @@ TEST_F(WindowFiles, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAsItWas) {
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(MessageBoxesShown(), 1);
   }
-  EXPECT_EQ(dir.path().isEmpty(), false);
 }
 
 // Whether every point of a plot layer shows as a dot of its colour: at its
