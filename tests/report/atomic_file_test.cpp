@@ -56,10 +56,13 @@ TEST_F(AtomicFile, AnInterruptedSaveLeavesTheOldFile) {
   ExpectOldFileAlone();
 }
 
-TEST_F(AtomicFile, APlaceThatCannotBeWrittenIsRefusedWithTheReason) {
+TEST_F(AtomicFile, APlaceUnderARegularFileIsRefusedWithTheReason) {
   // A regular file where the folder should be stops even root.
   EXPECT_NE(SaveFileAtomically(path + "/inside.kestrava", std::string("new")), "");
   ExpectOldFileAlone();
+}
+
+TEST_F(AtomicFile, AFolderWithoutWritePermissionIsRefusedWithTheReason) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
   const std::string failure = SaveFileAtomically(path, std::string("new"));
