@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev             # unit tests
   libbenchmark-dev                      # bench/
   xvfb xauth xdotool                    # real-window checks without a display
+  poppler-utils                         # pdftotext, pdftoppm: the report's tests read its PDF
   locales                               # a decimal-comma locale for the locale-independence tests
   clang libclang-rt-14-dev              # libFuzzer targets and sanitizer runtimes
 )

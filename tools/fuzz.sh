@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(data_text_fuzzer sounding_file_fuzzer layer_table_fuzzer fit_fuzzer plot_panel_fuzzer)
+((${#targets[@]})) || targets=(data_text_fuzzer sounding_file_fuzzer project_file_fuzzer layer_table_fuzzer fit_fuzzer plot_panel_fuzzer)
 
 bash tools/deps.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -237,7 +237,10 @@ void InterpretationPage::EquivalenceClick() {
   options.tolerance = 1 + ToleranceBox->value() / 100;
   RunJob([this, request = *request_, best = *result_, options](const JobControl& control) -> FitJob::Finish {
     std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options, control);
-    return [this, ranges = std::move(ranges)]() mutable { ShowRanges(std::move(ranges)); };
+    return [this, ranges = std::move(ranges), tolerance = options.tolerance]() mutable {
+      ShowRanges(std::move(ranges));
+      rangesTolerance_ = tolerance;
+    };
   });
 }
 

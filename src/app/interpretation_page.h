@@ -7,6 +7,7 @@
 
 #include "app/fit_job.h"
 #include "commands/interpretation_command.h"
+#include "files/project.h"
 #include "inversion/equivalence.h"
 #include "inversion/fit_result.h"
 #include "inversion/layer_scan.h"
@@ -109,6 +110,16 @@ class InterpretationPage {
   const std::vector<ParameterRow>& Rows() const { return rows_; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
+  // What a project keeps of the page (interpretation_state.cpp): the start
+  // values and fixed flags as the table holds them (none while it was never
+  // filled), the tolerance of Equivalence, and the fit shown with its ranges.
+  std::vector<ParameterRow> SavedRows() const;
+  double TolerancePercent() const;
+  std::optional<SavedFit> ShownFit() const;
+  // Puts them back, after DataChanged for the project's data: the table
+  // then counts as filled from the layer table as it is now.
+  void Restore(const std::vector<ParameterRow>& rows, double tolerancePercent, const std::optional<SavedFit>& fit);
+
  private:
   void CreateControls();  // interpretation_layout.cpp
   void Connect();
@@ -140,6 +151,7 @@ class InterpretationPage {
   std::optional<FitResult> result_;
   std::vector<EquivalenceRange> ranges_;
   bool dataTableStale_ = true;
+  double rangesTolerance_ = 0;  // what ranges_ were found with
   // Counts the data sets the page has seen; a job remembers the one it
   // started on.
   std::uint64_t dataGeneration_ = 0;

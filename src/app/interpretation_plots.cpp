@@ -11,14 +11,6 @@ namespace kestrava {
 
 namespace {
 
-// 1, 2 or 5 times a power of ten, not below value (> 0).
-double RoundUp125(double value) {
-  const double decade = std::pow(10.0, std::floor(std::log10(value)));
-  for (double step : {1.0, 2.0, 5.0, 10.0})
-    if (step * decade >= value) return step * decade;
-  return 10 * decade;
-}
-
 // The panel enlarges an interval too small for its size when it is
 // written, so the panel takes its real size first.
 void SetUpCommon(TPlotPanel& p, const QRect& bounds) {
@@ -35,30 +27,6 @@ void SetUpCommon(TPlotPanel& p, const QRect& bounds) {
 }
 
 }  // namespace
-
-std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth) {
-  std::vector<std::pair<double, double>> corners;
-  double top = 0;
-  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
-    const double rho = model.Resistivity(layer);
-    const double bottom = layer < model.LayerCount() ? top + model.Thickness(layer) : bottomDepth;
-    corners.emplace_back(rho, top);
-    corners.emplace_back(rho, bottom);
-    top = bottom;
-  }
-  return corners;
-}
-
-double ProfileBottom(const std::vector<const TLayerModel*>& models) {
-  double deepest = 0;
-  for (const TLayerModel* model : models) {
-    if (model == nullptr) continue;
-    double top = 0;
-    for (int layer = 1; layer < model->LayerCount(); ++layer) top += model->Thickness(layer);
-    deepest = std::max(deepest, top);
-  }
-  return deepest > 0 ? RoundUp125(1.5 * deepest) : 100;
-}
 
 // Depth grows downward: a linear axis from 0 at the top, inverted, so the
 // marks read 0 at the top and the bottom depth at the bottom.

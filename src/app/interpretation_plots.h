@@ -6,6 +6,7 @@
 #include "inversion/layer_scan.h"
 #include "model/layer_model.h"
 #include "plotpanel/plot_panel.h"
+#include "report/model_profile.h"
 
 #include <QRect>
 #include <QWidget>
@@ -23,16 +24,6 @@ inline constexpr int kScanBarLayer = 1;
 inline constexpr int kSuggestedBarLayer = 2;
 inline constexpr std::uint32_t kScanBarColor = 0xFF0000;       // blue
 inline constexpr std::uint32_t kSuggestedBarColor = 0x008000;  // green
-
-// The corners of a model's step line, top down: (resistivity, depth) pairs,
-// each layer a vertical run from its top to its bottom joined to the next by
-// a horizontal step; the half-space runs on to bottomDepth.
-std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth);
-
-// The depth to which the profile is drawn: the deepest layer top of the
-// models and half as much again, rounded up to 1, 2 or 5 times a power of
-// ten, so the axis ends on a round value.
-double ProfileBottom(const std::vector<const TLayerModel*>& models);
 
 // Decades of resistivity up to this are marked in digits on the profile,
 // larger ones as 1E4 and up.

@@ -21,6 +21,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   dataMemoPort_.emplace(*Memo1);
   CreateInterpretationPage();
   ConnectHandlers();
+  CreateFileControls();
   RunCommand([this] { FormCreate(); });
 }
 
@@ -160,7 +161,9 @@ void TForm1::Button1Click() {
 // What the Interpretation page computed belongs to the data set it was
 // computed from: a new data set ends it.
 void TForm1::Button2Click() {
-  if (RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_)) Interpretation->DataChanged();
+  if (!RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_)) return;
+  Interpretation->DataChanged();
+  sourceFile_.clear();
 }
 
 void TForm1::Button6Click() { RunShowExample(DataMemoPort()); }

@@ -8,6 +8,7 @@
 #include "app/interpretation_page.h"
 #include "app/plot_setup.h"
 #include "data/sounding_data.h"
+#include "files/project.h"
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
 #include "lcl/label.h"
@@ -17,8 +18,10 @@
 #include "lcl/string_grid.h"
 #include "model/layer_model.h"
 #include "plotpanel/plot_panel.h"
+#include "report/report_subject.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -60,6 +63,11 @@ class TForm1 : public QWidget {
   lcl::TMemo* Memo1 = nullptr;     // the sounding data text
   QPushButton* Button2 = nullptr;  // Load
   QPushButton* Button6 = nullptr;  // Show example
+  // Files, after the data page's own controls (main_window_files.cpp).
+  QPushButton* OpenButton = nullptr;    // "Open…", beside Load; Ctrl+O
+  QPushButton* SaveButton = nullptr;    // "Save…" a project; Ctrl+S
+  QPushButton* ExportButton = nullptr;  // "Export", with ExportMenu
+  QMenu* ExportMenu = nullptr;
   QWidget* TabSheet3 = nullptr;    // "Interpretation"
   std::unique_ptr<InterpretationPage> Interpretation;  // its controls and commands
   lcl::TStatusBar* StatusBar1 = nullptr;
@@ -101,10 +109,35 @@ class TForm1 : public QWidget {
   void Button6Click();  // Show example
   void TrackBar1Click();
 
+  // Files. The clicks ask for a path with Qt's file dialog and hand it on;
+  // the rest work on a given path, say in status panel 1 what they did or
+  // why they could not, and return whether they succeeded. A file is
+  // written whole or not at all: a failed save leaves the file before it.
+  void OpenClick();
+  void SaveClick();
+  // Opens a sounding file (a data text or a table) or a project. A dropped
+  // file, or one opened while another page is shown, is also refused in a
+  // message box: the user is not looking at the data.
+  bool OpenFile(const QString& path, bool dropped = false);
+  bool SaveProject(const QString& path);
+  // The curve plot's picture at scale 1 or 2 (plot_picture.h).
+  bool ExportCurvePicture(const QString& path, int scale);
+  bool ExportDataCsv(const QString& path);
+  bool ExportModelCsv(const QString& path);
+  bool ExportReport(const QString& path);
+  // What a project file or a report holds of the window now.
+  Project CurrentProject() const;
+  ReportSubject CurrentReportSubject() const;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // A fit still running on the Interpretation page ends with the window.
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped anywhere on the window is opened, once the disclaimer is
+  // accepted.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The layout, in the order of the controls: later siblings lie above.
@@ -131,11 +164,23 @@ class TForm1 : public QWidget {
   void CreatePlotPanel();
   void FillDisclaimerText();
 
+  // Files (main_window_files.cpp).
+  void CreateFileControls();
+  void ShowNewData(TSoundingData data);
+  void RestoreProject(const Project& project);
+  QString AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name);
+  bool Export(const QString& path, const std::function<std::string(const QString&)>& write);
+  void ReportFileProblem(const std::string& message, bool alsoInBox);
+  std::string DataName() const;
+
   lcl::TFont font_;
   TLayerModel layerModel_{3};  // FormCreate installs the default model
   TSoundingData soundingData_;
   std::string authorNameText_;
   std::string contactText_;
+  // The file the data set was opened from; empty for data loaded from the text.
+  std::string sourceFile_;
+  QString lastDirectory_;
 
   // Made once the controls exist.
   std::optional<GridLayerTableAdapter> layerTablePort_;

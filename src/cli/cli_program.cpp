@@ -29,7 +29,8 @@ std::string UsageFailure(const CLI::App* program, const CLI::Error& error) {
 
 }  // namespace
 
-int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                   const CliSetup& setup) {
   CLI::App program("One-dimensional DC resistivity sounding (Schlumberger or Wenner array): calculate apparent "
                    "resistivities of a layer model and fit layer models to measured data.",
                    kProgramName);
@@ -38,11 +39,12 @@ int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::
   program.failure_message(UsageFailure);
 
   std::ostringstream result;
-  const CommandStreams streams{in, result};
+  const CommandStreams streams{in, result, err, setup.errIsTerminal};
   AddCalcCommand(program, streams);
   AddFitCommand(program, streams);
   AddLayersCommand(program, streams);
   AddEquivalenceCommand(program, streams);
+  for (const AddCommandFunction add : setup.extraCommands) add(program, streams);
 
   try {
     // CLI11 takes the arguments last first and without the program's name.

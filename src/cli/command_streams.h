@@ -10,6 +10,10 @@ namespace kestrava {
 struct CommandStreams {
   std::istream& in;
   std::ostream& out;
+  // Where the progress of long work goes (command_progress.h), and whether a
+  // person watches it there: standard error, and whether it is a terminal.
+  std::ostream& err;
+  bool errIsTerminal = false;
 };
 
 }  // namespace kestrava

@@ -24,15 +24,9 @@ constexpr int kRangeDigits = 6;
 // The widest number of kRangeDigits with its '<' or '>', and a blank.
 constexpr std::size_t kRangeWidth = kRangeDigits + 8 + 1;
 
-// The shortest text that reads back as value.
-std::string ShortestText(double value) {
-  std::array<char, 32> text;
-  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
-}
-
 struct EquivalenceArguments {
   FitArguments fit;
-  std::string tolerance = ShortestText(EquivalenceOptions{}.tolerance);
+  std::string tolerance = DefaultToleranceText();
 };
 
 // The bound is shown with '<' or '>' where the data allow values beyond it.
@@ -78,23 +72,17 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
       "of the others keeps RMS % within the tolerance of the best: what the data do not determine.");
   auto arguments = std::make_shared<EquivalenceArguments>();
   AddFitArguments(*command, arguments->fit);
-  command
-      ->add_option("--tolerance", arguments->tolerance,
-                   "Largest RMS % of an equivalent model as a multiple of the best fit's")
-      ->default_str(arguments->tolerance)
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            const std::optional<double> value = TextToNumber(text);
-            return value && *value >= 1 ? "" : "\"" + text + "\" is not a number of at least 1";
-          },
-          "NUMBER>=1", "tolerance"));
+  AddToleranceOption(*command, arguments->tolerance);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(arguments->fit);
     request.data = ReadSoundingFile(arguments->fit.input, streams.in);
-    const FitResult best = RunFit(arguments->fit, request);
+    CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
+    const FitResult best = RunFit(arguments->fit, request, progress);
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments->tolerance);
-    const std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options);
+    const std::vector<EquivalenceRange> ranges =
+        EquivalenceRanges(request, best, options, progress.Control("equivalence ranges"));
+    progress.Clear();
     if (arguments->fit.json)
       streams.out << RangesJson(best, request.data, ranges, options.tolerance).dump(2) << '\n';
     else

@@ -1,6 +1,8 @@
 #include "cli/fit_arguments.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <optional>
 
 #include "cli/command_error.h"
@@ -8,6 +10,7 @@
 #include "cli/model_argument.h"
 #include "data/number_text.h"
 #include "data/text_lines.h"
+#include "inversion/equivalence.h"
 
 namespace kestrava {
 
@@ -58,7 +61,7 @@ void RequireInModel(ParameterId parameter, int layerCount, const char* option) {
 
 }  // namespace
 
-void AddFitArguments(CLI::App& command, FitArguments& arguments) {
+void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput) {
   command.footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp);
   CLI::Option_group* start = command.add_option_group("start", "Where the fit starts (one of)");
   start->add_option("--model", arguments.model, std::string(kModelHelp) + "; the fit starts from it")
@@ -75,8 +78,30 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments) {
       ->allow_extra_args(false)
       ->check(ParameterNameValidator());
   AddBoundOptions(command, arguments.minimums, arguments.maximums);
-  command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
+  if (jsonOutput) command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
+  AddQuietFlag(command, arguments.quiet);
   AddSoundingInputArguments(command, arguments.input);
+}
+
+std::string DefaultToleranceText() {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), EquivalenceOptions{}.tolerance).ptr};
+}
+
+void AddToleranceOption(CLI::App& command, std::string& tolerance) {
+  command
+      .add_option("--tolerance", tolerance, "Largest RMS % of an equivalent model as a multiple of the best fit's")
+      ->default_str(tolerance)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = TextToNumber(text);
+            return value && *value >= 1 ? "" : "\"" + text + "\" is not a number of at least 1";
+          },
+          "NUMBER>=1", "tolerance"));
+}
+
+void AddQuietFlag(CLI::App& command, bool& quiet) {
+  command.add_flag("--quiet", quiet, "Show no progress on the terminal");
 }
 
 void AddBoundOptions(CLI::App& command, std::vector<std::string>& minimums, std::vector<std::string>& maximums) {
@@ -131,8 +156,12 @@ FitRequest BuildFitRequest(const FitArguments& arguments) {
   return request;
 }
 
-FitResult RunFit(const FitArguments& arguments, const FitRequest& request) {
-  return arguments.model.empty() ? AutoFit(request) : FitModel(request);
+FitResult RunFit(const FitArguments& arguments, const FitRequest& request, CommandProgress& progress) {
+  if (!arguments.model.empty()) {
+    progress.Control("fit");
+    return FitModel(request);
+  }
+  return AutoFit(request, progress.Control("automatic starts"));
 }
 
 }  // namespace kestrava

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_progress.h"
 #include "cli/sounding_file.h"
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
@@ -19,11 +20,21 @@ struct FitArguments {
   std::vector<std::string> minimums;  // NAME=VALUE
   std::vector<std::string> maximums;
   bool json = false;
+  bool quiet = false;  // no progress on the terminal
   SoundingInputArguments input;
 };
 
-// Declares the arguments on command; its help then also states the default bounds.
-void AddFitArguments(CLI::App& command, FitArguments& arguments);
+// Declares the arguments on command; its help then also states the default
+// bounds. A command whose result is no text (a report) takes no --json.
+void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput = true);
+
+// --tolerance of the equivalence ranges: a multiple of the best RMS %, at
+// least 1; the default as text.
+void AddToleranceOption(CLI::App& command, std::string& tolerance);
+std::string DefaultToleranceText();
+
+// --quiet: no progress on the terminal.
+void AddQuietFlag(CLI::App& command, bool& quiet);
 
 // --min and --max alone (NAME=VALUE, repeatable), for commands that take
 // bounds but no start model.
@@ -38,7 +49,8 @@ std::vector<ScanBound> ScanBounds(const std::vector<std::string>& minimums, cons
 // have (rho4 of a three-layer model, say).
 FitRequest BuildFitRequest(const FitArguments& arguments);
 
-// FitModel from the --model start, AutoFit for --layers.
-FitResult RunFit(const FitArguments& arguments, const FitRequest& request);
+// FitModel from the --model start, AutoFit for --layers, its progress shown
+// on progress.
+FitResult RunFit(const FitArguments& arguments, const FitRequest& request, CommandProgress& progress);
 
 }  // namespace kestrava

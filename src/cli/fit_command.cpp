@@ -20,7 +20,9 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(*arguments);
     request.data = ReadSoundingFile(arguments->input, streams.in);
-    const FitResult result = RunFit(*arguments, request);
+    CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
+    const FitResult result = RunFit(*arguments, request, progress);
+    progress.Clear();
     if (arguments->json)
       streams.out << FitJson(result, request.data).dump(2) << '\n';
     else

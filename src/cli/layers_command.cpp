@@ -21,6 +21,7 @@ struct LayersArguments {
   std::vector<std::string> minimums;  // NAME=VALUE
   std::vector<std::string> maximums;
   bool json = false;
+  bool quiet = false;
   SoundingInputArguments input;
 };
 
@@ -58,10 +59,14 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   auto arguments = std::make_shared<LayersArguments>();
   AddBoundOptions(*command, arguments->minimums, arguments->maximums);
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
+  AddQuietFlag(*command, arguments->quiet);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const LayerScan scan = ScanLayerCounts(ReadSoundingFile(arguments->input, streams.in), {}, {},
-                                           ScanBounds(arguments->minimums, arguments->maximums));
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
+    const LayerScan scan =
+        ScanLayerCounts(data, {}, progress.Control("layer scan"), ScanBounds(arguments->minimums, arguments->maximums));
+    progress.Clear();
     if (arguments->json)
       streams.out << ScanJson(scan).dump(2) << '\n';
     else

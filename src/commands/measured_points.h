@@ -1,5 +1,6 @@
 #pragma once
-// The measured curve on the plot: every point of the data set in red, and
+// The measured curve on the plot, drawn alike by every command that brings a
+// data set in (Load, Open): every point of the data set in red, and
 // where the points were measured with a finite MN/2, each segment's points
 // joined by a thin line, so that the segments of a field sounding (and the
 // steps between them) show as what they are.

@@ -89,6 +89,7 @@ class TCustomPanel : public QWidget, public TObject {
   // The panel's own font. Changing it (or Assign through SetFont) stops the
   // panel following its parent's font; the canvas takes it over.
   TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
   void SetFont(const TFont& value) { font_.Assign(value); }
   bool ParentFont() const { return parentFont_; }
 

@@ -246,8 +246,14 @@ bool IsLaidOutControl(const QWidget* w) {
   return false;
 }
 
+// The data page's file buttons, which come after its laid-out controls.
+bool IsFileButton(const QWidget* w) {
+  return w->objectName() == "OpenButton" || w->objectName() == "SaveButton" || w->objectName() == "ExportButton";
+}
+
 // Widgets that take keyboard focus, in the order Tab visits them, each named
-// by the control of the layout it belongs to (a tab bar by its page control).
+// by the control of the layout it belongs to (a tab bar by its page control)
+// or as a file button.
 std::vector<std::string> TabOrder(TForm1& form) {
   std::vector<std::string> order;
   QWidget* w = &form;
@@ -256,7 +262,7 @@ std::vector<std::string> TabOrder(TForm1& form) {
     if (w == &form) break;
     if (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden()) continue;
     QWidget* named = w;
-    while (named != nullptr && !IsLaidOutControl(named)) named = named->parentWidget();
+    while (named != nullptr && !IsLaidOutControl(named) && !IsFileButton(named)) named = named->parentWidget();
     if (named == nullptr) continue;
     const std::string name = named->objectName().toStdString();
     if (order.empty() || order.back() != name) order.push_back(name);
@@ -267,8 +273,8 @@ std::vector<std::string> TabOrder(TForm1& form) {
 TEST(MainWindow, TabVisitsThePagesInLayoutOrderAndThenTheDisclaimer) {
   TForm1 form;
   EXPECT_EQ(TabOrder(form), (std::vector<std::string>{"PageControl1", "Button1", "StringGrid1", "TrackBar1",
-                                                      "Button5", "Memo1", "Button2", "Button6", "Memo2",
-                                                      "Button3", "Button4"}));
+                                                      "Button5", "Memo1", "Button2", "Button6", "OpenButton",
+                                                      "SaveButton", "ExportButton", "Memo2", "Button3", "Button4"}));
 }
 
 TEST(MainWindow, EveryControlThatTakesFocusHasAnAccessibleName) {

@@ -75,12 +75,14 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--min", {"fit", "--layers", "3", "--min", "h1=2", "-"}},
       {"--max", {"fit", "--layers", "3", "--max", "rho3=500", "-"}},
       {"--json", {"fit", "--layers", "2", "--json", "-"}},
+      {"--quiet", {"fit", "--layers", "2", "--quiet", "-"}},
       {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
       {"--min", {"layers", "--min", "h1=2", "-"}},
       {"--max", {"layers", "--max", "rho3=500", "-"}},
       {"--json", {"layers", "--json", "-"}},
+      {"--quiet", {"layers", "--quiet", "-"}},
       {"--array", {"layers", "--array", "schlumberger", "-"}}}},
     {"equivalence",
      {{"--help", {"equivalence", "--help"}},
@@ -91,6 +93,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--max", {"equivalence", "--layers", "2", "--max", "rho2=500", "-"}},
       {"--json", {"equivalence", "--layers", "2", "--json", "-"}},
       {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}},
+      {"--quiet", {"equivalence", "--layers", "2", "--quiet", "-"}},
       {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}}}},
 };
 

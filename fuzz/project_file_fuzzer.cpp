@@ -1,0 +1,55 @@
+// The project reader behind the window's Open, over any bytes.
+//
+// Invariants:
+// - the reader returns a project or a refusal, and nothing escapes it;
+// - a refusal says something;
+// - a project it reads holds only what the window can show: a layer table
+//   of 3 to 7 rows with a text each, MN/2 none or below AB/2, errors within
+//   0 ... 100, a fit whose layers and curve fit its model and the data;
+// - a project read, written again, reads back to the same text: nothing is
+//   lost or changed on the way.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "files/project_file.h"
+#include "fuzz_check.h"
+
+using namespace kestrava;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  const std::variant<Project, std::string> parsed = ParseProjectFile(text);
+  if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
+    FUZZ_CHECK(!refusal->empty(), "an empty refusal");
+    return 0;
+  }
+  const Project& project = std::get<Project>(parsed);
+  const LayerTableTexts& table = project.layerTable;
+  FUZZ_CHECK(table.layerCount >= 3 && table.layerCount <= kMaxLayers, "%d layers", table.layerCount);
+  FUZZ_CHECK(table.resistivity.size() == static_cast<std::size_t>(table.layerCount) &&
+                 table.thickness.size() == static_cast<std::size_t>(table.layerCount),
+             "a layer table of %zu and %zu texts for %d layers", table.resistivity.size(), table.thickness.size(),
+             table.layerCount);
+  const TSoundingData& data = project.data;
+  for (int point = 1; point <= data.Count(); ++point) {
+    FUZZ_CHECK(data.MN2(point) >= 0 && (data.MN2(point) == 0 || data.MN2(point) < data.AB2(point)),
+               "MN/2 %g at AB/2 %g", data.MN2(point), data.AB2(point));
+    FUZZ_CHECK(data.ErrorPercent(point) >= 0 && data.ErrorPercent(point) <= 100, "error %g", data.ErrorPercent(point));
+  }
+  if (project.fit) {
+    const FitResult& result = project.fit->result;
+    FUZZ_CHECK(result.layers.size() == static_cast<std::size_t>(result.model.LayerCount()), "%zu fitted layers",
+               result.layers.size());
+    FUZZ_CHECK(result.calculated.size() == static_cast<std::size_t>(data.Count()), "%zu calculated values",
+               result.calculated.size());
+    FUZZ_CHECK(project.fit->request.start.LayerCount() == result.model.LayerCount(), "start and result differ");
+  }
+  const std::string written = ProjectFileText(project);
+  const std::variant<Project, std::string> again = ParseProjectFile(written);
+  FUZZ_CHECK(std::holds_alternative<Project>(again), "the project written is refused: %s",
+             std::get<std::string>(again).c_str());
+  FUZZ_CHECK(ProjectFileText(std::get<Project>(again)) == written, "the project changed on its way back");
+  return 0;
+}

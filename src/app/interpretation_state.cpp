@@ -1,0 +1,32 @@
+// The Interpretation page's state as a project keeps it, and its return.
+
+#include "app/interpretation_page.h"
+
+namespace kestrava {
+
+std::vector<ParameterRow> InterpretationPage::SavedRows() const {
+  return filledFrom_.empty() ? std::vector<ParameterRow>() : tablePort_->Rows();
+}
+
+double InterpretationPage::TolerancePercent() const { return ToleranceBox->value(); }
+
+std::optional<SavedFit> InterpretationPage::ShownFit() const {
+  if (!result_ || !request_) return std::nullopt;
+  return SavedFit{*request_, *result_, ranges_, ranges_.empty() ? 0.0 : rangesTolerance_};
+}
+
+void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double tolerancePercent,
+                                 const std::optional<SavedFit>& fit) {
+  rows_ = rows;
+  tablePort_->SetRows(rows_);
+  filledFrom_ = rows_.empty() ? std::vector<std::string>() : LayerTableSnapshot();
+  ToleranceBox->setValue(tolerancePercent);
+  if (!fit) return;
+  ShowResult(fit->request, fit->result);
+  ranges_ = fit->ranges;
+  rangesTolerance_ = fit->rangeTolerance;
+  FillResultsTable();
+  UpdateButtons();
+}
+
+}  // namespace kestrava

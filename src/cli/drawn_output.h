@@ -1,0 +1,26 @@
+#pragma once
+// What the drawing commands share: the -o file they write, whole or not at
+// all, and how their pages name the data.
+#include <CLI/CLI.hpp>
+#include <QIODevice>
+#include <functional>
+#include <string>
+
+namespace kestrava {
+
+// Declares -o,--output FILE (required) on command.
+void AddOutputOption(CLI::App& command, std::string& path, const char* what);
+
+// Writes path through write (false: the contents could not be made). Throws
+// CommandError naming the file and the reason; the file before stays as it
+// was.
+void WriteOutputFile(const std::string& path, const std::function<bool(QIODevice&)>& write);
+
+// The input as a page names it: the file's name without its folders, or
+// "standard input".
+std::string DataNameOnPage(const std::string& inputPath);
+
+// Now, as a page dates itself.
+std::string DateOnPage();
+
+}  // namespace kestrava

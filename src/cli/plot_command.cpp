@@ -1,0 +1,68 @@
+#include "cli/plot_command.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/drawn_output.h"
+#include "cli/help_texts.h"
+#include "cli/model_argument.h"
+#include "cli/offscreen_gui.h"
+#include "cli/sounding_file.h"
+#include "data/number_text.h"
+#include "report/curve_painter.h"
+
+namespace kestrava {
+
+namespace {
+
+struct PlotArguments {
+  std::string model;
+  std::string size = "900x600";
+  std::string output;
+  SoundingInputArguments input;
+};
+
+// "WIDTHxHEIGHT" in pixels, each 100 to 10000.
+std::optional<QSize> ParseSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> width = TextToInteger(text.substr(0, x));
+  const std::optional<int> height = TextToInteger(text.substr(x + 1));
+  if (!width || !height || *width < 100 || *height < 100 || *width > 10000 || *height > 10000) return std::nullopt;
+  return QSize(*width, *height);
+}
+
+}  // namespace
+
+void AddPlotCommand(CLI::App& program, const CommandStreams& streams) {
+  CLI::App* command = program.add_subcommand(
+      "plot",
+      "Draw the sounding curve as a PNG picture: the measured points in red on log-log axes and, with "
+      "--model, the model's curve in blue, computed with each point's MN/2. Needs no display.");
+  auto arguments = std::make_shared<PlotArguments>();
+  command->add_option("--model", arguments->model, std::string(kModelHelp) + "; its curve is drawn")
+      ->check(
+          CLI::Validator([](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
+  command->add_option("--size", arguments->size, "The picture's size in pixels")
+      ->default_str(arguments->size)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return ParseSize(text) ? "" : "\"" + text + "\" is not WIDTHxHEIGHT, each from 100 to 10000";
+          },
+          "WIDTHxHEIGHT", "size"));
+  AddOutputOption(*command, arguments->output, "The PNG file to write");
+  AddSoundingInputArguments(*command, arguments->input);
+  command->callback([arguments, streams] {
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    std::vector<std::vector<CurvePoint>> curves;
+    if (!arguments->model.empty()) curves = ModelCurves(ParseModelArgument(arguments->model).Model(), data);
+    const OffscreenGui gui;
+    const QImage picture =
+        SoundingCurveImage(data, curves, DataNameOnPage(arguments->input.path), *ParseSize(arguments->size));
+    WriteOutputFile(arguments->output, [&picture](QIODevice& device) { return picture.save(&device, "PNG"); });
+  });
+}
+
+}  // namespace kestrava

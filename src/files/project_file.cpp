@@ -1,0 +1,150 @@
+#include "files/project_file.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+#include "report/report_subject.h"
+
+namespace kestrava {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* kArrayNames[] = {"schlumberger", "wenner"};
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// Points 1 ... Count() of a column, without the unused element 0.
+template <typename Value>
+Json Column(const TSoundingData& data, Value (TSoundingData::*value)(int) const noexcept) {
+  Json column = Json::array();
+  for (int point = 1; point <= data.Count(); ++point) column.push_back((data.*value)(point));
+  return column;
+}
+
+Json DataJson(const TSoundingData& data) {
+  Json json{{"array", kArrayNames[data.Array() == ElectrodeArray::Wenner ? 1 : 0]},
+            {"ab2", Column(data, &TSoundingData::AB2)},
+            {"measured", Column(data, &TSoundingData::Measured)}};
+  bool calculated = false;
+  for (int point = 1; point <= data.Count(); ++point) calculated = calculated || data.Calculated(point) != 0;
+  if (calculated) json["calculated"] = Column(data, &TSoundingData::Calculated);
+  if (data.HasMN2()) json["mn2"] = Column(data, &TSoundingData::MN2);
+  if (data.HasErrors()) json["error_percent"] = Column(data, &TSoundingData::ErrorPercent);
+  return json;
+}
+
+// Every layer's thickness, the half-space's included: the model comes back
+// as it was.
+Json ModelJson(const TLayerModel& model) {
+  Json resistivities = Json::array(), thicknesses = Json::array();
+  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+    resistivities.push_back(model.Resistivity(layer));
+    thicknesses.push_back(model.Thickness(layer));
+  }
+  return {{"resistivities", std::move(resistivities)}, {"thicknesses", std::move(thicknesses)}};
+}
+
+Json OrNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json SetupsJson(const FitRequest& request) {
+  Json setups = Json::array();
+  for (const ParameterId id : ModelParameters(request.start.LayerCount())) {
+    const ParameterSetup setup = request.Setup(id);
+    if (!setup.fixed && !setup.min && !setup.max) continue;
+    setups.push_back({{"parameter", ParameterName(id)},
+                      {"fixed", setup.fixed},
+                      {"min", OrNull(setup.min)},
+                      {"max", OrNull(setup.max)}});
+  }
+  return setups;
+}
+
+Json LayerJson(const FittedLayer& l) {
+  return {{"resistivity", l.resistivity},
+          {"resistivity_factor", OrNull(l.resistivityFactor)},
+          {"resistivity_fixed", l.resistivityFixed},
+          {"resistivity_at_bound", l.resistivityAtBound},
+          {"thickness", OrNull(l.thickness)},
+          {"thickness_factor", OrNull(l.thicknessFactor)},
+          {"thickness_fixed", l.thicknessFixed},
+          {"thickness_at_bound", l.thicknessAtBound},
+          {"depth", l.depth},
+          {"depth_factor", OrNull(l.depthFactor)},
+          {"conductance", OrNull(l.conductance)},
+          {"conductance_factor", OrNull(l.conductanceFactor)},
+          {"transverse_resistance", OrNull(l.transverseResistance)},
+          {"transverse_resistance_factor", OrNull(l.transverseResistanceFactor)}};
+}
+
+Json ResultJson(const FitResult& result) {
+  Json layers = Json::array();
+  for (const FittedLayer& layer : result.layers) layers.push_back(LayerJson(layer));
+  return {{"model", ModelJson(result.model)},
+          {"layers", std::move(layers)},
+          {"calculated", result.calculated},
+          {"rms_percent", result.rmsPercent},
+          {"log_misfit", result.logMisfit},
+          {"iterations", result.iterations},
+          {"stop_reason", StopReasonKey(result.stopReason)},
+          {"free_parameters", result.freeParameters}};
+}
+
+Json RangesJson(const std::vector<EquivalenceRange>& ranges) {
+  Json list = Json::array();
+  for (const EquivalenceRange& r : ranges)
+    list.push_back({{"parameter", ParameterName(r.parameter)},
+                    {"best", r.best},
+                    {"low", r.low},
+                    {"high", r.high},
+                    {"low_open", r.lowOpen},
+                    {"high_open", r.highOpen}});
+  return list;
+}
+
+Json InterpretationJson(const Project& project) {
+  Json parameters = Json::array();
+  for (const ParameterRow& row : project.parameters)
+    parameters.push_back({{"resistivity", row.resistivity},
+                          {"resistivity_fixed", row.resistivityFixed},
+                          {"thickness", row.thickness},
+                          {"thickness_fixed", row.thicknessFixed}});
+  Json json{{"parameters", std::move(parameters)},
+            {"equivalence_tolerance_percent", project.equivalenceTolerancePercent}};
+  if (project.fit)
+    json["fit"] = {{"start", ModelJson(project.fit->request.start)},
+                   {"setups", SetupsJson(project.fit->request)},
+                   {"result", ResultJson(project.fit->result)},
+                   {"ranges", RangesJson(project.fit->ranges)},
+                   {"range_tolerance", project.fit->rangeTolerance}};
+  return json;
+}
+
+}  // namespace
+
+std::string ProjectFileText(const Project& project) {
+  const Json json{{"format", kProjectFormat},
+                  {"version", kProjectVersion},
+                  {"program", std::string("Kestrava ") + ProgramVersion()},
+                  {"source_file", project.sourceFile},
+                  {"data", DataJson(project.data)},
+                  {"layer_table",
+                   {{"layers", project.layerTable.layerCount},
+                    {"resistivity", project.layerTable.resistivity},
+                    {"thickness", project.layerTable.thickness}}},
+                  {"layer_model", ModelJson(project.layerModel)},
+                  {"interpretation", InterpretationJson(project)}};
+  return json.dump(2) + "\n";
+}
+
+bool LooksLikeProject(std::string_view contents) {
+  if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
+  const std::size_t first = contents.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && contents[first] == '{';
+}
+
+}  // namespace kestrava

@@ -1,0 +1,280 @@
+// Reading a project file: every value is checked for its type and range,
+// and a refusal names the value by its path in the file ("data.ab2[3]").
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+#include "files/project_file.h"
+
+namespace kestrava {
+
+namespace {
+
+using Json = nlohmann::json;
+
+class ProjectRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A value of the file and where it stands in it.
+class Value {
+ public:
+  Value(const Json& json, std::string path) : json_(json), path_(std::move(path)) {}
+
+  [[noreturn]] void Refuse(const std::string& expected) const {
+    throw ProjectRefused(path_ + ": expected " + expected);
+  }
+
+  bool Has(const char* key) const { return json_.is_object() && json_.contains(key); }
+  Value operator[](const char* key) const {
+    if (!json_.is_object()) Refuse("an object");
+    const auto it = json_.find(key);
+    if (it == json_.end()) throw ProjectRefused(Join(key) + " is missing");
+    return {*it, Join(key)};
+  }
+  std::vector<Value> Items() const {
+    if (!json_.is_array()) Refuse("a list");
+    std::vector<Value> items;
+    for (std::size_t i = 0; i < json_.size(); ++i) items.emplace_back(json_[i], path_ + "[" + std::to_string(i) + "]");
+    return items;
+  }
+
+  double Number() const {
+    if (!json_.is_number()) Refuse("a number");
+    const double value = json_.get<double>();
+    if (!std::isfinite(value)) Refuse("a number within the doubles");
+    return value;
+  }
+  double Positive() const {
+    const double value = Number();
+    if (!(value > 0)) Refuse("a number above 0");
+    return value;
+  }
+  std::optional<double> OptionalPositive() const {
+    if (json_.is_null()) return std::nullopt;
+    return Positive();
+  }
+  int Integer(int low, int high) const {
+    if (!json_.is_number_integer() || json_.get<long long>() < low || json_.get<long long>() > high)
+      Refuse("a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return json_.get<int>();
+  }
+  bool Bool() const {
+    if (!json_.is_boolean()) Refuse("true or false");
+    return json_.get<bool>();
+  }
+  std::string Text() const {
+    if (!json_.is_string()) Refuse("a text");
+    return json_.get<std::string>();
+  }
+  std::vector<double> Numbers() const {
+    std::vector<double> numbers;
+    for (const Value& item : Items()) numbers.push_back(item.Number());
+    return numbers;
+  }
+  std::vector<std::string> Texts(std::size_t count) const {
+    const std::vector<Value> items = Items();
+    if (items.size() != count) Refuse(std::to_string(count) + " texts");
+    std::vector<std::string> texts;
+    for (const Value& item : items) texts.push_back(item.Text());
+    return texts;
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string Join(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+
+  const Json& json_;
+  std::string path_;
+};
+
+// A column of points 1 ... count as TSoundingData takes it, element 0 unused.
+std::vector<double> PointColumn(const Value& value, std::size_t count) {
+  std::vector<double> column = value.Numbers();
+  if (column.size() != count) value.Refuse(std::to_string(count) + " numbers, one per point");
+  column.insert(column.begin(), 0.0);
+  return column;
+}
+
+TSoundingData ReadData(const Value& json) {
+  const std::vector<double> ab2 = json["ab2"].Numbers();
+  const std::size_t count = ab2.size();
+  TSoundingData data(PointColumn(json["ab2"], count), PointColumn(json["measured"], count));
+  const std::string array = json["array"].Text();
+  if (array != "schlumberger" && array != "wenner") json["array"].Refuse("\"schlumberger\" or \"wenner\"");
+  data.SetArray(array == "wenner" ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger);
+  if (json.Has("calculated")) {
+    const std::vector<double> calculated = PointColumn(json["calculated"], count);
+    for (std::size_t i = 1; i <= count; ++i) data.SetCalculated(static_cast<int>(i), calculated[i]);
+  }
+  if (json.Has("mn2")) {
+    const std::vector<double> mn2 = PointColumn(json["mn2"], count);
+    for (std::size_t i = 1; i <= count; ++i)
+      if (mn2[i] < 0 || (mn2[i] > 0 && !(mn2[i] < ab2[i - 1])))
+        json["mn2"].Items()[i - 1].Refuse("0, or a number above 0 and below the point's AB/2");
+    data.SetMN2(mn2);
+  }
+  if (json.Has("error_percent")) {
+    const std::vector<double> errors = PointColumn(json["error_percent"], count);
+    for (std::size_t i = 1; i <= count; ++i)
+      if (errors[i] < 0 || errors[i] > 100) json["error_percent"].Items()[i - 1].Refuse("a number from 0 to 100");
+    data.SetErrorPercent(errors);
+  }
+  return data;
+}
+
+TLayerModel ReadModel(const Value& json) {
+  const std::vector<Value> resistivities = json["resistivities"].Items();
+  const std::vector<Value> thicknesses = json["thicknesses"].Items();
+  const int n = static_cast<int>(resistivities.size());
+  if (n < 1 || n > kMaxLayers) json["resistivities"].Refuse("1 to " + std::to_string(kMaxLayers) + " resistivities");
+  if (thicknesses.size() != resistivities.size()) json["thicknesses"].Refuse(std::to_string(n) + " thicknesses");
+  TLayerModel model(n);
+  for (int layer = 1; layer <= n; ++layer) {
+    model.SetResistivity(layer, resistivities[static_cast<std::size_t>(layer - 1)].Positive());
+    model.SetThickness(layer, thicknesses[static_cast<std::size_t>(layer - 1)].Positive());
+  }
+  return model;
+}
+
+ParameterId ReadParameter(const Value& json, int layerCount) {
+  const std::optional<ParameterId> id = ParseParameterName(json.Text());
+  const std::vector<ParameterId> parameters = ModelParameters(layerCount);
+  if (!id || std::find(parameters.begin(), parameters.end(), *id) == parameters.end())
+    json.Refuse("a parameter of a " + std::to_string(layerCount) + "-layer model");
+  return *id;
+}
+
+LayerTableTexts ReadLayerTable(const Value& json) {
+  LayerTableTexts table;
+  table.layerCount = json["layers"].Integer(3, kMaxLayers);
+  const auto count = static_cast<std::size_t>(table.layerCount);
+  table.resistivity = json["resistivity"].Texts(count);
+  table.thickness = json["thickness"].Texts(count);
+  return table;
+}
+
+std::vector<ParameterRow> ReadParameters(const Value& json) {
+  std::vector<ParameterRow> rows;
+  const std::vector<Value> items = json.Items();
+  if (items.size() > static_cast<std::size_t>(kMaxLayers))
+    json.Refuse("at most " + std::to_string(kMaxLayers) + " rows");
+  for (const Value& item : items)
+    rows.push_back({item["resistivity"].Text(), item["resistivity_fixed"].Bool(), item["thickness"].Text(),
+                    item["thickness_fixed"].Bool()});
+  return rows;
+}
+
+FittedLayer ReadFittedLayer(const Value& json) {
+  FittedLayer l;
+  l.resistivity = json["resistivity"].Positive();
+  l.resistivityFactor = json["resistivity_factor"].OptionalPositive();
+  l.resistivityFixed = json["resistivity_fixed"].Bool();
+  l.resistivityAtBound = json["resistivity_at_bound"].Bool();
+  l.thickness = json["thickness"].OptionalPositive();
+  l.thicknessFactor = json["thickness_factor"].OptionalPositive();
+  l.thicknessFixed = json["thickness_fixed"].Bool();
+  l.thicknessAtBound = json["thickness_at_bound"].Bool();
+  l.depth = json["depth"].Number();
+  l.depthFactor = json["depth_factor"].OptionalPositive();
+  l.conductance = json["conductance"].OptionalPositive();
+  l.conductanceFactor = json["conductance_factor"].OptionalPositive();
+  l.transverseResistance = json["transverse_resistance"].OptionalPositive();
+  l.transverseResistanceFactor = json["transverse_resistance_factor"].OptionalPositive();
+  return l;
+}
+
+StopReason ReadStopReason(const Value& json) {
+  const std::string key = json.Text();
+  for (StopReason reason : {StopReason::ParameterChange, StopReason::MisfitChange, StopReason::IterationLimit,
+                            StopReason::NoImprovement, StopReason::NoFreeParameters})
+    if (key == StopReasonKey(reason)) return reason;
+  json.Refuse("a reason the fit stops for");
+}
+
+FitResult ReadResult(const Value& json, int pointCount) {
+  FitResult result;
+  result.model = ReadModel(json["model"]);
+  const int n = result.model.LayerCount();
+  const std::vector<Value> layers = json["layers"].Items();
+  if (layers.size() != static_cast<std::size_t>(n)) json["layers"].Refuse(std::to_string(n) + " layers");
+  for (const Value& layer : layers) result.layers.push_back(ReadFittedLayer(layer));
+  result.calculated = json["calculated"].Numbers();
+  if (result.calculated.size() != static_cast<std::size_t>(pointCount))
+    json["calculated"].Refuse(std::to_string(pointCount) + " numbers, one per point");
+  result.rmsPercent = json["rms_percent"].Number();
+  result.logMisfit = json["log_misfit"].Number();
+  result.iterations = json["iterations"].Integer(0, 1 << 30);
+  result.stopReason = ReadStopReason(json["stop_reason"]);
+  result.freeParameters = json["free_parameters"].Integer(0, 2 * kMaxLayers - 1);
+  return result;
+}
+
+SavedFit ReadFit(const Value& json, const TSoundingData& data) {
+  SavedFit fit;
+  fit.request.data = data;
+  fit.request.start = ReadModel(json["start"]);
+  const int n = fit.request.start.LayerCount();
+  for (const Value& item : json["setups"].Items()) {
+    ParameterSetup setup;
+    setup.fixed = item["fixed"].Bool();
+    setup.min = item["min"].OptionalPositive();
+    setup.max = item["max"].OptionalPositive();
+    fit.request.SetSetup(ReadParameter(item["parameter"], n), setup);
+  }
+  fit.result = ReadResult(json["result"], data.Count());
+  if (fit.result.model.LayerCount() != n)
+    json["result"]["model"].Refuse("a model of the start's " + std::to_string(n) + " layers");
+  for (const Value& item : json["ranges"].Items()) {
+    EquivalenceRange range;
+    range.parameter = ReadParameter(item["parameter"], n);
+    range.best = item["best"].Positive();
+    range.low = item["low"].Positive();
+    range.high = item["high"].Positive();
+    range.lowOpen = item["low_open"].Bool();
+    range.highOpen = item["high_open"].Bool();
+    fit.ranges.push_back(range);
+  }
+  fit.rangeTolerance = json["range_tolerance"].Number();
+  if (!fit.ranges.empty() && !(fit.rangeTolerance >= 1)) json["range_tolerance"].Refuse("a number of at least 1");
+  return fit;
+}
+
+Project ReadProject(const Value& root) {
+  if (!root.Has("format") || root["format"].Text() != kProjectFormat) throw ProjectRefused("not a Kestrava project");
+  const int version = root["version"].Integer(1, 1 << 30);
+  if (version > kProjectVersion)
+    throw ProjectRefused("written by a newer Kestrava: format version " + std::to_string(version) +
+                         ", this one reads up to " + std::to_string(kProjectVersion));
+  Project project;
+  project.sourceFile = root["source_file"].Text();
+  project.data = ReadData(root["data"]);
+  project.layerTable = ReadLayerTable(root["layer_table"]);
+  project.layerModel = ReadModel(root["layer_model"]);
+  const Value interpretation = root["interpretation"];
+  project.parameters = ReadParameters(interpretation["parameters"]);
+  project.equivalenceTolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
+  if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data);
+  return project;
+}
+
+}  // namespace
+
+std::variant<Project, std::string> ParseProjectFile(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::string("not a Kestrava project (not a JSON object)");
+  try {
+    return ReadProject(Value(json, ""));
+  } catch (const ProjectRefused& refused) {
+    return std::string(refused.what());
+  } catch (const std::invalid_argument& refused) {
+    // A column TSoundingData will not take: reported like any other value.
+    return std::string("data: ") + refused.what();
+  }
+}
+
+}  // namespace kestrava

@@ -1,0 +1,129 @@
+#include "report/csv_export.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "report/model_curve.h"
+#include "report/model_table.h"
+
+namespace kestrava {
+
+namespace {
+
+void AppendRow(std::string& csv, const std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) csv += ',';
+    csv += cells[i];
+  }
+  csv += '\n';
+}
+
+// The shortest text that reads back as value, plain or with an exponent,
+// whichever is shorter ("50.13556546321974", "1e-300"): what spreadsheets read.
+std::string Value(double value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+std::string Value(const std::optional<double>& value) { return value ? Value(*value) : std::string(); }
+
+const char* OpenSides(const EquivalenceRange* range) {
+  if (range == nullptr) return "";
+  if (range->lowOpen && range->highOpen) return "both";
+  return range->lowOpen ? "low" : range->highOpen ? "high" : "";
+}
+
+// A parameter's columns for a fit: value, factor, fixed, at bound, range low
+// and high, open sides.
+void AppendParameter(std::vector<std::string>& row, const ReportSubject& subject, ParameterId id, double value,
+                     const std::optional<double>& factor, bool fixed, bool atBound) {
+  const EquivalenceRange* range = FindRange(subject.ranges, id);
+  row.insert(row.end(), {Value(value), Value(factor), fixed ? "yes" : "no", atBound ? "yes" : "no",
+                         range ? Value(range->low) : "", range ? Value(range->high) : "", OpenSides(range)});
+}
+
+}  // namespace
+
+std::string DataCsv(const ReportSubject& subject) {
+  const TSoundingData& data = subject.data;
+  const bool wenner = data.Array() == ElectrodeArray::Wenner;
+  const bool mn2 = !wenner && data.HasMN2();
+  std::vector<std::string> header{wenner ? "a (m)" : "AB/2 (m)"};
+  if (mn2) header.emplace_back("MN/2 (m)");
+  header.emplace_back("rho_a (ohm.m)");
+  if (data.HasErrors()) header.emplace_back("error %");
+  header.insert(header.end(), {"calculated (ohm.m)", "residual %"});
+  std::string csv;
+  AppendRow(csv, header);
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double measured = data.Measured(point);
+    const std::optional<double> calc = CalculatedAt(subject.model, data, point);
+    std::vector<std::string> row{Value(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
+    if (mn2) row.push_back(Value(data.MN2(point)));
+    row.push_back(Value(measured));
+    if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));
+    row.push_back(Value(calc));
+    row.push_back(calc && measured != 0 ? Value(100 * (*calc - measured) / measured) : "");
+    AppendRow(csv, row);
+  }
+  return csv;
+}
+
+std::string ModelCsv(const ReportSubject& subject) {
+  std::string csv;
+  if (!subject.fit) {
+    AppendRow(csv, {"layer", "resistivity (ohm.m)", "thickness (m)", "depth (m)", "conductance (S)",
+                    "transverse resistance (ohm.m2)"});
+    const TLayerModel& model = subject.model;
+    double depth = 0;
+    for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+      const double rho = model.Resistivity(layer);
+      const bool halfSpace = layer == model.LayerCount();
+      const double h = model.Thickness(layer);
+      AppendRow(csv, {std::to_string(layer), Value(rho), halfSpace ? "" : Value(h), Value(depth),
+                      halfSpace ? "" : Value(h / rho), halfSpace ? "" : Value(h * rho)});
+      depth += h;
+    }
+    return csv;
+  }
+  AppendRow(csv, {"layer",
+                  "resistivity (ohm.m)",
+                  "resistivity factor",
+                  "resistivity fixed",
+                  "resistivity at bound",
+                  "resistivity low",
+                  "resistivity high",
+                  "resistivity range open",
+                  "thickness (m)",
+                  "thickness factor",
+                  "thickness fixed",
+                  "thickness at bound",
+                  "thickness low",
+                  "thickness high",
+                  "thickness range open",
+                  "depth (m)",
+                  "depth factor",
+                  "conductance (S)",
+                  "conductance factor",
+                  "transverse resistance (ohm.m2)",
+                  "transverse resistance factor"});
+  for (std::size_t i = 0; i < subject.fit->layers.size(); ++i) {
+    const FittedLayer& l = subject.fit->layers[i];
+    const int layer = static_cast<int>(i) + 1;
+    std::vector<std::string> row{std::to_string(layer)};
+    AppendParameter(row, subject, {ParameterKind::Resistivity, layer}, l.resistivity, l.resistivityFactor,
+                    l.resistivityFixed, l.resistivityAtBound);
+    if (l.thickness)
+      AppendParameter(row, subject, {ParameterKind::Thickness, layer}, *l.thickness, l.thicknessFactor,
+                      l.thicknessFixed, l.thicknessAtBound);
+    else
+      row.insert(row.end(), 7, "");
+    row.insert(row.end(), {Value(l.depth), Value(l.depthFactor), Value(l.conductance), Value(l.conductanceFactor),
+                           Value(l.transverseResistance), Value(l.transverseResistanceFactor)});
+    AppendRow(csv, row);
+  }
+  return csv;
+}
+
+}  // namespace kestrava

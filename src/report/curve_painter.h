@@ -1,0 +1,39 @@
+#pragma once
+// The sounding curve on paper and in pictures: the measured points in red
+// and the model's curve as a blue line on log-log axes of whole decades.
+#include <QImage>
+#include <QPainter>
+#include <string>
+#include <vector>
+
+#include "data/sounding_data.h"
+#include "report/chart.h"
+#include "report/model_curve.h"
+
+namespace kestrava {
+
+inline const QColor kMeasuredPointColour(255, 0, 0);
+inline const QColor kModelCurveColour(0, 0, 255);
+
+// The chart of the data and curves in box: axes of the whole decades that
+// hold every point and curve value a logarithmic axis can show.
+ChartLayout SoundingChartLayout(const QRectF& box, double fontUnits, const TSoundingData& data,
+                                const std::vector<std::vector<CurvePoint>>& curves);
+
+// The frame with title and legend, the curves, then the points above them.
+void PaintSoundingCurve(QPainter& painter, const ChartLayout& layout, const TSoundingData& data,
+                        const std::vector<std::vector<CurvePoint>>& curves, const std::string& title);
+
+// The same on a white picture of size pixels (the plot of kestrava-cli).
+QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vector<CurvePoint>>& curves,
+                          const std::string& title, QSize size);
+// Where SoundingCurveImage puts its chart.
+ChartLayout SoundingCurveImageLayout(const TSoundingData& data, const std::vector<std::vector<CurvePoint>>& curves,
+                                     QSize size);
+
+// A model's profile in green: resistivity against depth, depth downward to
+// ProfileBottom.
+ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model);
+void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title);
+
+}  // namespace kestrava

@@ -1,0 +1,87 @@
+#include "report/model_curve.h"
+
+#include <cmath>
+
+#include "inversion/fit.h"
+#include "model/spacing_apparent_resistivity.h"
+
+namespace kestrava {
+
+namespace {
+
+// What a run shares: the ideal array, one MN/2, or Wenner's ratio.
+struct Geometry {
+  bool wenner = false;
+  double mn2 = 0;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+
+  ElectrodeSpacing At(double ab2) const { return {ab2, wenner ? ab2 / 3 : mn2}; }
+};
+
+Geometry GeometryOf(const TSoundingData& data, int point) {
+  if (data.Array() == ElectrodeArray::Wenner) return {true, 0};
+  return {false, data.MN2(point)};
+}
+
+}  // namespace
+
+bool MeasurablePoint(const TSoundingData& data, int point) {
+  const double ab2 = data.AB2(point);
+  const double mn2 = data.MN2(point);
+  return ab2 > 0 && std::isfinite(ab2) && mn2 >= 0 && mn2 < ab2;
+}
+
+std::vector<double> DenseSpacings(double low, double high, int perDecade) {
+  std::vector<double> spacings{low};
+  const double lowLog = std::log10(low);
+  for (int k = 1;; ++k) {
+    const double spacing = std::pow(10.0, lowLog + static_cast<double>(k) / perDecade);
+    if (!(spacing < high)) break;
+    spacings.push_back(spacing);
+  }
+  if (high > low) spacings.push_back(high);
+  return spacings;
+}
+
+std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const TSoundingData& data, int perDecade) {
+  std::vector<std::vector<CurvePoint>> curves;
+  int point = 1;
+  while (point <= data.Count()) {
+    if (!MeasurablePoint(data, point)) {
+      ++point;
+      continue;
+    }
+    const Geometry geometry = GeometryOf(data, point);
+    double low = data.AB2(point);
+    double high = low;
+    int next = point + 1;
+    for (; next <= data.Count() && MeasurablePoint(data, next) && GeometryOf(data, next) == geometry; ++next) {
+      low = std::min(low, data.AB2(next));
+      high = std::max(high, data.AB2(next));
+    }
+    std::vector<CurvePoint>& curve = curves.emplace_back();
+    for (const double ab2 : DenseSpacings(low, high, perDecade))
+      curve.push_back({ab2, ApparentResistivity(model, geometry.At(ab2))});
+    point = next;
+  }
+  return curves;
+}
+
+std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData& data, int point) {
+  if (!MeasurablePoint(data, point)) return std::nullopt;
+  return ApparentResistivity(model, ElectrodeSpacing{data.AB2(point), data.MN2(point)});
+}
+
+std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data) {
+  std::vector<double> calculated;
+  calculated.reserve(static_cast<std::size_t>(data.Count()));
+  for (int point = 1; point <= data.Count(); ++point) {
+    const std::optional<double> value = CalculatedAt(model, data, point);
+    if (!value || !(data.Measured(point) > 0)) return std::nullopt;
+    calculated.push_back(*value);
+  }
+  if (calculated.empty()) return std::nullopt;
+  return RmsPercent(calculated, data);
+}
+
+}  // namespace kestrava

@@ -1,0 +1,44 @@
+#include "report/model_profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrava {
+
+namespace {
+
+// 1, 2 or 5 times a power of ten, not below value (> 0).
+double RoundUp125(double value) {
+  const double decade = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {1.0, 2.0, 5.0, 10.0})
+    if (step * decade >= value) return step * decade;
+  return 10 * decade;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth) {
+  std::vector<std::pair<double, double>> corners;
+  double top = 0;
+  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+    const double rho = model.Resistivity(layer);
+    const double bottom = layer < model.LayerCount() ? top + model.Thickness(layer) : bottomDepth;
+    corners.emplace_back(rho, top);
+    corners.emplace_back(rho, bottom);
+    top = bottom;
+  }
+  return corners;
+}
+
+double ProfileBottom(const std::vector<const TLayerModel*>& models) {
+  double deepest = 0;
+  for (const TLayerModel* model : models) {
+    if (model == nullptr) continue;
+    double top = 0;
+    for (int layer = 1; layer < model->LayerCount(); ++layer) top += model->Thickness(layer);
+    deepest = std::max(deepest, top);
+  }
+  return deepest > 0 ? RoundUp125(1.5 * deepest) : 100;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,50 @@
+#pragma once
+// What a report, an exported table or a plot shows: a data set, the model it
+// is compared with and where that model came from, and the facts the page
+// prints about them.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/sounding_data.h"
+#include "inversion/equivalence.h"
+#include "inversion/fit_result.h"
+#include "model/layer_model.h"
+
+namespace kestrava {
+
+// Where the model of a report comes from; the page says which.
+enum class ModelSource {
+  LastFit,        // the fit shown on the Interpretation page (or fitted by kestrava-cli)
+  LastCalculate,  // the layer model Calculate used last
+  GivenModel,     // a model given on the command line, not fitted
+};
+
+struct ReportSubject {
+  TSoundingData data;
+  // How the page names the data: the file they were read from, or a
+  // description where there is none.
+  std::string fileName;
+  TLayerModel model{1};
+  ModelSource source = ModelSource::GivenModel;
+  // The fit the model came from (source LastFit), with its factors, and the
+  // equivalence ranges found for it, if any.
+  std::optional<FitResult> fit;
+  std::vector<EquivalenceRange> ranges;
+  // The RMS tolerance the ranges were found with (a multiple of the best RMS).
+  double rangeTolerance = 0;
+  std::string date;  // when the report was made, as the page prints it
+};
+
+// "last fit", "layer model of the last Calculate", "given model": the page's
+// words for a source.
+const char* ModelSourceText(ModelSource source);
+
+// The program's version, as the report and the project file carry it.
+const char* ProgramVersion();
+
+// The model's chi-square where the fit reports one (data with errors); the
+// page prints it in its figures when present.
+std::optional<double> ReportedChiSquare(const ReportSubject& subject);
+
+}  // namespace kestrava

@@ -1,0 +1,315 @@
+// Files through the real window: Open of sounding files and projects (also
+// dropped on the window), Save of a project and its return, and the exports,
+// read back as a user's other programs would read them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "commands/plot_layers.h"
+#include "data/data_text.h"
+#include "data/number_format.h"
+#include "files/project_file.h"
+#include "plotpanel/point_mapping.h"
+#include "report/report_subject.h"
+#include "window_driver.h"
+
+namespace kestrava {
+namespace {
+
+using kestrava::test::SameExceptStatus;
+using kestrava::test::StateOf;
+using kestrava::test::WindowState;
+
+constexpr char kDecimalCommaTable[] =
+    "AB/2 (m);rho_a (ohm.m)\r\n"
+    "1,5;49,2\r\n"
+    "2,5;48,1\r\n"
+    "4;44,7\r\n";
+
+// A field sounding with MN/2 and errors, 12 points from a three-layer earth.
+constexpr char kFieldTable[] =
+    "AB/2 (m),MN/2 (m),rhoa (ohm.m),error %\n"
+    "2,0.5,48.9,3\n3,0.5,47.6,3\n5,0.5,44.2,3\n8,0.5,37.5,3\n12,0.5,29.6,3\n20,0.5,20.3,3\n"
+    "20,5,20.6,3\n30,5,16.2,3\n50,5,15.9,3\n80,5,19.4,3\n120,5,24.6,3\n200,5,32.3,3\n";
+
+std::string ShortestText(double value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+
+std::string ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+void WriteAll(const QString& path, const std::string& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+class WindowFiles : public kestrava::test::AgreedWindow {
+ protected:
+  InterpretationPage& Page() { return *form.Interpretation; }
+  QString Path(const char* name) const { return dir.filePath(name); }
+  QString Written(const char* name, const std::string& text) {
+    const QString path = Path(name);
+    WriteAll(path, text);
+    return path;
+  }
+  void WaitForJob(InterpretationPage& page) {
+    QDeadlineTimer deadline(60000);
+    while (page.JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+    ASSERT_FALSE(page.JobRunning());
+  }
+  void AutoFit() {
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    Press(Page().AutoFitButton);
+    WaitForJob(Page());
+    ASSERT_TRUE(Page().Result().has_value());
+  }
+  // The message boxes the window shows, closed once counted.
+  int MessageBoxesShown() {
+    const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    for (QMessageBox* box : boxes) box->close();
+    QApplication::processEvents();
+    return static_cast<int>(boxes.size());
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit) {
+  AutoFit();
+  const QString path = Written("ves.csv", kDecimalCommaTable);
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  ASSERT_TRUE(form.OpenFile(path));
+  TSoundingData expected({0, 1.5, 2.5, 4}, {0, 49.2, 48.1, 44.7});
+  EXPECT_EQ(form.SoundingData(), expected);
+  EXPECT_EQ(MemoLines(), FormatDataText(expected));
+  const WindowState state = StateOf(form);
+  EXPECT_EQ(state.measured, (std::vector<test::PlotPoint>{test::StoredPoint(1.5, 49.2, kMeasuredColor),
+                                                          test::StoredPoint(2.5, 48.1, kMeasuredColor),
+                                                          test::StoredPoint(4, 44.7, kMeasuredColor)}));
+  EXPECT_TRUE(state.calculated.empty());
+  EXPECT_EQ(Status(), " Opened ves.csv: 3 points");
+  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_EQ(MessageBoxesShown(), 0);
+}
+
+TEST_F(WindowFiles, OpenKeepsMN2AndErrorsThatLoadOfTheTextWouldDrop) {
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  const TSoundingData& data = form.SoundingData();
+  ASSERT_EQ(data.Count(), 12);
+  EXPECT_EQ(data.MN2(1), 0.5);
+  EXPECT_EQ(data.MN2(7), 5);
+  EXPECT_EQ(data.ErrorPercent(12), 3);
+  // Load reads the text as it is specified: MN/2 and errors are gone.
+  Load();
+  EXPECT_FALSE(form.SoundingData().HasMN2());
+  EXPECT_EQ(form.SoundingData().Count(), 12);
+}
+
+TEST_F(WindowFiles, ARefusedFileChangesNothingAndSaysWhereInTheStatusBar) {
+  const WindowState before = StateOf(form);
+  const QString bad = Written("bad.csv", "AB/2;rhoa\n1;20\n3;n/a\n");
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  EXPECT_FALSE(form.OpenFile(bad));
+  EXPECT_EQ(Status(), " bad.csv, line 3: the rhoa column holds 'n/a', expected a number above 0");
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+  EXPECT_EQ(MessageBoxesShown(), 0);  // the user sees the data page and its status bar
+  // Dropped, or opened while another page is shown, the refusal is shown in a box too.
+  EXPECT_FALSE(form.OpenFile(bad, true));
+  EXPECT_EQ(MessageBoxesShown(), 1);
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  EXPECT_FALSE(form.OpenFile(Written("broken.kestrava", "{\"format\": \"kestrava-project\", \"version\": 1}")));
+  EXPECT_EQ(Status(), " broken.kestrava: source_file is missing");
+  EXPECT_EQ(MessageBoxesShown(), 1);
+  EXPECT_FALSE(form.OpenFile(Path("missing.csv")));
+  EXPECT_TRUE(Status().starts_with(" missing.csv: ")) << Status();
+  EXPECT_EQ(MessageBoxesShown(), 1);
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+}
+
+TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  form.PageControl1->setCurrentWidget(form.TabSheet1);
+  form.TrackBar1->setValue(4);
+  form.StringGrid1->SetCells(2, 3, "30");
+  form.StringGrid1->SetCells(1, 4, "120");
+  form.StringGrid1->SetCells(2, 4, "99999");
+  Calculate();
+  ASSERT_EQ(Status(), "");
+  form.StringGrid1->SetCells(2, 2, "not yet");  // texts are kept as typed
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Page().ParameterTable->item(1, 2)->setCheckState(Qt::Checked);  // rho2 fixed
+  Page().ToleranceBox->setValue(7.5);
+  AutoFit();
+  Press(Page().EquivalenceButton);
+  WaitForJob(Page());
+  ASSERT_FALSE(Page().Ranges().empty());
+  const QString path = Path("field.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+  EXPECT_EQ(Status(), " Saved field.kestrava");
+  const WindowState saved = StateOf(form);
+
+  TForm1 reopened;
+  reopened.Button3Click();
+  ASSERT_TRUE(reopened.OpenFile(path));
+  EXPECT_EQ(reopened.StatusBar1->Panels(1).Text(), " Opened field.kestrava: 12 points");
+  const WindowState restored = StateOf(reopened);
+  EXPECT_TRUE(SameExceptStatus(saved, restored));
+  EXPECT_TRUE(reopened.SoundingData().HasMN2());
+  const InterpretationPage& page = *reopened.Interpretation;
+  EXPECT_EQ(page.SavedRows(), Page().SavedRows());
+  EXPECT_TRUE(page.SavedRows()[1].resistivityFixed);
+  EXPECT_EQ(page.TolerancePercent(), 7.5);
+  ASSERT_TRUE(page.Result().has_value());
+  EXPECT_EQ(page.Result()->model, Page().Result()->model);
+  EXPECT_EQ(page.Result()->rmsPercent, Page().Result()->rmsPercent);
+  EXPECT_EQ(page.Result()->layers[0].resistivityFactor, Page().Result()->layers[0].resistivityFactor);
+  EXPECT_TRUE(page.Result()->layers[1].resistivityFixed);
+  ASSERT_EQ(page.Ranges().size(), Page().Ranges().size());
+  EXPECT_EQ(page.Ranges()[0].low, Page().Ranges()[0].low);
+  EXPECT_EQ(page.ResultsTable->item(0, 3)->text(), Page().ResultsTable->item(0, 3)->text());
+  EXPECT_EQ(page.RmsLabel->text(), Page().RmsLabel->text());
+  EXPECT_TRUE(page.EquivalenceButton->isEnabled());
+  // Saved again, it is the same file byte for byte.
+  ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
+  EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
+}
+
+TEST_F(WindowFiles, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAsItWas) {
+  const QString path = Path("old.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+  const std::string old = ReadAll(path);
+  ASSERT_FALSE(old.empty());
+  MessageBoxesShown();
+  PasteAndLoad("1\n10 100 0\n");
+  // A regular file where the folder should be stops even root.
+  EXPECT_FALSE(form.SaveProject(path + "/new.kestrava"));
+  EXPECT_TRUE(Status().starts_with(" Cannot save new.kestrava: ")) << Status();
+  EXPECT_EQ(MessageBoxesShown(), 1);
+  EXPECT_EQ(ReadAll(path), old);
+  // A folder the user may not write to: permissions hold for anyone but root.
+  if (geteuid() != 0) {
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(form.SaveProject(path));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(MessageBoxesShown(), 1);
+  }
+}
+
+// Whether every point of a plot layer shows as a dot of its colour: at its
+// centre in the panel's own picture, and within a pixel or two of twice its
+// place in the picture at twice the size.
+void ExpectDots(const TPlotPanel& panel, int layer, const QImage& once, const QImage& twice) {
+  const PointMapping map = panel.Mapping();
+  const auto& points = panel.LayerPoints(layer);
+  ASSERT_GT(points.size(), 1u);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const QColor colour = lcl::ToQColor(points[i].Color);
+    const lcl::TRect dot = DotRect(map, points[i].X, points[i].Y, panel.PlotPen().Width(), layer == kCalculatedLayer);
+    const QPoint centre((dot.Left + dot.Right) / 2, (dot.Top + dot.Bottom) / 2);
+    EXPECT_EQ(once.pixelColor(centre), colour) << "point " << i;
+    int hits = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) hits += twice.pixelColor(2 * centre + QPoint(dx, dy)) == colour;
+    EXPECT_GE(hits, 9) << "point " << i;
+  }
+}
+
+TEST_F(WindowFiles, TheCurvePlotExportsAsThePanelsPictureAtOnceAndTwiceTheSize) {
+  const TPlotPanel& panel = form.PlotPanel();
+  const auto exported = [this, &panel](int layer) {
+    ASSERT_TRUE(form.ExportCurvePicture(Path("curve.png"), 1));
+    ASSERT_TRUE(form.ExportCurvePicture(Path("curve@2x.png"), 2));
+    EXPECT_EQ(Status(), " Saved curve@2x.png");
+    const QImage once(Path("curve.png"));
+    const QImage twice(Path("curve@2x.png"));
+    // The panel's picture is all of it but the bevel round its edge.
+    ASSERT_EQ(once.size(), QSize(panel.Width() - 2 * panel.BevelWidth(), panel.Height() - 2 * panel.BevelWidth()));
+    ASSERT_EQ(twice.size(), 2 * once.size());
+    EXPECT_EQ(once, panel.PlotBMP().Image().convertToFormat(once.format()));
+    ExpectDots(panel, layer, once, twice);
+  };
+  exported(kMeasuredLayer);  // red; after Calculate the blue ones lie over some of them
+  Calculate();
+  exported(kCalculatedLayer);
+}
+
+TEST_F(WindowFiles, TheTablesAndTheReportHoldTheFittedModelAndTheData) {
+  AutoFit();
+  const FitResult fit = *Page().Result();
+  ASSERT_TRUE(form.ExportDataCsv(Path("data.csv")));
+  ASSERT_TRUE(form.ExportModelCsv(Path("model.csv")));
+  ASSERT_TRUE(form.ExportReport(Path("report.pdf")));
+  const std::string data = ReadAll(Path("data.csv"));
+  EXPECT_TRUE(data.starts_with("AB/2 (m),rho_a (ohm.m),calculated (ohm.m),residual %\n5,49.24,")) << data;
+  EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 27);
+  // The exported data open as a sounding file again.
+  ASSERT_TRUE(form.OpenFile(Path("data.csv")));
+  EXPECT_EQ(form.SoundingData().Count(), 26);
+  const std::string model = ReadAll(Path("model.csv"));
+  EXPECT_TRUE(model.starts_with("layer,resistivity (ohm.m),resistivity factor,")) << model;
+  EXPECT_NE(model.find("\n1," + ShortestText(fit.model.Resistivity(1)) + ","), std::string::npos) << model;
+
+  const std::string pdf = ReadAll(Path("report.pdf"));
+  ASSERT_TRUE(pdf.starts_with("%PDF-"));
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QProcess process;
+  process.start(pdftotext, {"-layout", Path("report.pdf"), "-"});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const std::string text = process.readAllStandardOutput().toStdString();
+  EXPECT_NE(text.find("Model: last fit, 3 layers"), std::string::npos) << text;
+  for (int layer = 1; layer <= 3; ++layer)
+    EXPECT_NE(text.find(FormatReadable(fit.model.Resistivity(layer), 4)), std::string::npos) << layer << text;
+  EXPECT_NE(text.find("RMS " + FormatReadable(fit.rmsPercent, 4) + " %"), std::string::npos) << text;
+  EXPECT_NE(text.find("26 points"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("Kestrava ") + ProgramVersion()), std::string::npos) << text;
+}
+
+TEST_F(WindowFiles, AFileDroppedOnTheWindowIsOpenedButNotBeforeAgree) {
+  const QString path = Written("ves.csv", kDecimalCommaTable);
+  const auto drop = [&path](QWidget& target) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &dropped);
+    return enter.isAccepted();
+  };
+  TForm1 covered;
+  EXPECT_FALSE(drop(covered));
+  EXPECT_EQ(covered.SoundingData().Count(), 26);
+  EXPECT_TRUE(drop(form));
+  EXPECT_EQ(form.SoundingData().Count(), 3);
+  // On the data text, which takes dropped text itself, a file is opened too.
+  PasteAndLoad("1\n10 100 0\n");
+  EXPECT_TRUE(drop(*form.Memo1->viewport()));
+  EXPECT_EQ(form.SoundingData().Count(), 3);
+  EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
+}
+
+}  // namespace
+}  // namespace kestrava

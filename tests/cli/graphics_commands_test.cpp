@@ -1,0 +1,152 @@
+// report and plot in-process: the files they write, read back as a user's
+// other programs read them (pdftotext for the PDF, the PNG's pixels), and
+// what they leave alone when they fail.
+#include "cli/graphics_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_program.h"
+#include "data/data_text.h"
+#include "data/example_data.h"
+#include "data/number_format.h"
+#include "data/text_lines.h"
+#include "report/curve_painter.h"
+#include "report/report_subject.h"
+
+namespace kestrava {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(std::vector<std::string> args) {
+  args.insert(args.begin(), "kestrava-cli");
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = RunKestravaCli(args, in, out, err, CliSetup{false, GraphicsCommands()});
+  return {status, out.str(), err.str()};
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The text of a PDF as pdftotext gives it; empty without pdftotext.
+std::string PdfText(const fs::path& pdf) {
+  std::string text;
+  FILE* pipe = popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+class DrawingCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kestrava-drawing-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    data = (dir / "ves4.txt").string();
+    std::ofstream(data) << JoinTextLines(FormatDataText(ExampleSoundingData()));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path dir;
+  std::string data;
+};
+
+TEST_F(DrawingCommands, ReportOfAFitHoldsTheFittedModelItsFiguresAndTheFile) {
+  const CliResult fit = RunCli({"fit", "--layers", "3", "--json", data});
+  ASSERT_EQ(fit.status, 0) << fit.err;
+  const nlohmann::json fitted = nlohmann::json::parse(fit.out);
+  const fs::path pdf = dir / "report.pdf";
+  const CliResult report = RunCli({"report", "--layers", "3", data, "-o", pdf.string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out, "");
+  EXPECT_TRUE(ReadAll(pdf).starts_with("%PDF-"));
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Data: ves4.txt — 26 points, Schlumberger array"), std::string::npos) << text;
+  EXPECT_NE(text.find("Model: last fit, 3 layers, 5 free parameters"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("Kestrava ") + ProgramVersion()), std::string::npos) << text;
+  for (const nlohmann::json& layer : fitted["layers"])
+    EXPECT_NE(text.find(FormatReadable(layer["resistivity"].get<double>(), 4)), std::string::npos) << text;
+  EXPECT_NE(text.find("RMS " + FormatReadable(fitted["rms_percent"].get<double>(), 4) + " %"), std::string::npos);
+  // The equivalence ranges are in the table, and the tolerance under it.
+  EXPECT_NE(text.find(" – "), std::string::npos) << text;
+  EXPECT_NE(text.find("within 5 % of the best"), std::string::npos) << text;
+}
+
+TEST_F(DrawingCommands, ReportOfAGivenModelSaysSo) {
+  const fs::path pdf = dir / "given.pdf";
+  const CliResult report = RunCli({"report", "--no-fit", "--model", "50,10,80/9,45", data, "-o", pdf.string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Model: given model, 3 layers"), std::string::npos) << text;
+  EXPECT_NE(text.find("half-space"), std::string::npos) << text;
+  EXPECT_EQ(RunCli({"report", "--no-fit", "--layers", "3", data, "-o", pdf.string()}).status, 105);
+}
+
+TEST_F(DrawingCommands, PlotDrawsTheMeasuredPointsInRedAndTheModelsCurveInBlue) {
+  const fs::path png = dir / "curve.png";
+  const CliResult plot = RunCli({"plot", "--model", "50,10,80/9,45", "--size", "1200x800", data, "-o", png.string()});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_EQ(image.size(), QSize(1200, 800));
+  const TSoundingData example = ExampleSoundingData();
+  TLayerModel model = DefaultLayerModel();
+  const std::vector<std::vector<CurvePoint>> curves = ModelCurves(model, example);
+  const ChartLayout layout = SoundingCurveImageLayout(example, curves, image.size());
+  for (int point = 1; point <= example.Count(); ++point) {
+    const QPointF at = layout.Map(example.AB2(point), example.Measured(point));
+    EXPECT_EQ(image.pixelColor(at.toPoint()), kMeasuredPointColour) << point;
+  }
+  // Between the first two points the curve runs alone.
+  const CurvePoint between = curves.front()[1];
+  const QPoint on = layout.Map(between.ab2, between.rho).toPoint();
+  EXPECT_EQ(image.pixelColor(on), kModelCurveColour);
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "default.png").string())).isNull(), true);
+  ASSERT_EQ(RunCli({"plot", data, "-o", (dir / "default.png").string()}).status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "default.png").string())).size(), QSize(900, 600));
+}
+
+TEST_F(DrawingCommands, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+  const fs::path old = dir / "old.png";
+  ASSERT_EQ(RunCli({"plot", data, "-o", old.string()}).status, 0);
+  const std::string before = ReadAll(old);
+  // A regular file where the folder should be stops even root.
+  const CliResult plot = RunCli({"plot", data, "-o", (old / "new.png").string()});
+  EXPECT_EQ(plot.status, 1);
+  EXPECT_NE(plot.err.find("new.png: cannot be written: "), std::string::npos) << plot.err;
+  EXPECT_EQ(ReadAll(old), before);
+  // Nor does refused data touch the file.
+  std::ofstream(dir / "bad.csv") << "AB/2,rhoa\n1,n/a\n";
+  const CliResult refused = RunCli({"plot", (dir / "bad.csv").string(), "-o", old.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("bad.csv:2: the rhoa column holds 'n/a'"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadAll(old), before);
+}
+
+}  // namespace
+}  // namespace kestrava

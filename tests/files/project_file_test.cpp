@@ -1,0 +1,210 @@
+// The project file: what is written reads back as the same project, bit for
+// bit, and what cannot be read is refused with the place of the value.
+#include "files/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+namespace kestrava {
+namespace {
+
+using Json = nlohmann::json;
+
+// Values whose shortest decimal text is long, and the ends of the doubles.
+Project AwkwardProject() {
+  Project project;
+  project.sourceFile = "VES 4 «Hügel».csv";
+  TSoundingData data({0, 0.1 + 0.2, 1.0 / 3, 7e-300, 1e300}, {0, 2.0 / 3, 5e-324, 49.24, 1.7976931348623157e308});
+  data.SetMN2({0, 0.1, 0.1, 0, 1e299});
+  data.SetErrorPercent({0, 3, 100, 0.5, 1e-7});
+  data.SetCalculated(2, std::nextafter(1.0, 2.0));
+  project.data = data;
+  project.layerTable = {4, {"50", "ρ \"10\"", "", "80"}, {"9", "45", "x", "99999"}};
+  project.layerModel = TLayerModel(2);
+  project.layerModel.SetResistivity(1, 0.1);
+  project.layerModel.SetResistivity(2, 1.0 / 7);
+  project.layerModel.SetThickness(1, 1e-3);
+  project.layerModel.SetThickness(2, 99999);
+  project.parameters = {{"50", true, "9", false}, {"10", false, "", true}};
+  project.equivalenceTolerancePercent = 7.5;
+
+  SavedFit fit;
+  fit.request.data = data;
+  fit.request.start = project.layerModel;
+  fit.request.SetSetup({ParameterKind::Resistivity, 2}, {true, std::nullopt, std::nullopt});
+  fit.request.SetSetup({ParameterKind::Thickness, 1}, {false, 0.3, std::nextafter(2.0, 3.0)});
+  fit.result.model = project.layerModel;
+  FittedLayer top;
+  top.resistivity = 0.1;
+  top.resistivityFactor = 1.0000000000000002;
+  top.resistivityAtBound = true;
+  top.thickness = 1e-3;
+  top.thicknessFactor = std::nullopt;
+  top.thicknessFixed = true;
+  top.depthFactor = 1;
+  top.conductance = 1e-2;
+  top.transverseResistance = 1e-4;
+  top.transverseResistanceFactor = 1.5;
+  FittedLayer bottom;
+  bottom.resistivity = 1.0 / 7;
+  bottom.resistivityFixed = true;
+  bottom.depth = 1e-3;
+  bottom.depthFactor = std::nullopt;
+  fit.result.layers = {top, bottom};
+  fit.result.calculated = {1.0 / 3, 2.0 / 3, 1e-300, 4};
+  fit.result.rmsPercent = 0.1 + 0.7;
+  fit.result.logMisfit = 5e-324;
+  fit.result.iterations = 17;
+  fit.result.stopReason = StopReason::IterationLimit;
+  fit.result.freeParameters = 2;
+  fit.ranges = {{{ParameterKind::Resistivity, 1}, 0.1, 0.09, 0.11, true, false},
+                {{ParameterKind::Thickness, 1}, 1e-3, 9e-4, 2e-3, false, true}};
+  fit.rangeTolerance = 1.05;
+  project.fit = fit;
+  return project;
+}
+
+void ExpectSameLayer(const FittedLayer& a, const FittedLayer& b) {
+  EXPECT_EQ(a.resistivity, b.resistivity);
+  EXPECT_EQ(a.resistivityFactor, b.resistivityFactor);
+  EXPECT_EQ(a.resistivityFixed, b.resistivityFixed);
+  EXPECT_EQ(a.resistivityAtBound, b.resistivityAtBound);
+  EXPECT_EQ(a.thickness, b.thickness);
+  EXPECT_EQ(a.thicknessFactor, b.thicknessFactor);
+  EXPECT_EQ(a.thicknessFixed, b.thicknessFixed);
+  EXPECT_EQ(a.thicknessAtBound, b.thicknessAtBound);
+  EXPECT_EQ(a.depth, b.depth);
+  EXPECT_EQ(a.depthFactor, b.depthFactor);
+  EXPECT_EQ(a.conductance, b.conductance);
+  EXPECT_EQ(a.conductanceFactor, b.conductanceFactor);
+  EXPECT_EQ(a.transverseResistance, b.transverseResistance);
+  EXPECT_EQ(a.transverseResistanceFactor, b.transverseResistanceFactor);
+}
+
+TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
+  const Project written = AwkwardProject();
+  const std::string text = ProjectFileText(written);
+  auto parsed = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(read.sourceFile, written.sourceFile);
+  EXPECT_EQ(read.data, written.data);  // every column, MN/2, errors and array included
+  EXPECT_EQ(read.layerTable, written.layerTable);
+  EXPECT_EQ(read.layerModel, written.layerModel);
+  EXPECT_EQ(read.parameters, written.parameters);
+  EXPECT_EQ(read.equivalenceTolerancePercent, 7.5);
+  ASSERT_TRUE(read.fit.has_value());
+  const SavedFit& fit = *read.fit;
+  EXPECT_EQ(fit.request.data, written.data);
+  EXPECT_EQ(fit.request.start, written.fit->request.start);
+  for (const ParameterId id : ModelParameters(2)) {
+    SCOPED_TRACE(ParameterName(id));
+    EXPECT_EQ(fit.request.Setup(id).fixed, written.fit->request.Setup(id).fixed);
+    EXPECT_EQ(fit.request.Setup(id).min, written.fit->request.Setup(id).min);
+    EXPECT_EQ(fit.request.Setup(id).max, written.fit->request.Setup(id).max);
+  }
+  EXPECT_EQ(fit.result.model, written.fit->result.model);
+  ASSERT_EQ(fit.result.layers.size(), 2u);
+  ExpectSameLayer(fit.result.layers[0], written.fit->result.layers[0]);
+  ExpectSameLayer(fit.result.layers[1], written.fit->result.layers[1]);
+  EXPECT_EQ(fit.result.calculated, written.fit->result.calculated);
+  EXPECT_EQ(fit.result.rmsPercent, written.fit->result.rmsPercent);
+  EXPECT_EQ(fit.result.logMisfit, 5e-324);
+  EXPECT_EQ(fit.result.iterations, 17);
+  EXPECT_EQ(fit.result.stopReason, StopReason::IterationLimit);
+  EXPECT_EQ(fit.result.freeParameters, 2);
+  ASSERT_EQ(fit.ranges.size(), 2u);
+  EXPECT_EQ(fit.ranges[1].parameter, (ParameterId{ParameterKind::Thickness, 1}));
+  EXPECT_EQ(fit.ranges[1].high, 2e-3);
+  EXPECT_TRUE(fit.ranges[0].lowOpen);
+  EXPECT_TRUE(fit.ranges[1].highOpen);
+  EXPECT_EQ(fit.rangeTolerance, 1.05);
+  EXPECT_EQ(ProjectFileText(read), text);
+}
+
+TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
+  Project project;
+  project.data = TSoundingData({0, 5, 6.3}, {0, 49.24, 48.45});
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  auto parsed = ParseProjectFile(ProjectFileText(project));
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(read.data, project.data);
+  EXPECT_FALSE(read.data.HasMN2());
+  EXPECT_EQ(read.layerModel, DefaultLayerModel());
+  EXPECT_TRUE(read.parameters.empty());
+  EXPECT_FALSE(read.fit.has_value());
+  // A sounding file with nothing: empty data.
+  project.data = TSoundingData();
+  parsed = ParseProjectFile(ProjectFileText(project));
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed));
+  EXPECT_EQ(std::get<Project>(parsed).data.Count(), 0);
+}
+
+struct Refusal {
+  const char* name;
+  void (*change)(Json&);
+  const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
+    {"a newer version", [](Json& j) { j["version"] = 2; },
+     "written by a newer Kestrava: format version 2, this one reads up to 1"},
+    {"a text for a number", [](Json& j) { j["data"]["ab2"][1] = "5"; }, "data.ab2[1]: expected a number"},
+    {"columns of different lengths", [](Json& j) { j["data"]["measured"].erase(0); },
+     "data.measured: expected 4 numbers, one per point"},
+    {"MN/2 beyond AB/2", [](Json& j) { j["data"]["mn2"][0] = 1; },
+     "data.mn2[0]: expected 0, or a number above 0 and below the point's AB/2"},
+    {"an error beyond 100 %", [](Json& j) { j["data"]["error_percent"][2] = 101; },
+     "data.error_percent[2]: expected a number from 0 to 100"},
+    {"an unknown array", [](Json& j) { j["data"]["array"] = "dipole"; },
+     "data.array: expected \"schlumberger\" or \"wenner\""},
+    {"a layer count beyond the table", [](Json& j) { j["layer_table"]["layers"] = 8; },
+     "layer_table.layers: expected a whole number from 3 to 7"},
+    {"a missing key", [](Json& j) { j["layer_model"].erase("thicknesses"); }, "layer_model.thicknesses is missing"},
+    {"a resistivity of 0", [](Json& j) { j["layer_model"]["resistivities"][0] = 0; },
+     "layer_model.resistivities[0]: expected a number above 0"},
+    {"a fixed flag that is no flag", [](Json& j) { j["interpretation"]["parameters"][0]["resistivity_fixed"] = 1; },
+     "interpretation.parameters[0].resistivity_fixed: expected true or false"},
+    {"a parameter the model lacks", [](Json& j) { j["interpretation"]["fit"]["setups"][0]["parameter"] = "rho3"; },
+     "interpretation.fit.setups[0].parameter: expected a parameter of a 2-layer model"},
+    {"an unknown stop", [](Json& j) { j["interpretation"]["fit"]["result"]["stop_reason"] = "tired"; },
+     "interpretation.fit.result.stop_reason: expected a reason the fit stops for"},
+    {"a calculated curve of other points", [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },
+     "interpretation.fit.result.calculated: expected 4 numbers, one per point"},
+};
+
+TEST(ProjectFile, RefusesWhatItCannotReadNamingThePlace) {
+  const Json valid = Json::parse(ProjectFileText(AwkwardProject()));
+  for (const Refusal& r : kRefusals) {
+    SCOPED_TRACE(r.name);
+    Json changed = valid;
+    r.change(changed);
+    auto parsed = ParseProjectFile(changed.dump());
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), r.message);
+  }
+  for (const char* text : {"", "AB/2,rhoa\n1,2\n", "[1, 2]", "{\"format\": ", "\xEF\xBB\xBF{}"}) {
+    SCOPED_TRACE(text);
+    auto parsed = ParseProjectFile(text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_TRUE(std::get<std::string>(parsed).starts_with("not a Kestrava project")) << std::get<std::string>(parsed);
+  }
+}
+
+TEST(ProjectFile, IsToldFromASoundingFileByItsFirstCharacter) {
+  EXPECT_TRUE(LooksLikeProject("{\"format\": \"kestrava-project\"}"));
+  EXPECT_TRUE(LooksLikeProject("\xEF\xBB\xBF \r\n\t{"));
+  EXPECT_FALSE(LooksLikeProject("AB/2;rhoa\n"));
+  EXPECT_FALSE(LooksLikeProject("26\n"));
+  EXPECT_FALSE(LooksLikeProject(""));
+}
+
+}  // namespace
+}  // namespace kestrava

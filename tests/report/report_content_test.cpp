@@ -1,0 +1,183 @@
+// What a report shows, apart from the drawing: the model's curve with the
+// data's own geometry, the model table's texts and the CSV tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/sounding_file.h"
+#include "model/apparent_resistivity.h"
+#include "model/spacing_apparent_resistivity.h"
+#include "report/csv_export.h"
+#include "report/model_curve.h"
+#include "report/model_table.h"
+
+namespace kestrava {
+namespace {
+
+TEST(DenseSpacings, RunEvenlyInTheLogarithmFromTheLowToTheHighEnd) {
+  const std::vector<double> spacings = DenseSpacings(1, 10, 4);
+  ASSERT_EQ(spacings.size(), 5u);
+  EXPECT_EQ(spacings.front(), 1);
+  EXPECT_DOUBLE_EQ(spacings[2], std::sqrt(10.0));
+  EXPECT_EQ(spacings.back(), 10);
+  EXPECT_EQ(DenseSpacings(5, 5, 24), std::vector<double>{5});
+  // The end is the data's last spacing itself, however the steps fall.
+  EXPECT_EQ(DenseSpacings(2, 3, 24).back(), 3);
+}
+
+TEST(ModelCurves, FollowTheDataGeometryRunByRun) {
+  const TLayerModel model = DefaultLayerModel();
+  // Ideal points first, then two runs of finite MN/2 that overlap at 20 m,
+  // and a point a logarithmic plot cannot show.
+  TSoundingData data({0, 2, 5, 8, 20, 20, 80, -1}, {0, 48, 44, 37, 20, 21, 19, 1});
+  data.SetMN2({0, 0, 0, 0.5, 0.5, 5, 5, 0});
+  const std::vector<std::vector<CurvePoint>> curves = ModelCurves(model, data, 10);
+  ASSERT_EQ(curves.size(), 3u);
+  const std::pair<double, double> ranges[] = {{2, 5}, {8, 20}, {20, 80}};
+  const double mn2[] = {0, 0.5, 5};
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(curves[c].front().ab2, ranges[c].first);
+    EXPECT_EQ(curves[c].back().ab2, ranges[c].second);
+    for (const CurvePoint& p : curves[c]) EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, mn2[c]}));
+  }
+  // Wenner: MN/2 is a third of AB/2 all along.
+  TSoundingData wenner({0, 3, 30}, {0, 40, 20});
+  wenner.SetMN2({0, 1, 10});
+  wenner.SetArray(ElectrodeArray::Wenner);
+  const std::vector<std::vector<CurvePoint>> wennerCurves = ModelCurves(model, wenner, 10);
+  ASSERT_EQ(wennerCurves.size(), 1u);
+  for (const CurvePoint& p : wennerCurves.front())
+    EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, p.ab2 / 3}));
+  // The data text's points: the ideal curve, bit for bit.
+  const std::vector<std::vector<CurvePoint>> ideal = ModelCurves(model, TSoundingData({0, 5, 500}, {0, 1, 1}), 10);
+  ASSERT_EQ(ideal.size(), 1u);
+  for (const CurvePoint& p : ideal.front()) EXPECT_EQ(p.rho, ApparentResistivity(model, p.ab2));
+}
+
+TEST(CalculatedAt, TakesEachPointsOwnMN2AndLeavesOutWhatNoArrayMeasures) {
+  const TLayerModel model = DefaultLayerModel();
+  TSoundingData data({0, 10, 10, 0}, {0, 40, 40, 40});
+  data.SetMN2({0, 0, 3, 0});
+  EXPECT_EQ(CalculatedAt(model, data, 1), ApparentResistivity(model, 10.0));
+  EXPECT_EQ(CalculatedAt(model, data, 2), ApparentResistivity(model, ElectrodeSpacing{10, 3}));
+  EXPECT_NE(CalculatedAt(model, data, 1), CalculatedAt(model, data, 2));
+  // The data text lets AB/2 = 0 through; no RMS can be had then.
+  EXPECT_EQ(CalculatedAt(model, data, 3), std::nullopt);
+  EXPECT_EQ(ModelRmsPercent(model, data), std::nullopt);
+  const TSoundingData measurable({0, 10}, {0, 40});
+  const double calc = ApparentResistivity(model, 10.0);
+  EXPECT_DOUBLE_EQ(*ModelRmsPercent(model, measurable), 100 * std::abs(calc - 40) / 40);
+}
+
+std::string Shortest(double value) {
+  std::array<char, 32> text;
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+
+// A homogeneous earth of 100 ohm.m: every apparent resistivity is the
+// filter's sum times 100.
+ReportSubject Homogeneous(TSoundingData data) {
+  ReportSubject subject;
+  subject.data = std::move(data);
+  subject.model = TLayerModel(1);
+  subject.model.SetResistivity(1, 100);
+  subject.model.SetThickness(1, 99999);
+  return subject;
+}
+
+TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
+  TSoundingData data({0, 1.5, 2.5}, {0, 80, 125});
+  data.SetMN2({0, 0.5, 0.5});
+  data.SetErrorPercent({0, 3, 2.5});
+  const ReportSubject subject = Homogeneous(data);
+  const double calc1 = ApparentResistivity(subject.model, ElectrodeSpacing{1.5, 0.5});
+  const double calc2 = ApparentResistivity(subject.model, ElectrodeSpacing{2.5, 0.5});
+  const std::string csv = DataCsv(subject);
+  EXPECT_EQ(csv,
+            "AB/2 (m),MN/2 (m),rho_a (ohm.m),error %,calculated (ohm.m),residual %\n"
+            "1.5,0.5,80,3," +
+                Shortest(calc1) + "," + Shortest(100 * (calc1 - 80) / 80) +
+                "\n"
+                "2.5,0.5,125,2.5," +
+                Shortest(calc2) + "," + Shortest(100 * (calc2 - 125) / 125) + "\n");
+  const SoundingFileParse read = ParseSoundingFile(csv);
+  ASSERT_FALSE(read.refusal) << read.refusal->Text();
+  EXPECT_EQ(read.data, data);
+  // Wenner by its spacing a, as a table of Wenner soundings has it.
+  TSoundingData wenner({0, 3}, {0, 50});
+  wenner.SetMN2({0, 1});
+  wenner.SetArray(ElectrodeArray::Wenner);
+  const double calc = ApparentResistivity(Homogeneous(wenner).model, ElectrodeSpacing{3, 1});
+  EXPECT_EQ(DataCsv(Homogeneous(wenner)), "a (m),rho_a (ohm.m),calculated (ohm.m),residual %\n2,50," + Shortest(calc) +
+                                              "," + Shortest(100 * (calc - 50) / 50) + "\n");
+}
+
+ReportSubject FittedSubject() {
+  ReportSubject subject;
+  subject.model = TLayerModel(2);
+  subject.model.SetResistivity(1, 50);
+  subject.model.SetResistivity(2, 200);
+  subject.model.SetThickness(1, 10);
+  subject.model.SetThickness(2, 99999);
+  FitResult fit;
+  fit.model = subject.model;
+  FittedLayer top;
+  top.resistivity = 50;
+  top.resistivityFactor = 1.25;
+  top.thickness = 10;
+  top.thicknessAtBound = true;
+  top.conductance = 0.2;
+  top.transverseResistance = 500;
+  FittedLayer bottom;
+  bottom.resistivity = 200;
+  bottom.resistivityFixed = true;
+  bottom.depth = 10;
+  bottom.depthFactor = std::nullopt;
+  fit.layers = {top, bottom};
+  subject.fit = fit;
+  subject.source = ModelSource::LastFit;
+  subject.ranges = {{{ParameterKind::Resistivity, 1}, 50, 40, 62.5, true, false}};
+  subject.rangeTolerance = 1.05;
+  return subject;
+}
+
+TEST(ModelTable, MarksBoundsFixedValuesUndeterminedFactorsAndOpenRanges) {
+  const std::vector<std::vector<std::string>> rows = ModelTableTexts(FittedSubject());
+  ASSERT_EQ(rows.size(), kModelTableHeadingRows + 2);
+  EXPECT_EQ(rows[2],
+            (std::vector<std::string>{"1", "50", "1.25", "<40 – 62.5", "10 *", "none", "", "0", "0.2", "500"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"2", "200", "fixed", "", "half-space", "", "", "10", "", ""}));
+  EXPECT_EQ(ModelTableNotes(FittedSubject()).size(), 2u);
+  EXPECT_NE(ModelTableNotes(FittedSubject())[1].find("within 5 % of the best"), std::string::npos);
+  // Without a fit: the values alone, S and T from them.
+  ReportSubject calculated = FittedSubject();
+  calculated.fit.reset();
+  calculated.ranges.clear();
+  const std::vector<std::vector<std::string>> plain = ModelTableTexts(calculated);
+  EXPECT_EQ(plain[2], (std::vector<std::string>{"1", "50", "", "", "10", "", "", "0", "0.2", "500"}));
+  EXPECT_TRUE(ModelTableNotes(calculated).empty());
+}
+
+TEST(ModelCsv, HoldsEveryFigureOfTheFitAsNumbers) {
+  EXPECT_EQ(ModelCsv(FittedSubject()),
+            "layer,resistivity (ohm.m),resistivity factor,resistivity fixed,resistivity at bound,resistivity low,"
+            "resistivity high,resistivity range open,thickness (m),thickness factor,thickness fixed,thickness at bound,"
+            "thickness low,thickness high,thickness range open,depth (m),depth factor,conductance (S),"
+            "conductance factor,transverse resistance (ohm.m2),transverse resistance factor\n"
+            "1,50,1.25,no,no,40,62.5,low,10,,no,yes,,,,0,1,0.2,,500,\n"
+            "2,200,,yes,no,,,,,,,,,,,10,,,,,\n");
+  ReportSubject calculated = FittedSubject();
+  calculated.fit.reset();
+  EXPECT_EQ(ModelCsv(calculated),
+            "layer,resistivity (ohm.m),thickness (m),depth (m),conductance (S),transverse resistance (ohm.m2)\n"
+            "1,50,10,0,0.2,500\n"
+            "2,200,,10,,\n");
+}
+
+}  // namespace
+}  // namespace kestrava
