@@ -1,8 +1,8 @@
 #pragma once
 // One fit under way, to be continued: a search gives many starts a few
 // iterations and only the promising ones more, each going on where it
-// stopped (at the same point, with the same trust region), so the steps
-// taken in pieces are the steps one solve would have taken.
+// stopped (at the same point, its evaluation kept, with the same trust
+// region), so fitting in pieces costs no more than one solve.
 #include <optional>
 
 #include <Eigen/Core>

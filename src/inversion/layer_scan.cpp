@@ -42,13 +42,18 @@ double BayesianInformationCriterion(double logMisfit, double floor, int points, 
   return m * std::log(meanMisfit) + parameters * std::log(m);
 }
 
-int SuggestedLayerCount(const LayerScan& scan) {
-  if (scan.criterion == LayerCountCriterion::ChiSquared)
-    for (const LayerCountFit& entry : scan.fits)
-      if (*entry.fit.chiSquared <= 1) return entry.layerCount;
+// Sets the suggestion and the criterion that chose it.
+void Suggest(LayerScan& scan) {
+  for (const LayerCountFit& entry : scan.fits)
+    if (entry.fit.chiSquared && *entry.fit.chiSquared <= 1) {
+      scan.suggestedLayerCount = entry.layerCount;
+      scan.criterion = LayerCountCriterion::ChiSquared;
+      return;
+    }
   const auto lowest = std::min_element(scan.fits.begin(), scan.fits.end(),
                                        [](const LayerCountFit& a, const LayerCountFit& b) { return a.bic < b.bic; });
-  return lowest->layerCount;
+  scan.suggestedLayerCount = lowest->layerCount;
+  scan.criterion = LayerCountCriterion::Bic;
 }
 
 }  // namespace
@@ -72,7 +77,6 @@ LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::O
   JobProgress progress(control, steps);
   LayerGrowth growth(data, progress);
   LayerScan scan;
-  scan.criterion = LogErrors(data) ? LayerCountCriterion::ChiSquared : LayerCountCriterion::Bic;
   scan.roundingFloor = RoundingFloor(data);
   for (const FitRequest& request : requests) {
     const int layers = request.start.LayerCount();
@@ -83,7 +87,7 @@ LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::O
     entry.bic = BayesianInformationCriterion(entry.fit.logMisfit, scan.roundingFloor, data.Count(), 2 * layers - 1);
     scan.fits.push_back(std::move(entry));
   }
-  scan.suggestedLayerCount = SuggestedLayerCount(scan);
+  Suggest(scan);
   return scan;
 }
 

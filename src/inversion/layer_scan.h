@@ -37,6 +37,8 @@ struct LayerScan {
   // fewer parameters than there are points, in increasing order.
   std::vector<LayerCountFit> fits;
   int suggestedLayerCount = 0;
+  // What chose it: chi^2 where the data carry errors and a count reached
+  // chi^2 <= 1, BIC otherwise.
   LayerCountCriterion criterion = LayerCountCriterion::Bic;
   // F of the criterion: the mean squared rounding error (in the fits' weights).
   double roundingFloor = 0;

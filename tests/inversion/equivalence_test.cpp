@@ -34,7 +34,7 @@ double RefitRms(FitRequest request, const FitResult& best, ParameterId id, doubl
 
 TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
   const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 31);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   ASSERT_EQ(ranges.size(), 5u);
   EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 1}));
   EXPECT_EQ(ranges[4].parameter, (ParameterId{ParameterKind::Thickness, 2}));
@@ -54,7 +54,7 @@ TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
 
 TEST(EquivalenceRanges, AreWideForTheResistivityAndThicknessOfAThinLayer) {
   const EquivalenceCase c = Case(Model({50, 2000, 50}, {20, 2}), Model({60, 300, 60}, {10, 5}), 3);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   const EquivalenceRange& rho1 = ranges[0];
   const EquivalenceRange& rho2 = ranges[1];
   const EquivalenceRange& h2 = ranges[4];
@@ -69,7 +69,7 @@ TEST(EquivalenceRanges, SkipFixedParametersAndReportOpenEndsAtTheBounds) {
   // The thin layer can be thinner than this and still fit.
   c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
   c.best = FitModel(c.request);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   ASSERT_EQ(ranges.size(), 4u);
   EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 2}));
   const EquivalenceRange& h2 = ranges[3];
@@ -85,7 +85,7 @@ TEST(EquivalenceRanges, MarkAnEndOpenWhereAnotherParameterRanIntoItsBound) {
   c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
   c.best = FitModel(c.request);
   ASSERT_FALSE(c.best.layers[1].thicknessAtBound);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   const EquivalenceRange& rho1 = ranges[0];
   const EquivalenceRange& rho2 = ranges[1];
   const double bestT = c.best.model.Resistivity(2) * c.best.model.Thickness(2);
@@ -104,7 +104,7 @@ TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
       RequestFrom(test::Sounding({1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}), Model({1, 1}, {10}));
   const FitResult best = FitModel(request);
   std::vector<EquivalenceRange> ranges;
-  ASSERT_NO_THROW(ranges = EquivalenceRanges(request, best));
+  ASSERT_NO_THROW(ranges = EquivalenceRanges(request, best).parameters);
   ASSERT_EQ(ranges.size(), 3u);
   for (const EquivalenceRange& range : ranges) {
     EXPECT_LE(range.low, range.best) << ParameterName(range.parameter);
@@ -116,15 +116,21 @@ TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
   const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 32);
   const EquivalenceOptions options{1.1, 10};
   test::ProgressLog log;
-  const std::vector<EquivalenceRange> a = EquivalenceRanges(c.request, c.best, options, log.Control());
-  const std::vector<EquivalenceRange> b = EquivalenceRanges(c.request, c.best, options);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].low, b[i].low);
-    EXPECT_EQ(a[i].high, b[i].high);
+  const Equivalence a = EquivalenceRanges(c.request, c.best, options, log.Control());
+  const Equivalence b = EquivalenceRanges(c.request, c.best, options);
+  ASSERT_EQ(a.parameters.size(), b.parameters.size());
+  for (std::size_t i = 0; i < a.parameters.size(); ++i) {
+    EXPECT_EQ(a.parameters[i].low, b.parameters[i].low);
+    EXPECT_EQ(a.parameters[i].high, b.parameters[i].high);
+  }
+  ASSERT_EQ(a.products.size(), b.products.size());
+  for (std::size_t i = 0; i < a.products.size(); ++i) {
+    EXPECT_EQ(a.products[i].low, b.products[i].low);
+    EXPECT_EQ(a.products[i].high, b.products[i].high);
   }
   ASSERT_FALSE(log.done.empty());
-  EXPECT_EQ(log.total.front(), 5 * 2 * 10);
+  // Five parameters, and S and T of the two layers above the half-space.
+  EXPECT_EQ(log.total.front(), (5 + 4) * 2 * 10);
   EXPECT_EQ(log.done.back(), log.total.back());
   for (std::size_t i = 1; i < log.done.size(); ++i) EXPECT_GT(log.done[i], log.done[i - 1]);
 
