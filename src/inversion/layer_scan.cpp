@@ -45,7 +45,7 @@ double BayesianInformationCriterion(double logMisfit, double floor, int points, 
 // Sets the suggestion and the criterion that chose it.
 void Suggest(LayerScan& scan) {
   for (const LayerCountFit& entry : scan.fits)
-    if (entry.fit.chiSquared && *entry.fit.chiSquared <= 1) {
+    if (entry.chiSquaredLimit && *entry.fit.chiSquared <= *entry.chiSquaredLimit) {
       scan.suggestedLayerCount = entry.layerCount;
       scan.criterion = LayerCountCriterion::ChiSquared;
       return;
@@ -57,6 +57,15 @@ void Suggest(LayerScan& scan) {
 }
 
 }  // namespace
+
+double ChiSquaredQuantile95(int degreesOfFreedom) {
+  // The normal distribution's 95 % point.
+  constexpr double kZ95 = 1.6448536269514722;
+  const double nu = degreesOfFreedom;
+  const double spread = 2 / (9 * nu);
+  const double cube = 1 - spread + kZ95 * std::sqrt(spread);
+  return nu * cube * cube * cube;
+}
 
 LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::Options& options,
                           const JobControl& control, const std::vector<ScanBound>& bounds) {
@@ -85,6 +94,8 @@ LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::O
     entry.fit = growth.Fit(request);
     entry.rmsPercent = entry.fit.rmsPercent;
     entry.bic = BayesianInformationCriterion(entry.fit.logMisfit, scan.roundingFloor, data.Count(), 2 * layers - 1);
+    if (entry.fit.chiSquared)
+      entry.chiSquaredLimit = ChiSquaredQuantile95(data.Count() - (2 * layers - 1)) / data.Count();
     scan.fits.push_back(std::move(entry));
   }
   Suggest(scan);

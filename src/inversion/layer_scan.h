@@ -4,14 +4,19 @@
 // the data can tell apart.
 //
 // Where every point carries an error (data_error.h) the suggestion is the
-// fewest layers whose chi^2 <= 1: the first model that explains the data to
-// their error. Otherwise, or where none does, it is the layer count of lowest
-// Bayesian information criterion
+// fewest layers that explain the data to their error: whose chi^2 is no more
+// than noise of that error gives 19 times in 20. A fit of k parameters to m
+// points leaves m chi^2 distributed as chi-squared with m - k degrees of
+// freedom, so the limit is its 95 % point over m (1.16 for 26 points and
+// four layers): "chi^2 <= 1" itself would reject the right count for one
+// sounding in eight by chance alone. Otherwise, or where none does, the
+// suggestion is the layer count of lowest Bayesian information criterion
 //   BIC = m ln(max(S / m, F)) + k ln m,
 // m points, k = 2n - 1 parameters, S the fit's misfit (fit_result.h) and F
-// the mean squared rounding error of the written data (rounding_floor.h, in
-// the same weights): a misfit below what the written digits can carry is no
-// better fit, so more layers that only fit the rounding are not rewarded.
+// the mean squared rounding error of the written measured values
+// (rounding_floor.h, in the same weights): a misfit below what the written
+// digits can carry is no better fit, so more layers that only fit the
+// rounding are not rewarded.
 #include <optional>
 #include <vector>
 
@@ -28,6 +33,8 @@ struct LayerCountFit {
   double rmsPercent = 0;
   double bic = 0;
   FitResult fit;  // its chiSquared where the data carry errors
+  // Where the data carry errors: the largest chi^2 that explains them.
+  std::optional<double> chiSquaredLimit;
 };
 
 enum class LayerCountCriterion { ChiSquared, Bic };
@@ -38,7 +45,7 @@ struct LayerScan {
   std::vector<LayerCountFit> fits;
   int suggestedLayerCount = 0;
   // What chose it: chi^2 where the data carry errors and a count reached
-  // chi^2 <= 1, BIC otherwise.
+  // its limit, BIC otherwise.
   LayerCountCriterion criterion = LayerCountCriterion::Bic;
   // F of the criterion: the mean squared rounding error (in the fits' weights).
   double roundingFloor = 0;
@@ -51,6 +58,10 @@ struct ScanBound {
   std::optional<double> min;
   std::optional<double> max;
 };
+
+// The 95 % point of the chi-squared distribution with degreesOfFreedom (>= 1),
+// by the Wilson-Hilferty cube: within 1 % from 3 degrees of freedom on.
+double ChiSquaredQuantile95(int degreesOfFreedom);
 
 // The layer counts are fitted as AutoFit grows them (layer_growth.h).
 // Throws FitRefused when not even two layers can be fitted, or when a bound

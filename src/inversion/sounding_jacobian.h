@@ -16,7 +16,7 @@ inline ElectrodeSpacing SpacingOf(const TSoundingData& data, int point) {
 
 // The most layers a model may have here: the fits' models have up to
 // kMaxLayers, the smooth model many thin ones.
-inline constexpr int kMostGradientLayers = 40;
+inline constexpr int kMostGradientLayers = 32;
 
 // The ideal Schlumberger value at half-spacing ab2 with its exact
 // derivatives. Returns ApparentResistivity(model, ab2) bit for bit (the same

@@ -96,6 +96,37 @@ TEST(EquivalenceRanges, MarkAnEndOpenWhereAnotherParameterRanIntoItsBound) {
   EXPECT_FALSE(rho1.lowOpen || rho1.highOpen);
 }
 
+TEST(EquivalenceRanges, KnowTheTransverseResistanceOfAThinResistiveLayerWhoseRhoAndHAreWide) {
+  // A field-like sounding: 18 points from 3 to 300 m, 3 % noise, a thin
+  // resistive second layer (T = 1008 ohm.m^2).
+  std::vector<double> spacings;
+  for (int k = 0; k < 18; ++k) spacings.push_back(3 * std::pow(10.0, 2.0 * k / 17));
+  const FitRequest request =
+      RequestFrom(test::NoisySoundingAt(Model({30, 300, 15}, {3, 3.36}), spacings, 0.03, 5), TLayerModel(3));
+  const FitResult best = AutoFit(request);
+  const Equivalence ranges = EquivalenceRanges(request, best);
+  ASSERT_EQ(ranges.parameters.size(), 5u);
+  ASSERT_EQ(ranges.products.size(), 4u);
+  const EquivalenceRange& rho2 = ranges.parameters[1];
+  const EquivalenceRange& h2 = ranges.parameters[4];
+  EXPECT_GT(rho2.high / rho2.low, 5);
+  EXPECT_GT(h2.high / h2.low, 5);
+
+  const LayerProductRange& t2 = ranges.products[3];
+  EXPECT_EQ(t2.layer, 2);
+  EXPECT_EQ(t2.product, LayerProduct::TransverseResistance);
+  EXPECT_LT(t2.high / t2.low, 1.3);
+  EXPECT_NEAR(t2.best / 1008, 1, 0.1);
+  for (const LayerProductRange& range : ranges.products) {
+    SCOPED_TRACE(range.layer);
+    const FittedLayer& layer = best.layers[static_cast<std::size_t>(range.layer - 1)];
+    EXPECT_DOUBLE_EQ(range.best, range.product == LayerProduct::Conductance ? *layer.conductance
+                                                                            : *layer.transverseResistance);
+    EXPECT_LE(range.low, range.best * (1 + 1e-12));
+    EXPECT_GE(range.high, range.best * (1 - 1e-12));
+  }
+}
+
 TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
   // No model comes near both 1e-300 and 1e300 ohm.m, and many refits of
   // these data fault at their start: each such refit fits nothing, the
