@@ -28,16 +28,16 @@ bool ChosenByChiSquared(const LayerScan& scan) { return scan.criterion == LayerC
 
 void WriteScanTable(std::ostream& out, const LayerScan& scan) {
   const bool errors = scan.fits.front().fit.chiSquared.has_value();
-  const char* mark = ChosenByChiSquared(scan) ? "   <- fewest layers with chi^2 <= 1" : "   <- lowest BIC";
-  out << "Layers     RMS %" << (errors ? "      chi^2" : "") << "          BIC\n";
+  const char* mark = ChosenByChiSquared(scan) ? "   <- fewest layers explaining the data" : "   <- lowest BIC";
+  out << "Layers     RMS %" << (errors ? "      chi^2      limit" : "") << "          BIC\n";
   for (const LayerCountFit& fit : scan.fits) {
     out << PadLeft(std::to_string(fit.layerCount), 6) << PadLeft(TableNumber(fit.rmsPercent, 4), 10);
-    if (errors) out << PadLeft(TableNumber(*fit.fit.chiSquared, 4), 11);
+    if (errors) out << PadLeft(TableNumber(*fit.fit.chiSquared, 4), 11) << PadLeft(TableNumber(*fit.chiSquaredLimit, 4), 11);
     out << PadLeft(TableNumber(fit.bic, 5), 13) << (fit.layerCount == scan.suggestedLayerCount ? mark : "") << '\n';
   }
   out << "\nSuggested: " << scan.suggestedLayerCount << " layers\n";
   if (errors && !ChosenByChiSquared(scan))
-    out << "No layer count explains the data to their error (chi^2 <= 1): suggested by BIC\n";
+    out << "No layer count explains the data to their error (chi^2 within its limit): suggested by BIC\n";
 }
 
 nlohmann::ordered_json ScanJson(const LayerScan& scan) {
@@ -46,6 +46,7 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
     fits.push_back({{"layers", fit.layerCount},
                     {"rms_percent", fit.rmsPercent},
                     {"chi_squared", fit.fit.chiSquared ? nlohmann::ordered_json(*fit.fit.chiSquared) : nullptr},
+                    {"chi_squared_limit", fit.chiSquaredLimit ? nlohmann::ordered_json(*fit.chiSquaredLimit) : nullptr},
                     {"bic", fit.bic},
                     {"starts_tried", fit.fit.startsTried},
                     {"starts_reaching_best", fit.fit.startsReachingBest},
@@ -62,8 +63,10 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "layers",
       "Fit models of " + std::to_string(kFewestScanLayers) + " to " + std::to_string(kMaxLayers) +
-          " layers (each with fewer parameters than there are points) as fit --layers does and suggest a "
-          "layer count: where the data carry errors the fewest layers with chi^2 <= 1, otherwise the lowest "
+          " layers (each with fewer parameters than there are points) from automatic starts, as fit does, and suggest a "
+          "layer count: where the data carry errors the fewest layers that explain them (chi^2 within what "
+          "noise of that error gives 19 times in 20: the 95 % point of chi-squared for the points less the "
+          "parameters, over the points, about 1.2), otherwise the lowest "
           "Bayesian information criterion BIC = m ln(max(S / m, F)) + k ln m (m points, k = 2n - 1 "
           "parameters, S the sum of squared log residuals, F the mean squared error the rounding of the "
           "written data leaves: a misfit below it is no better fit).");

@@ -33,6 +33,7 @@ const HelpCase kHelpCases[] = {
     {{"fit", "--help"}, true},
     {{"layers", "--help"}, true},
     {{"equivalence", "--help"}, true},
+    {{"smooth", "--help"}, false},
 };
 
 TEST(Help, EveryCommandDefinesTheRmsAndTheFitsStateTheirBounds) {
@@ -75,12 +76,14 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--min", {"fit", "--layers", "3", "--min", "h1=2", "-"}},
       {"--max", {"fit", "--layers", "3", "--max", "rho3=500", "-"}},
       {"--json", {"fit", "--layers", "2", "--json", "-"}},
+      {"--error", {"fit", "--layers", "2", "--error", "3", "-"}},
       {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
       {"--min", {"layers", "--min", "h1=2", "-"}},
       {"--max", {"layers", "--max", "rho3=500", "-"}},
       {"--json", {"layers", "--json", "-"}},
+      {"--error", {"layers", "--error", "3", "-"}},
       {"--array", {"layers", "--array", "schlumberger", "-"}}}},
     {"equivalence",
      {{"--help", {"equivalence", "--help"}},
@@ -91,7 +94,13 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--max", {"equivalence", "--layers", "2", "--max", "rho2=500", "-"}},
       {"--json", {"equivalence", "--layers", "2", "--json", "-"}},
       {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}},
+      {"--error", {"equivalence", "--layers", "2", "--error", "3", "-"}},
       {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}}}},
+    {"smooth",
+     {{"--help", {"smooth", "--help"}},
+      {"--json", {"smooth", "--json", "-"}},
+      {"--error", {"smooth", "--error", "3", "-"}},
+      {"--array", {"smooth", "--array", "schlumberger", "-"}}}},
 };
 
 TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {
