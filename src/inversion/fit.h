@@ -7,7 +7,6 @@
 // A floating-point fault in a trial step (extreme parameters) rejects that
 // step like one that raises the misfit; it never ends the fit.
 #include <optional>
-#include <vector>
 
 #include "inversion/fit_report.h"
 #include "inversion/fit_request.h"
@@ -26,19 +25,19 @@ namespace kestrava {
 FitResult FitModel(const FitRequest& request);
 
 // Fits the layer count of request.start from automatic starts and returns
-// the best: a global search that grows the model from two layers, each count started from the smooth models of the data, the best
-// fit of one layer fewer split, and quasi-random models (layer_growth.h).
-// Free start values of request.start are not read (they may be 0); fixed
-// ones are kept. The result says how many starts reached it. Throws
-// FitRefused, or FitCancelled when control.stop is requested.
+// the best: a global search that grows the model from two layers, each count
+// started from the smooth models of the data, the best fit of one layer
+// fewer split, and quasi-random models (layer_growth.h). The counts below
+// the request's are fitted free; free start values of request.start are not
+// read (they may be 0), fixed ones are kept. The result says how many starts
+// reached it. Throws FitRefused, or FitCancelled when control.stop is
+// requested; progress goes through every phase.
 FitResult AutoFit(const FitRequest& request, const JobControl& control = {});
 
-// The building blocks of the jobs that run many fits. request has passed
-// CheckFitRequest and start has its layer count.
-//
-// The fit from start, or nothing when start itself cannot be computed at the
-// data's spacings (trial steps that fault are only rejected).
+// A building block of the jobs that run many fits: the fit from start
+// (request has passed CheckFitRequest, start has its layer count), or
+// nothing when start itself cannot be computed at the data's spacings (trial
+// steps that fault are only rejected).
 std::optional<FitResult> FitFrom(const FitRequest& request, const TLayerModel& start);
-
 
 }  // namespace kestrava

@@ -66,7 +66,7 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
     runs[i].fit.Iterate(options.screeningIterations - options.firstIterations);
   SortByCost(runs);
 
-  std::vector<const Run*> ended;
+  std::vector<Run*> ended;
   int continued = 0;
   for (Run& run : runs) {
     const TLayerModel model = run.fit.Model();
@@ -88,9 +88,9 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   }
   progress.Advance(options.continued - continued);
 
-  Run* best = const_cast<Run*>(*std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
+  Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
     return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);
-  }));
+  });
   if (!best->fit.Stopped()) best->fit.Extend(request.options.maxIterations);
   FitResult result = best->fit.Result();
   std::vector<const Run*> reaching;
