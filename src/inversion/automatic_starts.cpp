@@ -78,8 +78,11 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
   for (int split = 1; split <= m; ++split) {
     const double bottom = split < m ? top + fewer.Thickness(split) : 0;
     // The middle of the layer in log depth; the top layer's at half its
-    // thickness, the half-space's at twice its top depth.
-    const double middle = split == m ? (top > 0 ? 2 * top : 1) : top > 0 ? std::sqrt(top * bottom) : bottom / 2;
+    // thickness, the half-space's at twice its top depth (a homogeneous
+    // earth's where the middle spacing sees best).
+    const double middle = split < m ? (top > 0 ? std::sqrt(top * bottom) : bottom / 2)
+                          : top > 0 ? 2 * top
+                                    : std::sqrt(request.data.AB2(1) * request.data.AB2(request.data.Count())) / 3;
     for (const double contrast : {kSplitContrast, 1 / kSplitContrast}) {
       std::vector<double> resistivities;
       std::vector<double> depths;

@@ -20,7 +20,7 @@ std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const Smoo
 // From a model of one layer fewer, 2 * fewer.LayerCount() starts: each of
 // its layers split at its middle (in log depth; the half-space at twice its
 // top depth), the lower part kSplitContrast times more and times less
-// resistive than the layer.
+// resistive than the layer, each layer in turn from the top.
 inline constexpr double kSplitContrast = 3;
 std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer);
 

@@ -62,8 +62,10 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   std::vector<Run> runs = StartRuns(request, starts, progress, options, tried);
   if (runs.empty()) throw FitRefused(FitRefusal::StartNotComputable);
   SortByCost(runs);
-  for (std::size_t i = 0; i < (runs.size() + 1) / 2; ++i)
+  for (std::size_t i = 0; i < (runs.size() + 1) / 2; ++i) {
+    progress.CheckStop();
     runs[i].fit.Iterate(options.screeningIterations - options.firstIterations);
+  }
   SortByCost(runs);
 
   std::vector<Run*> ended;
