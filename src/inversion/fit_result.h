@@ -63,14 +63,17 @@ struct FitResult {
   int iterations = 0;
   StopReason stopReason = StopReason::NoFreeParameters;
   int freeParameters = 0;
-  // How many of the automatic starts ended at this result (RMS within
-  // kSameOptimumShare of it): one alone means the search found the model
-  // once, and a second look (more layers, bounds) is worth taking. 0 for a
-  // fit from one given start.
+  // How many of the distinct automatic starts ended at this result (RMS
+  // within kSameOptimumShare of it, or on their way to a run that did; see
+  // global_search.h): one alone means the search found the model once, and
+  // a second look (other bounds, a layer more or fewer) is worth taking.
+  // Both 0 for a fit from one given start.
   int startsReachingBest = 0;
   int startsTried = 0;
   // Evaluations of a model and its Jacobian that went into the result, over
-  // every start and the smooth models they were cut from: the work it took.
+  // every start, the fewer layers grown through and the smooth models the
+  // starts were cut from (each of those counted once, though it costs about
+  // as much as five of a five-layer model): the work it took.
   int evaluations = 0;
 };
 

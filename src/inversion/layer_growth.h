@@ -24,8 +24,9 @@ inline constexpr int kQuasiRandomStarts = 20;
 // Where the growth begins: one layer has no boundary to find.
 inline constexpr int kFirstGrownLayers = 2;
 // The search for a layer count that only gives the next its split starts:
-// two basins continued, from ten iterations of screening, find its best as
-// reliably at two thirds of the work.
+// two basins continued after ten iterations of screening found the final
+// count's best as reliably, over 150 random earths, for four fifths of the
+// work.
 inline constexpr SearchOptions kGrowingSearch{.firstIterations = 5, .screeningIterations = 10, .continued = 2};
 
 class LayerGrowth {
