@@ -3,6 +3,12 @@
 // Levenberg-Marquardt fit of an 18-point three-layer sounding from a given
 // start against one forward evaluation of those points, AutoFit and the 2 ... 7
 // layer scan. Run all in one process and compare the times per call.
+//
+// The global search on nineteen spacings (AB/2 = 10^(i/6) m, i = 0 ... 18):
+// AutoFit of five layers (and of the four-layer KH earth) against one
+// five-layer forward evaluation of the same nineteen points, with the
+// evaluations it made as a counter (smooth ones of 20 to 30 layers included,
+// each counted once), and the smooth model alone.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +17,7 @@
 
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/apparent_resistivity.h"
 #include "benchmark_models.h"
@@ -85,9 +92,73 @@ void BM_ScanLayerCounts(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(data).suggestedLayerCount);
 }
 
+std::vector<double> NineteenSpacings() {
+  std::vector<double> ab2;
+  for (int i = 0; i <= 18; ++i) ab2.push_back(std::pow(10.0, i / 6.0));
+  return ab2;
+}
+
+// The five-layer model of the benchmarks, or the KH earth of four layers
+// (10, 100, 5, 1000 ohm.m over 20, 50, 100 m).
+TLayerModel NineteenPointEarth(int layers) {
+  if (layers != 4) return ModelWithLayers(layers);
+  TLayerModel model(4);
+  const double rho[] = {10, 100, 5, 1000};
+  const double h[] = {20, 50, 100, kHalfSpaceThickness};
+  for (int i = 1; i <= 4; ++i) {
+    model.SetResistivity(i, rho[i - 1]);
+    model.SetThickness(i, h[i - 1]);
+  }
+  return model;
+}
+
+FitRequest NineteenPointRequest(int layers) {
+  std::vector<double> ab2{0.0};
+  std::vector<double> measured{0.0};
+  for (const double spacing : NineteenSpacings()) {
+    ab2.push_back(spacing);
+    measured.push_back(ApparentResistivity(NineteenPointEarth(layers), spacing));
+  }
+  FitRequest request;
+  request.data = TSoundingData(std::move(ab2), std::move(measured));
+  request.start = TLayerModel(layers);
+  return request;
+}
+
+void BM_ForwardNineteen(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const std::vector<double> ab2 = NineteenSpacings();
+  for (auto _ : state)
+    for (const double spacing : ab2) benchmark::DoNotOptimize(ApparentResistivity(model, spacing));
+}
+
+void BM_AutoFitNineteen(benchmark::State& state) {
+  const FitRequest request = NineteenPointRequest(static_cast<int>(state.range(0)));
+  FitResult fit;
+  for (auto _ : state) {
+    fit = AutoFit(request);
+    benchmark::DoNotOptimize(fit.rmsPercent);
+  }
+  state.counters["evaluations"] = fit.evaluations;
+  state.counters["starts"] = fit.startsTried;
+}
+
+void BM_SmoothModelNineteen(benchmark::State& state) {
+  const FitRequest request = NineteenPointRequest(4);
+  SmoothModel smooth;
+  for (auto _ : state) {
+    smooth = FitSmoothModel(request.data);
+    benchmark::DoNotOptimize(smooth.rmsPercent);
+  }
+  state.counters["evaluations"] = smooth.evaluations;
+}
+
 }  // namespace
 }  // namespace kestrava
 
+BENCHMARK(kestrava::BM_ForwardNineteen)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(kestrava::BM_AutoFitNineteen)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(kestrava::BM_SmoothModelNineteen)->Unit(benchmark::kMillisecond);
 BENCHMARK(kestrava::BM_Forward)->Arg(3)->Arg(7);
 BENCHMARK(kestrava::BM_ForwardAndJacobian)->Arg(3)->Arg(7);
 BENCHMARK(kestrava::BM_FitModel)->Unit(benchmark::kMicrosecond);

@@ -236,7 +236,7 @@ void InterpretationPage::EquivalenceClick() {
   EquivalenceOptions options;
   options.tolerance = 1 + ToleranceBox->value() / 100;
   RunJob([this, request = *request_, best = *result_, options](const JobControl& control) -> FitJob::Finish {
-    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options, control);
+    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options, control).parameters;
     return [this, ranges = std::move(ranges), tolerance = options.tolerance]() mutable {
       ShowRanges(std::move(ranges));
       rangesTolerance_ = tolerance;

@@ -34,33 +34,61 @@ std::string RangeEnd(double value, bool open, const char* openMark) {
   return (open ? std::string(openMark) : std::string()) + TableNumber(value, kRangeDigits);
 }
 
-void WriteRangeTable(std::ostream& out, const FitResult& best, const std::vector<EquivalenceRange>& ranges,
-                     double tolerance) {
-  out << "Best fit: RMS " << TableNumber(best.rmsPercent, 4) << " %; ranges keep RMS % <= "
-      << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4)
-      << ")\n\n"
-      << PadRight("Parameter", 9) << PadLeft("Best", kRangeWidth) << PadLeft("Low", kRangeWidth)
+// "S2" or "T2": the conductance or transverse resistance of layer 2.
+std::string ProductName(const LayerProductRange& range) {
+  return (range.product == LayerProduct::Conductance ? "S" : "T") + std::to_string(range.layer);
+}
+
+const char* ProductKey(LayerProduct product) {
+  return product == LayerProduct::Conductance ? "conductance" : "transverse_resistance";
+}
+
+void WriteRangeRow(std::ostream& out, const std::string& name, double best, double low, bool lowOpen, double high,
+                   bool highOpen) {
+  out << PadRight(name, 9) << PadLeft(TableNumber(best, kRangeDigits), kRangeWidth)
+      << PadLeft(RangeEnd(low, lowOpen, "<"), kRangeWidth) << PadLeft(RangeEnd(high, highOpen, ">"), kRangeWidth)
+      << '\n';
+}
+
+void WriteRangeTable(std::ostream& out, const FitResult& best, const Equivalence& ranges, double tolerance) {
+  out << "Best fit: " << MisfitText(best.rmsPercent, best.chiSquared) << "; ranges keep RMS % <= "
+      << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4) << ")\n\n"
+      << PadRight("Quantity", 9) << PadLeft("Best", kRangeWidth) << PadLeft("Low", kRangeWidth)
       << PadLeft("High", kRangeWidth) << '\n';
-  for (const EquivalenceRange& range : ranges) {
-    out << PadRight(ParameterName(range.parameter), 9) << PadLeft(TableNumber(range.best, kRangeDigits), kRangeWidth)
-        << PadLeft(RangeEnd(range.low, range.lowOpen, "<"), kRangeWidth)
-        << PadLeft(RangeEnd(range.high, range.highOpen, ">"), kRangeWidth) << '\n';
-  }
+  for (const EquivalenceRange& range : ranges.parameters)
+    WriteRangeRow(out, ParameterName(range.parameter), range.best, range.low, range.lowOpen, range.high,
+                  range.highOpen);
+  for (const LayerProductRange& range : ranges.products)
+    WriteRangeRow(out, ProductName(range), range.best, range.low, range.lowOpen, range.high, range.highOpen);
+  if (!ranges.products.empty())
+    out << "\nSn = hn / rhon (S) and Tn = hn * rhon (ohm.m^2) of layer n, held by the refits while rhon and hn move\n";
   out << "\n< and >: the range reaches a bound, ends where another parameter reached its bound, or reaches\n"
          "the search limit; the data allow values beyond it\n";
 }
 
-nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& data,
-                                  const std::vector<EquivalenceRange>& ranges, double tolerance) {
+nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& data, const Equivalence& ranges,
+                                  double tolerance) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const EquivalenceRange& range : ranges)
+  for (const EquivalenceRange& range : ranges.parameters)
     list.push_back({{"parameter", ParameterName(range.parameter)},
                     {"best", range.best},
                     {"low", range.low},
                     {"high", range.high},
                     {"low_open", range.lowOpen},
                     {"high_open", range.highOpen}});
-  return {{"tolerance", tolerance}, {"fit", FitJson(best, data)}, {"ranges", std::move(list)}};
+  nlohmann::ordered_json products = nlohmann::ordered_json::array();
+  for (const LayerProductRange& range : ranges.products)
+    products.push_back({{"layer", range.layer},
+                        {"quantity", ProductKey(range.product)},
+                        {"best", range.best},
+                        {"low", range.low},
+                        {"high", range.high},
+                        {"low_open", range.lowOpen},
+                        {"high_open", range.highOpen}});
+  return {{"tolerance", tolerance},
+          {"fit", FitJson(best, data)},
+          {"ranges", std::move(list)},
+          {"layer_product_ranges", std::move(products)}};
 }
 
 }  // namespace
@@ -69,7 +97,9 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "equivalence",
       "Fit a layer model (as fit does), then find for each free parameter how far it can move while a refit "
-      "of the others keeps RMS % within the tolerance of the best: what the data do not determine.");
+      "of the others keeps RMS % within the tolerance of the best: what the data do not determine. The "
+      "conductance S = h / rho and transverse resistance T = h * rho of each layer above the half-space get "
+      "ranges too: a thin layer is often known by one of them when rho and h are not.");
   auto arguments = std::make_shared<EquivalenceArguments>();
   AddFitArguments(*command, arguments->fit);
   AddToleranceOption(*command, arguments->tolerance);
@@ -80,8 +110,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
     const FitResult best = RunFit(arguments->fit, request, progress);
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments->tolerance);
-    const std::vector<EquivalenceRange> ranges =
-        EquivalenceRanges(request, best, options, progress.Control("equivalence ranges"));
+    const Equivalence ranges = EquivalenceRanges(request, best, options, progress.Control("equivalence ranges"));
     progress.Clear();
     if (arguments->fit.json)
       streams.out << RangesJson(best, request.data, ranges, options.tolerance).dump(2) << '\n';

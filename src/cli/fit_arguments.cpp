@@ -62,13 +62,14 @@ void RequireInModel(ParameterId parameter, int layerCount, const char* option) {
 }  // namespace
 
 void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput) {
-  command.footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp);
+  command.footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition + "\n" + kDefaultBoundsHelp);
   CLI::Option_group* start = command.add_option_group("start", "Where the fit starts (one of)");
   start->add_option("--model", arguments.model, std::string(kModelHelp) + "; the fit starts from it")
       ->check(CLI::Validator([](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1",
                              "model"));
   start->add_option("--layers", arguments.layers,
-                    "Number of layers; the fit tries several automatic starts and keeps the best")
+                    "Number of layers; the fit searches from many automatic starts (cut from smooth models of the "
+                    "data, split from fewer layers, quasi-random), keeps the best and says how many starts reached it")
       ->check(CLI::Range(1, kMaxLayers));
   start->require_option(1);
   command
@@ -80,6 +81,7 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput
   AddBoundOptions(command, arguments.minimums, arguments.maximums);
   if (jsonOutput) command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
   AddQuietFlag(command, arguments.quiet);
+  AddErrorOption(command, arguments.input);
   AddSoundingInputArguments(command, arguments.input);
 }
 

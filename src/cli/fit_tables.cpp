@@ -81,13 +81,37 @@ nlohmann::ordered_json OrNull(std::optional<double> value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
+// The starts' counts of an automatic fit; null for a fit from one start.
+nlohmann::ordered_json StartCount(const FitResult& result, int count) {
+  return result.startsTried > 0 ? nlohmann::ordered_json(count) : nlohmann::ordered_json(nullptr);
+}
+
+// How many starts of an automatic fit reached the result.
+void WriteStarts(std::ostream& out, const FitResult& result) {
+  if (result.startsTried == 0) return;
+  if (result.startsReachingBest > 1) {
+    out << "Reached from " << result.startsReachingBest << " of " << result.startsTried << " starts\n";
+    return;
+  }
+  out << "Warning: reached from only one of " << result.startsTried
+      << " starts; a better fit may exist (try other bounds, or one layer more or fewer)\n";
+}
+
 }  // namespace
+
+std::string MisfitText(double rmsPercent, std::optional<double> chiSquared) {
+  std::string text = "RMS " + TableNumber(rmsPercent, kDigits) + " %";
+  if (chiSquared) text += ", chi^2 " + TableNumber(*chiSquared, kDigits);
+  return text;
+}
 
 void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   WriteModelTable(out, result);
-  out << "\nRMS " << TableNumber(result.rmsPercent, kDigits) << " %, " << result.iterations
+  out << '\n' << MisfitText(result.rmsPercent, result.chiSquared) << ", " << result.iterations
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
-      << "\n\n";
+      << '\n';
+  WriteStarts(out, result);
+  out << '\n';
   WriteDataTable(out, result, data);
 }
 
@@ -120,9 +144,12 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
   }
   return {
       {"rms_percent", result.rmsPercent},
+      {"chi_squared", OrNull(result.chiSquared)},
       {"iterations", result.iterations},
       {"stop_reason", StopReasonKey(result.stopReason)},
       {"free_parameters", result.freeParameters},
+      {"starts_tried", StartCount(result, result.startsTried)},
+      {"starts_reaching_best", StartCount(result, result.startsReachingBest)},
       {"layers", std::move(layers)},
       {"data", std::move(points)},
   };

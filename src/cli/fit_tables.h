@@ -2,7 +2,9 @@
 // A fit result for people (aligned tables) and for scripts (JSON).
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "data/sounding_data.h"
 #include "inversion/fit_result.h"
@@ -11,15 +13,21 @@ namespace kestrava {
 
 // The model table (layer, resistivity, thickness, depth, factors, S, T; a
 // value that ended on a bound marked '*', a fixed one '=', a factor the data
-// do not determine "none"), the RMS %, the iterations and why the fit
-// stopped, then the data with the calculated curve (AB/2, with MN/2 where the
-// data have it, or the Wenner spacing a).
+// do not determine "none"), the misfit line (MisfitText), the iterations and
+// why the fit stopped, for an automatic fit how many starts reached it (a
+// warning where only one did), then the data with the calculated curve (AB/2,
+// with MN/2 where the data have it, or the Wenner spacing a).
 void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingData& data);
 
-// {"rms_percent", "iterations", "stop_reason", "free_parameters", "layers": [...], "data": [...]},
-// each point of "data" {"ab2", "mn2" (null for an ideal point), ["a" for Wenner,] "measured", "calculated"};
-// what a half-space lacks (thickness, S, T and their factors) and a factor the
-// data do not determine are null. Numbers keep full precision.
+// "RMS 3.012 %", and ", chi^2 1.013" where the data carry errors.
+std::string MisfitText(double rmsPercent, std::optional<double> chiSquared);
+
+// {"rms_percent", "chi_squared", "iterations", "stop_reason", "free_parameters",
+// "starts_tried", "starts_reaching_best", "layers": [...], "data": [...]}, each
+// point of "data" {"ab2", "mn2" (null for an ideal point), ["a" for Wenner,]
+// "measured", "calculated"}; what a half-space lacks (thickness, S, T and their
+// factors), a factor the data do not determine, chi^2 without errors and the
+// starts of a fit from --model are null. Numbers keep full precision.
 nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& data);
 
 // The model alone, as {"resistivities": [...], "thicknesses": [...]}.

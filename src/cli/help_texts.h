@@ -20,6 +20,15 @@ inline constexpr const char* kRmsDefinition =
     "RMS % = 100 * sqrt(mean(((calc - meas) / meas)^2)): the relative misfit of the calculated to the "
     "measured apparent resistivities, in percent.";
 
+inline constexpr const char* kChiSquaredDefinition =
+    "Where the data carry errors (an err column, or --error), the fit weights each point by its error and "
+    "reports chi^2 = mean(((ln calc - ln meas) / sigma)^2) with sigma = error % / 100: about 1 for a model "
+    "that explains the data to their error.";
+
+inline constexpr const char* kErrorOptionHelp =
+    "Relative error of every measured value in percent (above 0, at most 100), in place of an err column: "
+    "the fit weights the points by it and reports chi^2";
+
 inline const std::string kDefaultBoundsHelp =
     "Default bounds: resistivities within [min rhoa / 100, max rhoa * 100], thicknesses within "
     "[min AB/2 / 10, max AB/2]; override them with --min NAME=VALUE and --max NAME=VALUE "

@@ -25,14 +25,20 @@ struct LayersArguments {
   SoundingInputArguments input;
 };
 
+bool ChosenByChiSquared(const LayerScan& scan) { return scan.criterion == LayerCountCriterion::ChiSquared; }
+
 void WriteScanTable(std::ostream& out, const LayerScan& scan) {
-  out << "Layers     RMS %          BIC\n";
+  const bool errors = scan.fits.front().fit.chiSquared.has_value();
+  const char* mark = ChosenByChiSquared(scan) ? "   <- fewest layers explaining the data" : "   <- lowest BIC";
+  out << "Layers     RMS %" << (errors ? "      chi^2      limit" : "") << "          BIC\n";
   for (const LayerCountFit& fit : scan.fits) {
-    out << PadLeft(std::to_string(fit.layerCount), 6) << PadLeft(TableNumber(fit.rmsPercent, 4), 10)
-        << PadLeft(TableNumber(fit.bic, 5), 13)
-        << (fit.layerCount == scan.suggestedLayerCount ? "   <- lowest BIC" : "") << '\n';
+    out << PadLeft(std::to_string(fit.layerCount), 6) << PadLeft(TableNumber(fit.rmsPercent, 4), 10);
+    if (errors) out << PadLeft(TableNumber(*fit.fit.chiSquared, 4), 11) << PadLeft(TableNumber(*fit.chiSquaredLimit, 4), 11);
+    out << PadLeft(TableNumber(fit.bic, 5), 13) << (fit.layerCount == scan.suggestedLayerCount ? mark : "") << '\n';
   }
   out << "\nSuggested: " << scan.suggestedLayerCount << " layers\n";
+  if (errors && !ChosenByChiSquared(scan))
+    out << "No layer count explains the data to their error (chi^2 within its limit): suggested by BIC\n";
 }
 
 nlohmann::ordered_json ScanJson(const LayerScan& scan) {
@@ -40,9 +46,16 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
   for (const LayerCountFit& fit : scan.fits)
     fits.push_back({{"layers", fit.layerCount},
                     {"rms_percent", fit.rmsPercent},
+                    {"chi_squared", fit.fit.chiSquared ? nlohmann::ordered_json(*fit.fit.chiSquared) : nullptr},
+                    {"chi_squared_limit", fit.chiSquaredLimit ? nlohmann::ordered_json(*fit.chiSquaredLimit) : nullptr},
                     {"bic", fit.bic},
+                    {"starts_tried", fit.fit.startsTried},
+                    {"starts_reaching_best", fit.fit.startsReachingBest},
                     {"model", ModelJson(fit.fit.model)}});
-  return {{"suggested_layers", scan.suggestedLayerCount}, {"fits", std::move(fits)}};
+  return {{"suggested_layers", scan.suggestedLayerCount},
+          {"criterion", ChosenByChiSquared(scan) ? "chi_squared" : "bic"},
+          {"rounding_floor", scan.roundingFloor},
+          {"fits", std::move(fits)}};
 }
 
 }  // namespace
@@ -51,15 +64,20 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "layers",
       "Fit models of " + std::to_string(kFewestScanLayers) + " to " + std::to_string(kMaxLayers) +
-          " layers from automatic starts and compare them by the Bayesian information criterion "
-          "BIC = m ln(S / m) + k ln m (m points, k = 2n - 1 parameters, S the sum of squared log "
-      "residuals); suggests the layer count of lowest BIC.");
-  command->footer(std::string(kRmsDefinition) + "\n" + kDefaultBoundsHelp +
+          " layers (each with fewer parameters than there are points) from automatic starts, as fit does, and suggest a "
+          "layer count: where the data carry errors the fewest layers that explain them (chi^2 within what "
+          "noise of that error gives 19 times in 20: the 95 % point of chi-squared for the points less the "
+          "parameters, over the points, about 1.2), otherwise the lowest "
+          "Bayesian information criterion BIC = m ln(max(S / m, F)) + k ln m (m points, k = 2n - 1 "
+          "parameters, S the sum of squared log residuals, F the mean squared error the rounding of the "
+          "written data leaves: a misfit below it is no better fit).");
+  command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition + "\n" + kDefaultBoundsHelp +
                   " A bound holds for every layer count that has its parameter.");
   auto arguments = std::make_shared<LayersArguments>();
   AddBoundOptions(*command, arguments->minimums, arguments->maximums);
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
   AddQuietFlag(*command, arguments->quiet);
+  AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);

@@ -39,7 +39,7 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
   if (!arguments.noRanges) {
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments.tolerance);
-    subject.ranges = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges"));
+    subject.ranges = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges")).parameters;
     subject.rangeTolerance = options.tolerance;
   }
   subject.fit = std::move(fit);

@@ -6,7 +6,9 @@
 #include "cli/command_error.h"
 #include "cli/help_texts.h"
 #include "cli/input_text.h"
+#include "data/number_text.h"
 #include "data/sounding_file.h"
+#include "inversion/data_error.h"
 
 namespace kestrava {
 
@@ -31,13 +33,24 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
   command.add_option("FILE", input.path, kInputFileHelp)->required();
 }
 
+void AddErrorOption(CLI::App& command, SoundingInputArguments& input) {
+  command.add_option("--error", input.errorPercent, kErrorOptionHelp)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = TextToNumber(text);
+            return value && *value > 0 && *value <= 100 ? "" : "\"" + text + "\" is not a percentage above 0 and at most 100";
+          },
+          "PCT", "error"));
+}
+
 TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream& stdinStream) {
   const std::string text = ReadInputText(input.path, stdinStream);
   SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));
   if (parse.refusal)
     throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +
                        parse.refusal->message);
-  return std::move(parse.data);
+  if (input.errorPercent.empty()) return std::move(parse.data);
+  return WithErrorPercent(std::move(parse.data), *TextToNumber(input.errorPercent));
 }
 
 }  // namespace kestrava

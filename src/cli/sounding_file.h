@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "data/sounding_data.h"
@@ -13,13 +14,19 @@ namespace kestrava {
 struct SoundingInputArguments {
   std::string path;   // "-" for standard input
   std::string array;  // --array as given, empty when not given
+  std::string errorPercent;  // --error as given, empty when not given
 };
 
 // Declares FILE and --array schlumberger|wenner on command.
 void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
 
-// Reads input.path with ParseSoundingFile. Throws CommandError, naming the
-// input and the line as compilers do ("data.txt:5: Error reading AB/2 data").
+// Declares --error PCT on a command that fits: the error of every measured
+// value, in place of an err column.
+void AddErrorOption(CLI::App& command, SoundingInputArguments& input);
+
+// Reads input.path with ParseSoundingFile, with --error's percentage for
+// every point where it was given. Throws CommandError, naming the input and
+// the line as compilers do ("data.txt:5: Error reading AB/2 data").
 TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream& stdinStream);
 
 }  // namespace kestrava

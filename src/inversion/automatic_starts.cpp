@@ -1,19 +1,15 @@
 #include "inversion/automatic_starts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 
+#include "inversion/piecewise_constant.h"
 
 namespace kestrava {
 
 namespace {
-
-// The depth a Schlumberger spacing sees best is about a third of AB/2.
-constexpr double kDepthPerSpacing = 1.0 / 3.0;
-// The contrast of the alternating starts: a factor of 4 each way from the median.
-const double kLnContrast = std::log(4.0);
 
 // exp within the normal doubles: a start value is clamped into the bounds
 // anyway, and this raises no floating-point flag on the way.
@@ -23,90 +19,119 @@ double BoundedExp(double x) {
   return std::exp(std::clamp(x, lnSmallest, lnLargest - 1e-9));
 }
 
-double LnMedian(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  if (values.size() % 2 == 1) return std::log(values[middle]);
-  return (std::log(values[middle - 1]) + std::log(values[middle])) / 2;
+// The model of the given resistivities and boundary depths (n and n - 1
+// values), the request's fixed values kept.
+TLayerModel StartModel(const FitRequest& request, const std::vector<double>& resistivities,
+                       const std::vector<double>& depths) {
+  TLayerModel start = request.start;
+  double top = 0;
+  for (int i = 1; i <= start.LayerCount(); ++i) {
+    const ParameterId rho{ParameterKind::Resistivity, i};
+    if (!request.Setup(rho).fixed) SetParameterValue(start, rho, resistivities[static_cast<std::size_t>(i - 1)]);
+    if (i == start.LayerCount()) break;
+    const double bottom = depths[static_cast<std::size_t>(i - 1)];
+    const ParameterId h{ParameterKind::Thickness, i};
+    if (!request.Setup(h).fixed) SetParameterValue(start, h, bottom - top);
+    top = bottom;
+  }
+  return start;
 }
 
-// ln of the measured curve at ln AB/2, interpolated linearly on the log-log
-// plot between the nearest spacings and held constant beyond the ends.
-double LnMeasuredAt(const TSoundingData& data, double lnAb2) {
-  std::vector<std::pair<double, double>> curve;
-  for (int point = 1; point <= data.Count(); ++point)
-    curve.emplace_back(std::log(data.AB2(point)), std::log(data.Measured(point)));
-  std::sort(curve.begin(), curve.end());
-  // Written so that a NaN position (spacings at the ends of the double range
-  // make ln of a depth infinite) is held at the first point too, never
-  // searched for between the points.
-  if (!(lnAb2 > curve.front().first)) return curve.front().second;
-  if (!(lnAb2 < curve.back().first)) return curve.back().second;
-  const auto above = std::lower_bound(curve.begin(), curve.end(), std::make_pair(lnAb2, -HUGE_VAL));
-  const auto below = above - 1;
-  const double span = above->first - below->first;
-  if (span <= 0) return above->second;
-  const double t = (lnAb2 - below->first) / span;
-  return below->second + t * (above->second - below->second);
-}
+// The first primes: one Halton base per parameter of the largest model.
+constexpr std::array<int, 2 * kMaxLayers - 1> kHaltonBases = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41};
 
-enum class Resistivities { Median, FollowCurve, HighLow, LowHigh };
+// The radical inverse of index in base: its digits mirrored about the point.
+double RadicalInverse(int index, int base) {
+  double inverse = 0;
+  double scale = 1.0 / base;
+  for (int rest = index; rest > 0; rest /= base, scale /= base) inverse += (rest % base) * scale;
+  return inverse;
+}
 
 }  // namespace
 
-std::vector<TLayerModel> AutomaticStarts(const FitRequest& request) {
-  const TSoundingData& data = request.data;
+std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const SmoothLadder& ladder) {
   const int n = request.start.LayerCount();
-  std::vector<double> ab2;
-  std::vector<double> measured;
-  for (int point = 1; point <= data.Count(); ++point) {
-    ab2.push_back(data.AB2(point));
-    measured.push_back(data.Measured(point));
-  }
-  const auto [minAb2, maxAb2] = std::minmax_element(ab2.begin(), ab2.end());
-  const double lnTop = std::log(*minAb2 * kDepthPerSpacing);
-  const double lnBottom = std::log(*maxAb2 * kDepthPerSpacing);
-  const double lnMedian = LnMedian(measured);
-
-  // Boundary j (1 ... n-1) at the fraction f of the way from the shallowest
-  // to the deepest depth on a log scale: either reaching both ends or spread
-  // strictly inside.
-  auto spreadToEnds = [n](int j) { return n == 2 ? 0.5 : static_cast<double>(j - 1) / (n - 2); };
-  auto spreadInside = [n](int j) { return static_cast<double>(j) / n; };
-
   std::vector<TLayerModel> starts;
-  for (const auto& fraction : {std::function<double(int)>(spreadToEnds), std::function<double(int)>(spreadInside)})
-    for (const Resistivities resistivities :
-         {Resistivities::Median, Resistivities::FollowCurve, Resistivities::HighLow, Resistivities::LowHigh}) {
-      std::vector<double> lnDepth(static_cast<std::size_t>(n), 0.0);  // lnDepth[j] of boundary j
-      for (int j = 1; j < n; ++j) lnDepth[static_cast<std::size_t>(j)] = lnTop + fraction(j) * (lnBottom - lnTop);
+  for (const SmoothStep& step : ladder.steps) {
+    const std::span<const double> values(step.lnResistivity.data(), static_cast<std::size_t>(step.lnResistivity.size()));
+    const std::vector<Piece> pieces = PiecewiseConstantFit(values, std::min<int>(n, static_cast<int>(values.size())));
+    std::vector<double> resistivities;
+    std::vector<double> depths;
+    double depth = 0;
+    int layer = 0;
+    for (const Piece& piece : pieces) {
+      resistivities.push_back(BoundedExp(piece.mean));
+      for (int j = 0; j < piece.count && layer < static_cast<int>(ladder.thicknesses.size()); ++j, ++layer)
+        depth += ladder.thicknesses[static_cast<std::size_t>(layer)];
+      depths.push_back(depth);
+    }
+    starts.push_back(StartModel(request, resistivities, depths));
+  }
+  return starts;
+}
 
-      TLayerModel start = request.start;
-      double top = 0;
-      for (int i = 1; i <= n; ++i) {
-        double lnRho = lnMedian;
-        if (resistivities == Resistivities::FollowCurve) {
-          // The curve where the spacings see the layer's middle (below the
-          // deepest boundary for the half-space).
-          const double lnMiddle = i == 1   ? (n > 1 ? lnDepth[1] : lnTop) - std::log(2.0)
-                                  : i == n ? lnDepth[static_cast<std::size_t>(n - 1)] + std::log(2.0)
-                                           : (lnDepth[static_cast<std::size_t>(i - 1)] + lnDepth[static_cast<std::size_t>(i)]) / 2;
-          lnRho = LnMeasuredAt(data, lnMiddle - std::log(kDepthPerSpacing));
-        } else if (resistivities != Resistivities::Median) {
-          const bool high = (i % 2 == 1) == (resistivities == Resistivities::HighLow);
-          lnRho = lnMedian + (high ? kLnContrast : -kLnContrast);
+std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+  const int m = fewer.LayerCount();
+  std::vector<TLayerModel> starts;
+  double top = 0;
+  for (int split = 1; split <= m; ++split) {
+    const double bottom = split < m ? top + fewer.Thickness(split) : 0;
+    // The middle of the layer in log depth; the top layer's at half its
+    // thickness, the half-space's at twice its top depth (a homogeneous
+    // earth's where the middle spacing sees best).
+    const double middle = split < m ? (top > 0 ? std::sqrt(top * bottom) : bottom / 2)
+                          : top > 0 ? 2 * top
+                                    : std::sqrt(request.data.AB2(1) * request.data.AB2(request.data.Count())) / 3;
+    for (const double contrast : {kSplitContrast, 1 / kSplitContrast}) {
+      std::vector<double> resistivities;
+      std::vector<double> depths;
+      double depth = 0;
+      for (int i = 1; i <= m; ++i) {
+        resistivities.push_back(fewer.Resistivity(i));
+        if (i == split) {
+          depths.push_back(middle);
+          resistivities.push_back(fewer.Resistivity(i) * contrast);
         }
-        const ParameterId rho{ParameterKind::Resistivity, i};
-        if (!request.Setup(rho).fixed) SetParameterValue(start, rho, BoundedExp(lnRho));
-        if (i < n) {
-          const double bottom = BoundedExp(lnDepth[static_cast<std::size_t>(i)]);
-          const ParameterId h{ParameterKind::Thickness, i};
-          if (!request.Setup(h).fixed) SetParameterValue(start, h, bottom - top);
-          top = bottom;
+        if (i < m) {
+          depth += fewer.Thickness(i);
+          depths.push_back(depth);
         }
       }
-      if (std::find(starts.begin(), starts.end(), start) == starts.end()) starts.push_back(start);
+      starts.push_back(StartModel(request, resistivities, depths));
     }
+    if (split < m) top = bottom;
+  }
+  return starts;
+}
+
+std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count) {
+  const TSoundingData& data = request.data;
+  const int n = request.start.LayerCount();
+  double minRho = data.Measured(1), maxRho = minRho, minAb2 = data.AB2(1), maxAb2 = minAb2;
+  for (int point = 2; point <= data.Count(); ++point) {
+    minRho = std::min(minRho, data.Measured(point));
+    maxRho = std::max(maxRho, data.Measured(point));
+    minAb2 = std::min(minAb2, data.AB2(point));
+    maxAb2 = std::max(maxAb2, data.AB2(point));
+  }
+  const double lnRhoLow = std::log(minRho / kQuasiRandomResistivityMargin);
+  const double lnRhoHigh = std::log(maxRho * kQuasiRandomResistivityMargin);
+  const double lnDepthLow = std::log(minAb2 / 10);
+  const double lnDepthHigh = std::log(maxAb2 / 2);
+
+  std::vector<TLayerModel> starts;
+  for (int index = 1; index <= count; ++index) {
+    std::vector<double> resistivities;
+    std::vector<double> depths;
+    for (int i = 0; i < n; ++i)
+      resistivities.push_back(BoundedExp(lnRhoLow + (lnRhoHigh - lnRhoLow) * RadicalInverse(index, kHaltonBases[static_cast<std::size_t>(i)])));
+    for (int i = 0; i + 1 < n; ++i)
+      depths.push_back(BoundedExp(lnDepthLow + (lnDepthHigh - lnDepthLow) *
+                                                 RadicalInverse(index, kHaltonBases[static_cast<std::size_t>(n + i)])));
+    std::sort(depths.begin(), depths.end());
+    starts.push_back(StartModel(request, resistivities, depths));
+  }
   return starts;
 }
 

@@ -1,5 +1,6 @@
 #include "inversion/equivalence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,18 +23,70 @@ bool AtBound(const FittedLayer& layer, ParameterKind kind) {
   return kind == ParameterKind::Resistivity ? layer.resistivityAtBound : layer.thicknessAtBound;
 }
 
+// What a range is of: one parameter, fixed at each value the search tries,
+// or a layer's S or T, held at it while its resistivity and thickness move
+// together (the thickness following the resistivity).
+class Quantity {
+ public:
+  explicit Quantity(ParameterId parameter) : parameter_(parameter) {}
+  Quantity(int layer, LayerProduct product) : parameter_{ParameterKind::Resistivity, layer}, product_(product) {}
+
+  double ValueIn(const TLayerModel& model) const {
+    if (!product_) return ParameterValue(model, parameter_);
+    const double h = model.Thickness(parameter_.layer);
+    const double rho = model.Resistivity(parameter_.layer);
+    return *product_ == LayerProduct::Conductance ? h / rho : h * rho;
+  }
+
+  Bounds Limits(const FitRequest& request) const {
+    if (!product_) return EffectiveBounds(request, parameter_);
+    const Bounds rho = EffectiveBounds(request, parameter_);
+    const Bounds h = EffectiveBounds(request, Thickness());
+    return *product_ == LayerProduct::Conductance ? Bounds{h.min / rho.max, h.max / rho.min}
+                                                  : Bounds{h.min * rho.min, h.max * rho.max};
+  }
+
+  // The refit with the quantity at value; start is the model to refit from.
+  FitRequest RequestAt(const FitRequest& base, double value, TLayerModel& start) const {
+    FitRequest request = base;
+    if (!product_) {
+      request.SetSetup(parameter_, ParameterSetup{true, std::nullopt, std::nullopt});
+      SetParameterValue(start, parameter_, value);
+      return request;
+    }
+    // rho moves, h follows it: h's bounds become bounds on rho.
+    const Bounds rho = EffectiveBounds(base, parameter_);
+    const Bounds h = EffectiveBounds(base, Thickness());
+    const bool conductance = *product_ == LayerProduct::Conductance;
+    const double low = std::max(rho.min, conductance ? h.min / value : value / h.max);
+    const double high = std::max(low, std::min(rho.max, conductance ? h.max / value : value / h.min));
+    request.SetSetup(parameter_, ParameterSetup{false, low, high});
+    request.held.push_back(conductance ? HoldConductance(parameter_.layer, value)
+                                       : HoldTransverseResistance(parameter_.layer, value));
+    start.SetResistivity(parameter_.layer, std::clamp(start.Resistivity(parameter_.layer), low, high));
+    return request;
+  }
+
+  // A parameter's own bound ends its range by itself; no other is its own.
+  bool IsOwn(ParameterId id) const { return !product_ && id == parameter_; }
+
+ private:
+  ParameterId Thickness() const { return {ParameterKind::Thickness, parameter_.layer}; }
+
+  ParameterId parameter_;
+  std::optional<LayerProduct> product_;
+};
+
 class EdgeSearch {
  public:
-  EdgeSearch(const FitRequest& request, const FitResult& best, ParameterId parameter,
-             const EquivalenceOptions& options, JobProgress& progress)
-      : request_(request), parameter_(parameter), options_(options), progress_(progress),
-        targetRms_(best.rmsPercent * options.tolerance), best_(best) {
-    request_.SetSetup(parameter, ParameterSetup{true, std::nullopt, std::nullopt});
-  }
+  EdgeSearch(const FitRequest& request, const FitResult& best, Quantity quantity, const EquivalenceOptions& options,
+             JobProgress& progress)
+      : request_(request), quantity_(quantity), options_(options), progress_(progress),
+        targetRms_(best.rmsPercent * options.tolerance), best_(best) {}
 
   // The edge on one side: direction -1 towards the lower bound, +1 towards the upper.
   Edge Find(int direction, double bound) {
-    const double lnBest = std::log(ParameterValue(best_.model, parameter_));
+    const double lnBest = std::log(quantity_.ValueIn(best_.model));
     const double lnBound = std::log(bound);
     double inside = lnBest;
     inside_ = best_;
@@ -68,23 +121,25 @@ class EdgeSearch {
     // more, the bounds do not.
     const bool open = !outside || (refits < options_.maxRefitsPerSide && CutByAnotherBound(refits));
     progress_.Advance(options_.maxRefitsPerSide - refits);
-    return {ParameterValue(inside_.model, parameter_), open};
+    return {quantity_.ValueIn(inside_.model), open};
   }
 
  private:
-  // Refits the others with the parameter at exp(ln) (the bound itself at its
+  // Refits the others with the quantity at exp(ln) (the bound itself at its
   // logarithm) from the last fit inside; on success that fit becomes it, else
   // the fit beyond the edge. A model the arithmetic cannot carry fits nothing.
   bool Fits(double ln, double lnBound, double bound) {
     progress_.CheckStop();
     TLayerModel start = inside_.model;
-    SetParameterValue(start, parameter_, ln == lnBound ? bound : std::exp(ln));
-    std::optional<FitResult> refit = FitFrom(request_, start);
+    const FitRequest request = quantity_.RequestAt(request_, ln == lnBound ? bound : std::exp(ln), start);
+    std::optional<FitResult> refit = FitFrom(request, start);
     const bool fits = refit && refit->rmsPercent <= targetRms_;
-    if (fits)
+    if (fits) {
       inside_ = std::move(*refit);
-    else
+    } else {
       beyond_ = std::move(refit);
+      beyondRequest_ = request;
+    }
     progress_.Advance();
     return fits;
   }
@@ -94,7 +149,7 @@ class EdgeSearch {
     std::vector<ParameterId> stopped;
     for (const ParameterId id : ModelParameters(best_.model.LayerCount())) {
       const std::size_t layer = static_cast<std::size_t>(id.layer - 1);
-      if (id != parameter_ && AtBound(fit.layers[layer], id.kind) && !AtBound(best_.layers[layer], id.kind))
+      if (!quantity_.IsOwn(id) && AtBound(fit.layers[layer], id.kind) && !AtBound(best_.layers[layer], id.kind))
         stopped.push_back(id);
     }
     return stopped;
@@ -109,7 +164,7 @@ class EdgeSearch {
     if (stopped.empty()) return false;
     ++refits;
     progress_.CheckStop();
-    FitRequest lifted = request_;
+    FitRequest lifted = beyondRequest_;
     for (const ParameterId id : stopped)
       lifted.SetSetup(id, {false, std::numeric_limits<double>::min(), std::numeric_limits<double>::max()});
     const std::optional<FitResult> refit = FitFrom(lifted, beyond_->model);
@@ -117,37 +172,69 @@ class EdgeSearch {
     return refit && refit->rmsPercent <= targetRms_;
   }
 
-  FitRequest request_;
-  ParameterId parameter_;
+  const FitRequest& request_;
+  Quantity quantity_;
   const EquivalenceOptions& options_;
   JobProgress& progress_;
   double targetRms_;
   const FitResult& best_;
   FitResult inside_;                 // the last refit within the tolerance
   std::optional<FitResult> beyond_;  // the last one beyond it, if it could be computed
+  FitRequest beyondRequest_;         // the request it was fitted with
 };
+
+// Whether a parameter stands in one of the request's own held combinations.
+bool InHeldCombination(const FitRequest& request, ParameterId id) {
+  return std::ranges::any_of(request.held, [id](const HeldCombination& held) {
+    return std::ranges::any_of(held.terms, [id](const auto& term) { return term.first == id; });
+  });
+}
+
+std::vector<int> ProductLayers(const FitRequest& request) {
+  std::vector<int> layers;
+  for (int layer = 1; layer < request.start.LayerCount(); ++layer) {
+    const ParameterId rho{ParameterKind::Resistivity, layer};
+    const ParameterId h{ParameterKind::Thickness, layer};
+    if (request.Varies(rho) && request.Varies(h) && !InHeldCombination(request, rho) && !InHeldCombination(request, h))
+      layers.push_back(layer);
+  }
+  return layers;
+}
 
 }  // namespace
 
-std::vector<EquivalenceRange> EquivalenceRanges(const FitRequest& request, const FitResult& best,
-                                                const EquivalenceOptions& options, const JobControl& control) {
+Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, const EquivalenceOptions& options,
+                              const JobControl& control) {
   CheckFitRequest(request, FreeStartValues::NotRead);
   if (best.model.LayerCount() != request.start.LayerCount()) throw FitRefused(FitRefusal::LayerCount);
 
   std::vector<ParameterId> free;
   for (const ParameterId id : ModelParameters(request.start.LayerCount()))
     if (request.Varies(id)) free.push_back(id);
+  const std::vector<int> productLayers = ProductLayers(request);
 
-  JobProgress progress(control, static_cast<int>(free.size()) * 2 * options.maxRefitsPerSide);
-  std::vector<EquivalenceRange> ranges;
-  for (const ParameterId id : free) {
-    const Bounds bounds = EffectiveBounds(request, id);
-    EdgeSearch search(request, best, id, options, progress);
+  const int quantities = static_cast<int>(free.size() + 2 * productLayers.size());
+  JobProgress progress(control, quantities * 2 * options.maxRefitsPerSide);
+  auto range = [&](Quantity quantity) {
+    const Bounds bounds = quantity.Limits(request);
+    EdgeSearch search(request, best, quantity, options, progress);
     const Edge low = search.Find(-1, bounds.min);
     const Edge high = search.Find(+1, bounds.max);
-    ranges.push_back({id, ParameterValue(best.model, id), low.value, high.value, low.open, high.open});
+    return std::pair{low, high};
+  };
+  Equivalence equivalence;
+  for (const ParameterId id : free) {
+    const auto [low, high] = range(Quantity(id));
+    equivalence.parameters.push_back({id, ParameterValue(best.model, id), low.value, high.value, low.open, high.open});
   }
-  return ranges;
+  for (const int layer : productLayers)
+    for (const LayerProduct product : {LayerProduct::Conductance, LayerProduct::TransverseResistance}) {
+      const Quantity quantity(layer, product);
+      const auto [low, high] = range(quantity);
+      equivalence.products.push_back(
+          {layer, product, quantity.ValueIn(best.model), low.value, high.value, low.open, high.open});
+    }
+  return equivalence;
 }
 
 }  // namespace kestrava

@@ -1,8 +1,10 @@
 #pragma once
 // Equivalence: how far each free parameter can move while a refit of the
 // other free parameters keeps the misfit within a tolerance of the best.
-// The ranges show what the data do not determine (a thin conductive layer
-// is known by its conductance S, not by rho and h apart).
+// The ranges show what the data do not determine. A thin layer is often
+// known by its conductance S = h / rho or its transverse resistance
+// T = h * rho while rho and h alone are not, so S and T get ranges too: the
+// refits then hold S (or T) and let rho and h move together.
 #include <vector>
 
 #include "inversion/fit.h"
@@ -12,28 +14,51 @@ namespace kestrava {
 struct EquivalenceOptions {
   // A value belongs to the range while the refit's RMS % <= best RMS % * tolerance.
   double tolerance = 1.05;
-  // Refits allowed per side of each parameter: the search is bounded by work
+  // Refits allowed per side of each quantity: the search is bounded by work
   // done, not by a clock, so its result stays deterministic.
   int maxRefitsPerSide = 24;
 };
 
+// Where a range ends on each side. An end is open when the range reaches the
+// quantity's bound, ends where another parameter ran into its bound, or
+// reaches the search's limit: the data allow values beyond what is shown.
 struct EquivalenceRange {
   ParameterId parameter;
   double best = 0;
   double low = 0;
   double high = 0;
-  // The range reaches the parameter's bound, ends where another parameter
-  // ran into its bound, or reaches the search's limit: the data allow values
-  // beyond what is shown.
   bool lowOpen = false;
   bool highOpen = false;
 };
 
-// One range per varying parameter of request (fit order: rho1 ... rhon, h1 ... hn-1),
-// around best, the result of FitModel(request) or AutoFit(request).
+enum class LayerProduct { Conductance, TransverseResistance };
+
+// The range of a layer's S (siemens) or T (ohm.m^2). Its bounds follow from
+// the layer's resistivity and thickness bounds (S within [h min / rho max,
+// h max / rho min], T within [h min * rho min, h max * rho max]), and the
+// refits keep rho and h within theirs.
+struct LayerProductRange {
+  int layer = 1;
+  LayerProduct product = LayerProduct::Conductance;
+  double best = 0;
+  double low = 0;
+  double high = 0;
+  bool lowOpen = false;
+  bool highOpen = false;
+};
+
+struct Equivalence {
+  // One per varying parameter of the request, fit order: rho1 ... rhon, h1 ... hn-1.
+  std::vector<EquivalenceRange> parameters;
+  // S then T of each layer above the half-space whose resistivity and
+  // thickness both vary (and stand in no held combination of the request),
+  // from the top.
+  std::vector<LayerProductRange> products;
+};
+
+// The ranges around best, the result of FitModel(request) or AutoFit(request).
 // Throws FitRefused, or FitCancelled when control.stop is requested.
-std::vector<EquivalenceRange> EquivalenceRanges(const FitRequest& request, const FitResult& best,
-                                                const EquivalenceOptions& options = {},
-                                                const JobControl& control = {});
+Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, const EquivalenceOptions& options = {},
+                              const JobControl& control = {});
 
 }  // namespace kestrava

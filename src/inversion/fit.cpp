@@ -1,195 +1,17 @@
 #include "inversion/fit.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include <Eigen/SVD>
-
-#include "inversion/automatic_starts.h"
-#include "inversion/layered_earth_function.h"
-#include "model/floating_point_check.h"
+#include "inversion/fit_run.h"
+#include "inversion/layer_growth.h"
 
 namespace kestrava {
 
-namespace {
-
-// The linearised covariance of the variables at a fit's end, sigma^2 (J^T J)^-1
-// with sigma^2 = misfit / (points - variables), read through the singular
-// value decomposition of J so that directions the data do not see show as such.
-class LogCovariance {
- public:
-  // With as many points as variables the residuals say nothing about the
-  // noise, so no quantity counts as resolved.
-  LogCovariance(const Eigen::MatrixXd& jacobian, double misfit) {
-    const Eigen::Index points = jacobian.rows();
-    const Eigen::Index free = jacobian.cols();
-    if (free == 0 || points <= free) return;
-    FloatingPointFaultCheck check;
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinV);
-    const Eigen::VectorXd& singular = svd.singularValues();
-    directions_ = svd.matrixV();
-    inverseSquares_ = Eigen::VectorXd::Zero(free);
-    isNull_ = Eigen::VectorXd::Ones(free);
-    const double largest = singular.size() > 0 ? singular[0] : 0.0;
-    for (Eigen::Index i = 0; i < free; ++i) {
-      if (singular[i] <= largest * kNullSingularValue || singular[i] == 0) continue;
-      inverseSquares_[i] = 1.0 / (singular[i] * singular[i]);
-      isNull_[i] = 0;
-    }
-    residualVariance_ = misfit / static_cast<double>(points - free);
-    try {
-      check.Finish(inverseSquares_.sum() + directions_.sum());
-    } catch (const FloatingPointError&) {
-      return;  // nothing resolvable where the decomposition itself faults
-    }
-    resolvable_ = true;
-  }
-
-  // The variance of combination . x, or nothing when the combination moves
-  // along a direction the data do not determine.
-  std::optional<double> Variance(const Eigen::VectorXd& combination) const {
-    if (combination.isZero(0)) return 0.0;
-    if (!resolvable_) return std::nullopt;
-    const Eigen::VectorXd projections = directions_.transpose() * combination;
-    const Eigen::VectorXd squares = projections.cwiseAbs2();
-    if (squares.dot(isNull_) > kNullShare * combination.squaredNorm()) return std::nullopt;
-    FloatingPointFaultCheck check;
-    const double variance = residualVariance_ * squares.dot(inverseSquares_);
-    try {
-      return check.Finish(variance);
-    } catch (const FloatingPointError&) {
-      return std::nullopt;  // too large to carry: unresolved
-    }
-  }
-
- private:
-  // Singular values below this fraction of the largest are null: far below
-  // anything the log residuals (noisy to 1e-4 at best) could resolve, and well
-  // above the rounding of the decomposition.
-  static constexpr double kNullSingularValue = 1e-12;
-  // A combination with more than this share (squared) of its weight on null
-  // directions is unresolved.
-  static constexpr double kNullShare = 1e-12;
-
-  bool resolvable_ = false;
-  double residualVariance_ = 0;
-  Eigen::MatrixXd directions_;      // right singular vectors, by columns
-  Eigen::VectorXd inverseSquares_;  // 1 / s^2, 0 for a null direction
-  Eigen::VectorXd isNull_;          // 1 for a null direction
-};
-
-// exp(standard deviation); nothing where the variance is unknown or the
-// factor would pass kUnresolvedFactor.
-std::optional<double> UncertaintyFactor(std::optional<double> variance) {
-  if (!variance) return std::nullopt;
-  const double deviation = std::sqrt(*variance);
-  if (deviation >= std::log(kUnresolvedFactor)) return std::nullopt;
-  return std::exp(deviation);
-}
-
-// The layers of the result with their factors.
-std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
-                                      const TLayerModel& model, const LogCovariance& covariance) {
-  auto factorOf = [&covariance](const Eigen::VectorXd& combination) {
-    return UncertaintyFactor(covariance.Variance(combination));
-  };
-  std::vector<FittedLayer> layers;
-  const int n = model.LayerCount();
-  double depth = 0;
-  // The thicknesses above the current layer, each weighted by its share of
-  // the depth once that depth is known.
-  Eigen::VectorXd depthCombination = Eigen::VectorXd::Zero(function.NumParameters());
-  for (int i = 1; i <= n; ++i) {
-    FittedLayer layer;
-    const ParameterId rho{ParameterKind::Resistivity, i};
-    const Eigen::VectorXd lnRho = function.LogParameterGradient(rho);
-    layer.resistivity = model.Resistivity(i);
-    layer.resistivityFixed = function.IsFixed(rho);
-    layer.resistivityAtBound = function.AtBound(rho, x);
-    layer.resistivityFactor = factorOf(lnRho);
-    layer.depth = depth;
-    if (depth > 0) layer.depthFactor = factorOf(depthCombination / depth);
-    if (i < n) {
-      const ParameterId h{ParameterKind::Thickness, i};
-      const Eigen::VectorXd lnH = function.LogParameterGradient(h);
-      const double thickness = model.Thickness(i);
-      layer.thickness = thickness;
-      layer.thicknessFixed = function.IsFixed(h);
-      layer.thicknessAtBound = function.AtBound(h, x);
-      layer.thicknessFactor = factorOf(lnH);
-      // ln S = ln h - ln rho, ln T = ln h + ln rho.
-      layer.conductance = thickness / layer.resistivity;
-      layer.conductanceFactor = factorOf(lnH - lnRho);
-      layer.transverseResistance = thickness * layer.resistivity;
-      layer.transverseResistanceFactor = factorOf(lnH + lnRho);
-      depth += thickness;
-      depthCombination += thickness * lnH;
-    }
-    layers.push_back(layer);
-  }
-  return layers;
-}
-
-FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
-                    const LayeredEarthFunction::Evaluation& end, const LevenbergMarquardt::Summary& summary) {
-  FitResult result;
-  result.model = function.ModelAt(x);
-  result.calculated = end.calculated;
-  result.logMisfit = summary.finalCost;
-  result.iterations = summary.iterations;
-  result.stopReason = summary.status;
-  result.freeParameters = function.NumParameters();
-  result.layers = ReportLayers(function, x, result.model, LogCovariance(end.jacobian, summary.finalCost));
-  result.rmsPercent = RmsPercent(result.calculated, function.Data());
-  return result;
-}
-
-}  // namespace
-
-double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data) {
-  // In extended precision: a relative misfit leaves the double range when the
-  // data span hundreds of decades (a calculated 1e10 against a measured
-  // 1e-300), and its square does so far sooner. Extended values carry both.
-  FloatingPointFaultCheck check;
-  long double sum = 0;
-  for (int point = 1; point <= data.Count(); ++point) {
-    const long double measured = data.Measured(point);
-    const long double relative = (calculated[static_cast<std::size_t>(point - 1)] - measured) / measured;
-    sum += relative * relative;
-  }
-  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.Count()));
-  // Only such absurd data give a figure beyond the doubles: it is shown as
-  // the largest one rather than failing a fit that did end.
-  const long double largest = std::numeric_limits<double>::max();
-  return check.Finish(static_cast<double>(std::min(rms, largest)));
-}
-
 std::optional<FitResult> FitFrom(const FitRequest& request, const TLayerModel& start) {
-  const LayeredEarthFunction function(request, start);
-  Eigen::VectorXd x = function.StartPoint();
-  LayeredEarthFunction::Evaluation end;
-  LevenbergMarquardt::Summary summary;
-  try {
-    summary = LevenbergMarquardt(request.options).Solve(function, function.Box(), x, end);
-  } catch (const FloatingPointError&) {
-    // Only the start's own evaluation can fault: trial steps that fault are
-    // rejected inside the solver.
-    return std::nullopt;
-  }
-  return ReportFit(function, x, end, summary);
-}
-
-FitResult FitBestOf(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress) {
-  std::optional<FitResult> best;
-  for (const TLayerModel& start : starts) {
-    progress.CheckStop();
-    std::optional<FitResult> fit = FitFrom(request, start);
-    if (fit && (!best || fit->logMisfit < best->logMisfit)) best = std::move(fit);
-    progress.Advance();
-  }
-  if (!best) throw FitRefused(FitRefusal::StartNotComputable);
-  return std::move(*best);
+  std::optional<FitRun> run = FitRun::Start(request, start);
+  if (!run) return std::nullopt;
+  run->Iterate(request.options.maxIterations);
+  return run->Result();
 }
 
 FitResult FitModel(const FitRequest& request) {
@@ -201,9 +23,20 @@ FitResult FitModel(const FitRequest& request) {
 
 FitResult AutoFit(const FitRequest& request, const JobControl& control) {
   CheckFitRequest(request, FreeStartValues::NotRead);
-  const std::vector<TLayerModel> starts = AutomaticStarts(request);
-  JobProgress progress(control, static_cast<int>(starts.size()));
-  return FitBestOf(request, starts, progress);
+  const int layers = request.start.LayerCount();
+  // The fewer layers only give the last one its split starts: they are free,
+  // the request's fixed values and bounds belong to its own layer count.
+  const int first = std::min(layers, kFirstGrownLayers);
+  int steps = kSmoothLadderSteps;
+  for (int n = first; n <= layers; ++n) steps += LayerGrowth::Steps(n, n > first, n < layers ? kGrowingSearch : SearchOptions{});
+  JobProgress progress(control, steps);
+  LayerGrowth growth(request.data, progress);
+  int evaluations = growth.SmoothEvaluations();
+  for (int n = first; n < layers; ++n)
+    evaluations += growth.Fit(FreeRequest(request.data, n, request.options), kGrowingSearch).evaluations;
+  FitResult result = growth.Fit(request);
+  result.evaluations += evaluations;
+  return result;
 }
 
 }  // namespace kestrava

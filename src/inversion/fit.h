@@ -7,8 +7,8 @@
 // A floating-point fault in a trial step (extreme parameters) rejects that
 // step like one that raises the misfit; it never ends the fit.
 #include <optional>
-#include <vector>
 
+#include "inversion/fit_report.h"
 #include "inversion/fit_request.h"
 #include "inversion/fit_result.h"
 #include "inversion/job_control.h"
@@ -25,29 +25,19 @@ namespace kestrava {
 FitResult FitModel(const FitRequest& request);
 
 // Fits the layer count of request.start from automatic starts and returns
-// the best: the first start has every resistivity at the median of the
-// measured values and the layer boundaries spread log-uniformly over the
-// depths the spacings reach (min AB/2 / 3 ... max AB/2 / 3); further
-// deterministic starts vary the boundaries and the contrasts. Free start
-// values of request.start are not read (they may be 0); fixed ones are kept.
-// Throws FitRefused, or FitCancelled when control.stop is requested.
+// the best: a global search that grows the model from two layers, each count
+// started from the smooth models of the data, the best fit of one layer
+// fewer split, and quasi-random models (layer_growth.h). The counts below
+// the request's are fitted free; free start values of request.start are not
+// read (they may be 0), fixed ones are kept. The result says how many starts
+// reached it. Throws FitRefused, or FitCancelled when control.stop is
+// requested; progress goes through every phase.
 FitResult AutoFit(const FitRequest& request, const JobControl& control = {});
 
-// The building blocks of the jobs that run many fits. request has passed
-// CheckFitRequest and start has its layer count.
-//
-// The fit from start, or nothing when start itself cannot be computed at the
-// data's spacings (trial steps that fault are only rejected).
+// A building block of the jobs that run many fits: the fit from start
+// (request has passed CheckFitRequest, start has its layer count), or
+// nothing when start itself cannot be computed at the data's spacings (trial
+// steps that fault are only rejected).
 std::optional<FitResult> FitFrom(const FitRequest& request, const TLayerModel& start);
-
-// The best fit from the starts (FitFrom each): the lowest misfit, the earlier
-// start on a tie; starts that cannot be computed are passed over. One progress
-// step per start. Throws FitRefused(StartNotComputable) when none can be
-// computed, FitCancelled when a stop is requested.
-FitResult FitBestOf(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress);
-
-// 100 * sqrt(mean(((calculated - measured) / measured)^2)), calculated[k]
-// belonging to point k + 1.
-double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data);
 
 }  // namespace kestrava

@@ -18,6 +18,11 @@ namespace kestrava {
 // quantity counts as unresolved.
 inline constexpr double kUnresolvedFactor = 1e6;
 
+// Two fits whose RMS differ by no more than this share of the lower (or both
+// below kNegligibleRmsPercent) reached the same optimum.
+inline constexpr double kSameOptimumShare = 1e-3;
+inline constexpr double kNegligibleRmsPercent = 1e-3;
+
 struct FittedLayer {
   double resistivity = 0;
   std::optional<double> resistivityFactor;
@@ -50,11 +55,26 @@ struct FitResult {
   std::vector<double> calculated;   // apparent resistivity of the model at point k + 1 at index k
   // 100 * sqrt(mean(((calc - meas) / meas)^2)): the relative misfit in percent.
   double rmsPercent = 0;
-  // Sum of squared log residuals (ln calc - ln meas)^2: what the fit minimises.
+  // Sum of squared log residuals ((ln calc - ln meas) / sigma)^2, sigma = 1
+  // unless the data carry errors (data_error.h): what the fit minimises.
   double logMisfit = 0;
+  // mean(((ln calc - ln meas) / sigma)^2) where the data carry errors.
+  std::optional<double> chiSquared;
   int iterations = 0;
   StopReason stopReason = StopReason::NoFreeParameters;
   int freeParameters = 0;
+  // How many of the distinct automatic starts ended at this result (RMS
+  // within kSameOptimumShare of it, or on their way to a run that did; see
+  // global_search.h): one alone means the search found the model once, and
+  // a second look (other bounds, a layer more or fewer) is worth taking.
+  // Both 0 for a fit from one given start.
+  int startsReachingBest = 0;
+  int startsTried = 0;
+  // Evaluations of a model and its Jacobian that went into the result, over
+  // every start, the fewer layers grown through and the smooth models the
+  // starts were cut from (each of those counted once, though it costs about
+  // as much as five of a five-layer model): the work it took.
+  int evaluations = 0;
 };
 
 }  // namespace kestrava

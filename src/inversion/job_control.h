@@ -30,7 +30,9 @@ class JobProgress {
   void CheckStop() const {
     if (control_.stop.stop_requested()) throw FitCancelled();
   }
+  // Reports nothing for no steps.
   void Advance(int steps = 1) {
+    if (steps <= 0) return;
     done_ += steps;
     if (control_.progress) control_.progress(done_, total_);
   }

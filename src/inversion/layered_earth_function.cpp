@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "inversion/data_error.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/floating_point_check.h"
 
@@ -21,6 +22,8 @@ LayeredEarthFunction::LayeredEarthFunction(const FitRequest& request, const TLay
     : data_(request.data), start_(start), parameters_(ModelParameters(start.LayerCount())) {
   lnMeasured_.reserve(static_cast<std::size_t>(data_.Count()));
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
+  if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
+    for (const double s : *sigma) inverseSigma_.push_back(1 / s);
 
   std::vector<bool> follows(parameters_.size(), false);
   for (const HeldCombination& held : request.held)
@@ -105,6 +108,10 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
       for (const auto& [parameter, coefficient] : follower.terms)
         if (const int variable = variableOf_[static_cast<std::size_t>(parameter)]; variable >= 0)
           evaluation.jacobian(k, variable) += coefficient * gradient[static_cast<std::size_t>(follower.parameter)];
+    if (!inverseSigma_.empty()) {
+      evaluation.residuals[k] *= inverseSigma_[static_cast<std::size_t>(k)];
+      evaluation.jacobian.row(k) *= inverseSigma_[static_cast<std::size_t>(k)];
+    }
   }
   check.Finish(evaluation.residuals.sum());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A checked fit request as a least-squares function for LevenbergMarquardt:
-// one residual ln(calculated) - ln(measured) per point of the data, with the
-// exact Jacobian, over the fit's variables.
+// one residual ln(calculated) - ln(measured) per point of the data, divided
+// by the point's sigma where the data carry errors (see data_error.h), with
+// the exact Jacobian, over the fit's variables.
 //
 // The variables are the logarithms of the free parameters, each within the
 // logarithms of its bounds. A fixed parameter is no variable: it keeps its
@@ -66,6 +67,7 @@ class LayeredEarthFunction {
 
   TSoundingData data_;
   std::vector<double> lnMeasured_;
+  std::vector<double> inverseSigma_;  // empty: every point weighs 1
   TLayerModel start_;
   std::vector<ParameterId> parameters_;  // every parameter, fit order
   std::vector<int> variableOf_;          // per parameter: its variable, or -1

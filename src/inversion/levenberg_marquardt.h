@@ -107,9 +107,13 @@ class LevenbergMarquardt {
 
   struct Summary {
     StopReason status = StopReason::NoFreeParameters;
-    int iterations = 0;  // steps tried, taken or not
+    int iterations = 0;   // steps tried, taken or not
+    int evaluations = 0;  // calls of the function, the start's included
     double initialCost = 0;
     double finalCost = 0;
+    // The radius at the end: a solve that goes on from x with it as its
+    // initialTrustRegionRadius goes on as this one would have.
+    double trustRegionRadius = 0;
   };
 
   LevenbergMarquardt() = default;
@@ -128,6 +132,14 @@ class LevenbergMarquardt {
     EvaluationOf<F> evaluation;
     return Solve(function, box, x, evaluation);
   }
+
+  // Solve from x where evaluation already holds the function's values there
+  // (a solve that stopped at its iteration limit goes on so, with its
+  // trustRegionRadius as this one's initialTrustRegionRadius). The summary
+  // counts only the evaluations made here. Never throws.
+  template <LeastSquaresFunction F>
+  Summary Continue(const F& function, const ParameterBox& box, Eigen::VectorXd& x,
+                   EvaluationOf<F>& evaluation) const;
 
  private:
   // The Gauss-Newton system at the current point, with the parameters that the
@@ -161,20 +173,30 @@ class LevenbergMarquardt {
 
 template <LeastSquaresFunction F>
 LevenbergMarquardt::Summary LevenbergMarquardt::Solve(const F& function, const ParameterBox& box,
-                                                      Eigen::VectorXd& x, EvaluationOf<F>& current) const {
+                                                      Eigen::VectorXd& x, EvaluationOf<F>& evaluation) const {
+  function(x, evaluation);
+  Summary summary = Continue(function, box, x, evaluation);
+  ++summary.evaluations;
+  return summary;
+}
+
+template <LeastSquaresFunction F>
+LevenbergMarquardt::Summary LevenbergMarquardt::Continue(const F& function, const ParameterBox& box,
+                                                         Eigen::VectorXd& x, EvaluationOf<F>& current) const {
   Summary summary;
-  function(x, current);
+  summary.trustRegionRadius = options_.initialTrustRegionRadius;
   double cost = current.residuals.squaredNorm();
   summary.initialCost = cost;
   summary.finalCost = cost;
   if (x.size() == 0) return summary;
 
-  auto stop = [&summary, &cost](StopReason reason) {
+  TrustRegion region{options_.initialTrustRegionRadius};
+  auto stop = [&summary, &cost, &region](StopReason reason) {
     summary.status = reason;
     summary.finalCost = cost;
+    summary.trustRegionRadius = region.radius;
     return summary;
   };
-  TrustRegion region{options_.initialTrustRegionRadius};
   EvaluationOf<F> trial;
   Eigen::VectorXd step(x.size());
   StepSystem system = SystemAt(current, x, box);
@@ -190,6 +212,7 @@ LevenbergMarquardt::Summary LevenbergMarquardt::Solve(const F& function, const P
     double trialCost = 0;
     if (solved) {
       try {
+        ++summary.evaluations;
         function(xTrial, trial);
         trialCost = trial.residuals.squaredNorm();
         accepted = trialCost < cost;

@@ -19,11 +19,13 @@ constexpr double kExpIsZeroBelow = -746.0;
 
 using Samples = std::array<double, kFilterLength>;
 
-}  // namespace
-
-double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
+// The work arrays hold Capacity layers on the stack: the fits' models (up to
+// kMaxLayers) get small ones that stay in the cache, the smooth model's many
+// thin layers large ones.
+template <int Capacity>
+double IdealValueAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
   const int n = model.LayerCount();
-  assert(n >= 1 && n <= kMaxLayers);
+  assert(n >= 1 && n <= Capacity);
   assert(logGradient.size() == static_cast<std::size_t>(2 * n - 1));
 
   ClearUpperVectorState();
@@ -41,8 +43,8 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
   // All are bounded by the layer's own numbers (|a|, |u| < 1), so nothing
   // overflows where the transform itself does not.
-  std::array<Samples, kMaxLayers - 1> towardsBelow;
-  std::array<Samples, kMaxLayers - 1> towardsThickness;
+  std::array<Samples, Capacity - 1> towardsBelow;
+  std::array<Samples, Capacity - 1> towardsThickness;
 
   Samples t;
   t.fill(model.Resistivity(n));
@@ -70,7 +72,7 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
 
   // rho_a = sum_k w_k T_k, so d rho_a = sum_k w_k T_k d ln T_k; the sweep
   // carries w_k T_k d ln T_1 / d ln T_i down from the surface.
-  std::array<double, 2 * kMaxLayers - 1> gradient{};
+  std::array<double, 2 * Capacity - 1> gradient{};
   double* const rhoGradient = gradient.data();
   double* const thicknessGradient = gradient.data() + n;
   for (std::size_t k = 0; k < t.size(); ++k) {
@@ -88,20 +90,34 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
   return check.Finish(sum);
 }
 
+template <int Capacity>
+double SpacingValueAndLogGradient(const TLayerModel& model, const SpacingQuadrature& rule,
+                                  std::span<double> logGradient) {
+  std::array<double, 2 * Capacity - 1> nodeGradient;
+  const std::span<double> node(nodeGradient.data(), logGradient.size());
+  SpacingLogGradientSum sum(logGradient);
+  for (int i = 0; i < rule.NodeCount(); ++i) {
+    const QuadratureNode at = rule.Node(i);
+    sum.Add(at.weight, IdealValueAndLogGradient<Capacity>(model, at.spacing, node), node);
+  }
+  return sum.Finish();
+}
+
+}  // namespace
+
+double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
+  if (model.LayerCount() <= kMaxLayers) return IdealValueAndLogGradient<kMaxLayers>(model, ab2, logGradient);
+  return IdealValueAndLogGradient<kMostGradientLayers>(model, ab2, logGradient);
+}
+
 double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
                                          std::span<double> logGradient) {
   const SpacingQuadrature rule(spacing);
   // The ideal point's own gradient, not a sum of one term: bit for bit what
   // the fit has always used.
   if (rule.IsIdeal()) return ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
-  std::array<double, 2 * kMaxLayers - 1> nodeGradient;
-  const std::span<double> node(nodeGradient.data(), logGradient.size());
-  SpacingLogGradientSum sum(logGradient);
-  for (int i = 0; i < rule.NodeCount(); ++i) {
-    const QuadratureNode at = rule.Node(i);
-    sum.Add(at.weight, ApparentResistivityAndLogGradient(model, at.spacing, node), node);
-  }
-  return sum.Finish();
+  if (model.LayerCount() <= kMaxLayers) return SpacingValueAndLogGradient<kMaxLayers>(model, rule, logGradient);
+  return SpacingValueAndLogGradient<kMostGradientLayers>(model, rule, logGradient);
 }
 
 }  // namespace kestrava

@@ -14,12 +14,16 @@ inline ElectrodeSpacing SpacingOf(const TSoundingData& data, int point) {
   return {data.AB2(point), data.MN2(point)};
 }
 
+// The most layers a model may have here: the fits' models have up to
+// kMaxLayers, the smooth model many thin ones.
+inline constexpr int kMostGradientLayers = 32;
+
 // The ideal Schlumberger value at half-spacing ab2 with its exact
 // derivatives. Returns ApparentResistivity(model, ab2) bit for bit (the same
 // operations on the same operands in the same order) and writes
 // d ln(rho_a) / d ln(p) for every parameter p of the model into logGradient, in
 // fit order: rho1 ... rhon, h1 ... hn-1 (2n - 1 values). The model has
-// 1 ... kMaxLayers layers.
+// 1 ... kMostGradientLayers layers.
 //
 // The derivatives are carried through the layer recurrence: each layer's step
 // records how its transform depends on the transform below it and on its own

@@ -15,6 +15,7 @@
 #include "data/number_format.h"
 #include "data/text_lines.h"
 #include "model/apparent_resistivity.h"
+#include "sounding_fixtures.h"
 #include "test_names.h"
 
 namespace kestrava {
@@ -69,7 +70,29 @@ TEST(FitCommand, JsonHasTheModelTheDataAndAnRmsThatMatchesItsDefinition) {
 }
 
 TEST(FitCommand, LayersStartsAutomaticallyWithThatManyLayers) {
-  EXPECT_EQ(RunJson({"fit", "--layers", "3", "--json", "-"})["layers"].size(), 3u);
+  const Json fit = RunJson({"fit", "--layers", "3", "--json", "-"});
+  EXPECT_EQ(fit["layers"].size(), 3u);
+  // The search says how many of its starts reached the result.
+  EXPECT_GE(fit["starts_reaching_best"].get<int>(), 1);
+  EXPECT_LE(fit["starts_reaching_best"].get<int>(), fit["starts_tried"].get<int>());
+  const CliRun text = RunCli({"fit", "--layers", "3", "-"}, kExample);
+  EXPECT_NE(text.out.find("Reached from "), std::string::npos) << text.out;
+  // A fit from a given model has no starts to count.
+  const Json given = RunJson({"fit", "--model", "50,10,80/9,45", "--json", "-"});
+  EXPECT_TRUE(given["starts_tried"].is_null());
+  EXPECT_TRUE(given["starts_reaching_best"].is_null());
+}
+
+TEST(FitCommand, ErrorWeighsThePointsAndReportsChiSquared) {
+  EXPECT_TRUE(RunJson({"fit", "--model", "50,10,80/9,45", "--json", "-"})["chi_squared"].is_null());
+  const Json fit = RunJson({"fit", "--model", "50,10,80/9,45", "--error", "0.5", "--json", "-"});
+  // chi^2 = mean(((ln calc - ln meas) / sigma)^2), sigma = 0.005.
+  double sum = 0;
+  for (const Json& point : fit["data"])
+    sum += std::pow(std::log(point["calculated"].get<double>() / point["measured"].get<double>()) / 0.005, 2);
+  EXPECT_NEAR(fit["chi_squared"].get<double>(), sum / kExampleCount, 1e-9 * sum);
+  const CliRun text = RunCli({"fit", "--model", "50,10,80/9,45", "--error", "0.5", "-"}, kExample);
+  EXPECT_NE(text.out.find(" %, chi^2 "), std::string::npos) << text.out;
 }
 
 TEST(FitCommand, FixedParameterKeepsItsValueAndIsMarked) {
@@ -124,6 +147,49 @@ TEST(LayersCommand, ComparesTwoToSevenLayersAndSuggestsOne) {
   const CliRun text = RunCli({"layers", "-"}, kExample);
   EXPECT_NE(text.out.find("<- lowest BIC"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Suggested: "), std::string::npos) << text.out;
+}
+
+TEST(LayersCommand, SuggestsThreeLayersForTheBuiltInExample) {
+  const CliRun run = RunCli({"layers", "-"}, kExample);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Suggested: 3 layers"), std::string::npos) << run.out;
+}
+
+// data as a data text with every digit of each value.
+std::string AllDigitsText(const TSoundingData& data) {
+  std::string text = std::to_string(data.Count()) + "\n";
+  for (int point = 1; point <= data.Count(); ++point)
+    text += FormatAllDigits(data.AB2(point)) + " " + FormatAllDigits(data.Measured(point)) + " 0\n";
+  return text;
+}
+
+TEST(LayersCommand, WithTheDataErrorSuggestsNoMoreLayersThanTheEarthHas) {
+  // A four-layer earth with 3 % noise and --error 3: the fewest layers that
+  // explain the data to their error.
+  const TLayerModel truth = test::Model({200, 40, 800, 20}, {3, 15, 60});
+  int atMostFour = 0;
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    const CliRun run = RunCli({"layers", "--error", "3", "--json", "-"}, AllDigitsText(test::NoisySounding(truth, 0.03, seed)));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json scan = Json::parse(run.out);
+    EXPECT_EQ(scan["criterion"], "chi_squared") << seed;
+    atMostFour += scan["suggested_layers"].get<int>() <= 4;
+  }
+  EXPECT_GE(atMostFour, 9);
+  const CliRun table = RunCli({"layers", "--error", "3", "-"}, AllDigitsText(test::NoisySounding(truth, 0.03, 1)));
+  EXPECT_NE(table.out.find("chi^2"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("<- fewest layers explaining the data"), std::string::npos) << table.out;
+}
+
+TEST(LayersCommand, NeverSuggestsAModelWithAsManyParametersAsPoints) {
+  // Five points of 50,150/10 with 2 % noise: three layers have five
+  // parameters and would meet them exactly.
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    const TSoundingData data = test::NoisySoundingAt(test::Model({50, 150}, {10}), {1, 3, 10, 30, 100}, 0.02, seed);
+    const Json scan = Json::parse(RunCli({"layers", "--json", "-"}, AllDigitsText(data)).out);
+    ASSERT_EQ(scan["fits"].size(), 1u) << seed;
+    EXPECT_EQ(scan["suggested_layers"].get<int>(), 2) << seed;
+  }
 }
 
 TEST(LayersCommand, BoundsHoldForEveryLayerCountThatHasTheParameter) {
@@ -229,6 +295,29 @@ TEST(EquivalenceCommand, OneRangeAroundEachFreeParameter) {
   EXPECT_EQ(result["fit"]["layers"].size(), 3u);
 }
 
+TEST(EquivalenceCommand, GivesRangesOfEachLayersConductanceAndTransverseResistance) {
+  const Json result = RunJson({"equivalence", "--model", "50,10,80/9,45", "--fix", "h2", "--json", "-"});
+  // Layer 2's thickness is fixed: only layer 1 has S and T ranges.
+  const Json& products = result["layer_product_ranges"];
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0]["layer"].get<int>(), 1);
+  EXPECT_EQ(products[0]["quantity"], "conductance");
+  EXPECT_EQ(products[1]["quantity"], "transverse_resistance");
+  const Json& layer = result["fit"]["layers"][0];
+  EXPECT_DOUBLE_EQ(products[0]["best"].get<double>(), layer["conductance"].get<double>());
+  for (const Json& range : products) {
+    EXPECT_LE(range["low"].get<double>(), range["best"].get<double>());
+    EXPECT_GE(range["high"].get<double>(), range["best"].get<double>());
+  }
+  const CliRun text = RunCli({"equivalence", "--model", "50,10,80/9,45", "--fix", "h2", "-"}, kExample);
+  bool s1 = false, t1 = false;
+  for (const std::string& line : SplitTextLines(text.out)) {
+    s1 = s1 || line.rfind("S1 ", 0) == 0;
+    t1 = t1 || line.rfind("T1 ", 0) == 0;
+  }
+  EXPECT_TRUE(s1 && t1) << text.out;
+}
+
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
   // fit succeeds on these data; many refits of the search fault at their start.
   const std::string data = "4\n1 1e-300 0\n10 1 0\n100 1e300 0\n1000 1 0\n";
@@ -288,6 +377,10 @@ const Refusal kRefusals[] = {
     {"tolerance below one", {"equivalence", "--layers", "2", "--tolerance", "0.9", "-"}, nullptr,
      "\"0.9\" is not a number of at least 1"},
     {"layers of no data", {"layers", "-"}, "0\n", "No data to fit"},
+    {"error of none", {"fit", "--layers", "2", "--error", "0", "-"}, nullptr, "\"0\" is not a percentage"},
+    {"error above all", {"layers", "--error", "101", "-"}, nullptr, "\"101\" is not a percentage"},
+    {"error not a number", {"smooth", "--error", "x", "-"}, nullptr, "\"x\" is not a percentage"},
+    {"smooth of no data", {"smooth", "-"}, "0\n", "No data to fit"},
 };
 
 class FitCommandRefusal : public testing::TestWithParam<Refusal> {};

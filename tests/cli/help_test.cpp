@@ -33,6 +33,7 @@ const HelpCase kHelpCases[] = {
     {{"fit", "--help"}, true},
     {{"layers", "--help"}, true},
     {{"equivalence", "--help"}, true},
+    {{"smooth", "--help"}, false},
 };
 
 TEST(Help, EveryCommandDefinesTheRmsAndTheFitsStateTheirBounds) {
@@ -76,6 +77,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--max", {"fit", "--layers", "3", "--max", "rho3=500", "-"}},
       {"--json", {"fit", "--layers", "2", "--json", "-"}},
       {"--quiet", {"fit", "--layers", "2", "--quiet", "-"}},
+      {"--error", {"fit", "--layers", "2", "--error", "3", "-"}},
       {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
@@ -83,6 +85,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--max", {"layers", "--max", "rho3=500", "-"}},
       {"--json", {"layers", "--json", "-"}},
       {"--quiet", {"layers", "--quiet", "-"}},
+      {"--error", {"layers", "--error", "3", "-"}},
       {"--array", {"layers", "--array", "schlumberger", "-"}}}},
     {"equivalence",
      {{"--help", {"equivalence", "--help"}},
@@ -94,7 +97,13 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--json", {"equivalence", "--layers", "2", "--json", "-"}},
       {"--tolerance", {"equivalence", "--layers", "2", "--tolerance", "1.1", "-"}},
       {"--quiet", {"equivalence", "--layers", "2", "--quiet", "-"}},
+      {"--error", {"equivalence", "--layers", "2", "--error", "3", "-"}},
       {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}}}},
+    {"smooth",
+     {{"--help", {"smooth", "--help"}},
+      {"--json", {"smooth", "--json", "-"}},
+      {"--error", {"smooth", "--error", "3", "-"}},
+      {"--array", {"smooth", "--array", "schlumberger", "-"}}}},
 };
 
 TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {

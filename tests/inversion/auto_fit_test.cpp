@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "data/example_data.h"
+#include "inversion/data_error.h"
 #include "inversion/fit.h"
 #include "job_test_support.h"
 #include "sounding_fixtures.h"
@@ -13,17 +15,64 @@ namespace {
 using test::Model;
 using test::NoiseFreeSounding;
 using test::NoisySounding;
+using test::NoisySoundingAt;
 using test::RequestFrom;
+
+// Noise-free data are met to far below any noise a sounding carries.
+constexpr double kNoiseFreeRmsPercent = 0.01;
+// A fit of noisy data that found the data's optimum has at most the true
+// model's misfit; this share above it allows for the last iterations of a
+// fit crawling along a valley of equivalent models.
+constexpr double kTrueMisfitShare = 1e-3;
 
 FitRequest AutomaticRequest(const TSoundingData& data, int layers) {
   return RequestFrom(data, TLayerModel(layers));  // free start values 0: not read
+}
+
+// A KH sounding whose fit used to end in a local optimum (9 % RMS): a
+// resistive and a conductive layer between conductive and resistive ends.
+const TLayerModel kKhEarth = Model({10, 100, 5, 1000}, {20, 50, 100});
+
+void ExpectReachesTheTruth(const TLayerModel& truth, const TSoundingData& data, bool noiseFree) {
+  const FitResult fit = AutoFit(AutomaticRequest(data, truth.LayerCount()));
+  if (noiseFree) {
+    EXPECT_LT(fit.rmsPercent, kNoiseFreeRmsPercent);
+  } else {
+    EXPECT_LE(fit.logMisfit, test::LogMisfitOf(truth, data) * (1 + kTrueMisfitShare));
+  }
+  EXPECT_GE(fit.startsReachingBest, 1);
+  EXPECT_LE(fit.startsReachingBest, fit.startsTried);
+}
+
+TEST(AutoFit, FindsTheKhEarthFromNoiseFreeAndNoisyData) {
+  const std::vector<double> spacings = test::NineteenSpacings();
+  {
+    SCOPED_TRACE("noise-free");
+    ExpectReachesTheTruth(kKhEarth, NoisySoundingAt(kKhEarth, spacings, 0, 0), true);
+  }
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    ExpectReachesTheTruth(kKhEarth, NoisySoundingAt(kKhEarth, spacings, 0.03, seed), false);
+  }
+}
+
+TEST(AutoFit, ReachesTheTrueMisfitOfRandomResolvableEarths) {
+  // 24 earths of 3, 4 and 5 layers, each noise-free and with 3 % noise.
+  std::mt19937_64 engine(20240607);
+  for (int i = 0; i < 24; ++i) {
+    const TLayerModel truth = test::RandomResolvableModel(engine, 3 + i % 3);
+    for (const double noise : {0.0, 0.03}) {
+      SCOPED_TRACE(testing::Message() << "earth " << i << ", noise " << noise);
+      ExpectReachesTheTruth(truth, NoisySoundingAt(truth, test::NineteenSpacings(), noise, 100 + i), noise == 0);
+    }
+  }
 }
 
 TEST(AutoFit, RecoversModelsFromNoiseFreeDataWithoutAStart) {
   for (const TLayerModel& truth : {Model({50, 10, 80}, {9, 45}), Model({20, 200, 10}, {4, 30}),
                                    Model({200, 40, 800, 20}, {3, 15, 60})}) {
     const FitResult fit = AutoFit(AutomaticRequest(NoiseFreeSounding(truth), truth.LayerCount()));
-    EXPECT_LT(fit.rmsPercent, 0.01);
+    EXPECT_LT(fit.rmsPercent, kNoiseFreeRmsPercent);
     for (int i = 1; i <= truth.LayerCount(); ++i)
       EXPECT_NEAR(fit.model.Resistivity(i) / truth.Resistivity(i), 1, 1e-3) << "rho" << i;
   }
@@ -51,9 +100,25 @@ TEST(AutoFit, GivesTheSameResultForTheSameRequest) {
   EXPECT_EQ(a.calculated, b.calculated);
   EXPECT_EQ(a.rmsPercent, b.rmsPercent);
   EXPECT_EQ(a.iterations, b.iterations);
+  EXPECT_EQ(a.startsReachingBest, b.startsReachingBest);
+  EXPECT_EQ(a.startsTried, b.startsTried);
+  EXPECT_EQ(a.evaluations, b.evaluations);
 }
 
-TEST(AutoFit, ReportsEachStartAsAStepAndStopsWhenAsked) {
+TEST(AutoFit, WeighsThePointsByTheirErrorsAndReportsChiSquared) {
+  const TLayerModel truth = Model({50, 10, 80}, {9, 45});
+  const TSoundingData noisy = NoisySounding(truth, 0.03, 6);
+  EXPECT_FALSE(AutoFit(AutomaticRequest(noisy, 3)).chiSquared);
+  const FitResult fit = AutoFit(AutomaticRequest(WithErrorPercent(noisy, 3), 3));
+  ASSERT_TRUE(fit.chiSquared);
+  EXPECT_DOUBLE_EQ(*fit.chiSquared, fit.logMisfit / noisy.Count());
+  // Data with 3 % noise fit to their error: chi^2 near 1, a little below it
+  // for the five parameters the fit takes from 26 points.
+  EXPECT_GT(*fit.chiSquared, 0.5);
+  EXPECT_LT(*fit.chiSquared, 1.3);
+}
+
+TEST(AutoFit, ReportsEachStepAndStopsWhenAskedInEveryPhase) {
   const FitRequest request = AutomaticRequest(NoiseFreeSounding(Model({50, 10, 80}, {9, 45})), 3);
   test::ProgressLog log;
   AutoFit(request, log.Control());
@@ -63,9 +128,15 @@ TEST(AutoFit, ReportsEachStartAsAStepAndStopsWhenAsked) {
     EXPECT_EQ(log.total[i], static_cast<int>(log.done.size()));
   }
 
-  test::StopAfterFirstStep stopper;
-  EXPECT_THROW(AutoFit(request, stopper.Control()), FitCancelled);
-  EXPECT_EQ(stopper.steps, 1);
+  // In the smooth models, in the search for two layers, and in the search
+  // for three.
+  const int steps = static_cast<int>(log.done.size());
+  for (const int stopAfter : {1, 20, steps - 2}) {
+    SCOPED_TRACE(stopAfter);
+    test::StopAfterSteps stopper(stopAfter);
+    EXPECT_THROW(AutoFit(request, stopper.Control()), FitCancelled);
+    EXPECT_EQ(stopper.steps, stopAfter);
+  }
 }
 
 TEST(AutoFit, RefusesLikeFitModel) {

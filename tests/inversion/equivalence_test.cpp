@@ -34,7 +34,7 @@ double RefitRms(FitRequest request, const FitResult& best, ParameterId id, doubl
 
 TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
   const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 31);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   ASSERT_EQ(ranges.size(), 5u);
   EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 1}));
   EXPECT_EQ(ranges[4].parameter, (ParameterId{ParameterKind::Thickness, 2}));
@@ -54,7 +54,7 @@ TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {
 
 TEST(EquivalenceRanges, AreWideForTheResistivityAndThicknessOfAThinLayer) {
   const EquivalenceCase c = Case(Model({50, 2000, 50}, {20, 2}), Model({60, 300, 60}, {10, 5}), 3);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   const EquivalenceRange& rho1 = ranges[0];
   const EquivalenceRange& rho2 = ranges[1];
   const EquivalenceRange& h2 = ranges[4];
@@ -69,7 +69,7 @@ TEST(EquivalenceRanges, SkipFixedParametersAndReportOpenEndsAtTheBounds) {
   // The thin layer can be thinner than this and still fit.
   c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
   c.best = FitModel(c.request);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   ASSERT_EQ(ranges.size(), 4u);
   EXPECT_EQ(ranges[0].parameter, (ParameterId{ParameterKind::Resistivity, 2}));
   const EquivalenceRange& h2 = ranges[3];
@@ -85,7 +85,7 @@ TEST(EquivalenceRanges, MarkAnEndOpenWhereAnotherParameterRanIntoItsBound) {
   c.request.SetSetup({ParameterKind::Thickness, 2}, {false, 1.5, std::nullopt});
   c.best = FitModel(c.request);
   ASSERT_FALSE(c.best.layers[1].thicknessAtBound);
-  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best);
+  const std::vector<EquivalenceRange> ranges = EquivalenceRanges(c.request, c.best).parameters;
   const EquivalenceRange& rho1 = ranges[0];
   const EquivalenceRange& rho2 = ranges[1];
   const double bestT = c.best.model.Resistivity(2) * c.best.model.Thickness(2);
@@ -96,6 +96,37 @@ TEST(EquivalenceRanges, MarkAnEndOpenWhereAnotherParameterRanIntoItsBound) {
   EXPECT_FALSE(rho1.lowOpen || rho1.highOpen);
 }
 
+TEST(EquivalenceRanges, KnowTheTransverseResistanceOfAThinResistiveLayerWhoseRhoAndHAreWide) {
+  // A field-like sounding: 18 points from 3 to 300 m, 3 % noise, a thin
+  // resistive second layer (T = 1008 ohm.m^2).
+  std::vector<double> spacings;
+  for (int k = 0; k < 18; ++k) spacings.push_back(3 * std::pow(10.0, 2.0 * k / 17));
+  const FitRequest request =
+      RequestFrom(test::NoisySoundingAt(Model({30, 300, 15}, {3, 3.36}), spacings, 0.03, 5), TLayerModel(3));
+  const FitResult best = AutoFit(request);
+  const Equivalence ranges = EquivalenceRanges(request, best);
+  ASSERT_EQ(ranges.parameters.size(), 5u);
+  ASSERT_EQ(ranges.products.size(), 4u);
+  const EquivalenceRange& rho2 = ranges.parameters[1];
+  const EquivalenceRange& h2 = ranges.parameters[4];
+  EXPECT_GT(rho2.high / rho2.low, 5);
+  EXPECT_GT(h2.high / h2.low, 5);
+
+  const LayerProductRange& t2 = ranges.products[3];
+  EXPECT_EQ(t2.layer, 2);
+  EXPECT_EQ(t2.product, LayerProduct::TransverseResistance);
+  EXPECT_LT(t2.high / t2.low, 1.3);
+  EXPECT_NEAR(t2.best / 1008, 1, 0.1);
+  for (const LayerProductRange& range : ranges.products) {
+    SCOPED_TRACE(range.layer);
+    const FittedLayer& layer = best.layers[static_cast<std::size_t>(range.layer - 1)];
+    EXPECT_DOUBLE_EQ(range.best, range.product == LayerProduct::Conductance ? *layer.conductance
+                                                                            : *layer.transverseResistance);
+    EXPECT_LE(range.low, range.best * (1 + 1e-12));
+    EXPECT_GE(range.high, range.best * (1 - 1e-12));
+  }
+}
+
 TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
   // No model comes near both 1e-300 and 1e300 ohm.m, and many refits of
   // these data fault at their start: each such refit fits nothing, the
@@ -104,7 +135,7 @@ TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
       RequestFrom(test::Sounding({1, 10, 100, 1000}, {1e-300, 1, 1e300, 1}), Model({1, 1}, {10}));
   const FitResult best = FitModel(request);
   std::vector<EquivalenceRange> ranges;
-  ASSERT_NO_THROW(ranges = EquivalenceRanges(request, best));
+  ASSERT_NO_THROW(ranges = EquivalenceRanges(request, best).parameters);
   ASSERT_EQ(ranges.size(), 3u);
   for (const EquivalenceRange& range : ranges) {
     EXPECT_LE(range.low, range.best) << ParameterName(range.parameter);
@@ -116,15 +147,21 @@ TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
   const EquivalenceCase c = Case(Model({50, 10, 80}, {9, 45}), Model({40, 20, 60}, {5, 30}), 32);
   const EquivalenceOptions options{1.1, 10};
   test::ProgressLog log;
-  const std::vector<EquivalenceRange> a = EquivalenceRanges(c.request, c.best, options, log.Control());
-  const std::vector<EquivalenceRange> b = EquivalenceRanges(c.request, c.best, options);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].low, b[i].low);
-    EXPECT_EQ(a[i].high, b[i].high);
+  const Equivalence a = EquivalenceRanges(c.request, c.best, options, log.Control());
+  const Equivalence b = EquivalenceRanges(c.request, c.best, options);
+  ASSERT_EQ(a.parameters.size(), b.parameters.size());
+  for (std::size_t i = 0; i < a.parameters.size(); ++i) {
+    EXPECT_EQ(a.parameters[i].low, b.parameters[i].low);
+    EXPECT_EQ(a.parameters[i].high, b.parameters[i].high);
+  }
+  ASSERT_EQ(a.products.size(), b.products.size());
+  for (std::size_t i = 0; i < a.products.size(); ++i) {
+    EXPECT_EQ(a.products[i].low, b.products[i].low);
+    EXPECT_EQ(a.products[i].high, b.products[i].high);
   }
   ASSERT_FALSE(log.done.empty());
-  EXPECT_EQ(log.total.front(), 5 * 2 * 10);
+  // Five parameters, and S and T of the two layers above the half-space.
+  EXPECT_EQ(log.total.front(), (5 + 4) * 2 * 10);
   EXPECT_EQ(log.done.back(), log.total.back());
   for (std::size_t i = 1; i < log.done.size(); ++i) EXPECT_GT(log.done[i], log.done[i - 1]);
 

@@ -19,17 +19,23 @@ struct ProgressLog {
   }
 };
 
-// A control whose progress requests a stop after the first step.
-struct StopAfterFirstStep {
+// A control whose progress requests a stop after a number of steps.
+struct StopAfterSteps {
+  explicit StopAfterSteps(int count) : count(count) {}
+
   std::stop_source source;
+  int count;
   int steps = 0;
 
   JobControl Control() {
     return {source.get_token(), [this](int, int) {
-              ++steps;
-              source.request_stop();
+              if (++steps == count) source.request_stop();
             }};
   }
+};
+
+struct StopAfterFirstStep : StopAfterSteps {
+  StopAfterFirstStep() : StopAfterSteps(1) {}
 };
 
 }  // namespace kestrava::test

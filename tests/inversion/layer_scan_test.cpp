@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "data/example_data.h"
+#include "inversion/data_error.h"
 #include "job_test_support.h"
 #include "sounding_fixtures.h"
 
@@ -27,15 +29,69 @@ TEST(ScanLayerCounts, SuggestsTheLayerCountOfTheEarthTheDataCameFrom) {
       EXPECT_EQ(entry.rmsPercent, entry.fit.rmsPercent);
       const double m = 26;
       EXPECT_DOUBLE_EQ(entry.bic, m * std::log(entry.fit.logMisfit / m) + (2 * entry.layerCount - 1) * std::log(m));
+      EXPECT_FALSE(entry.chiSquaredLimit);
     }
+    // Computed values carry every digit: no rounding floor.
+    EXPECT_LT(scan.roundingFloor, 1e-30);
     EXPECT_EQ(scan.suggestedLayerCount, c.truth.LayerCount());
+    EXPECT_EQ(scan.criterion, LayerCountCriterion::Bic);
   }
 }
 
-TEST(ScanLayerCounts, FitsOnlyLayerCountsWithNoMoreParametersThanPoints) {
+TEST(ScanLayerCounts, SuggestsThreeLayersForTheBuiltInExample) {
+  // Made from three layers and written with two decimals: four layers fit
+  // the rounding better, which is no better fit.
+  const LayerScan scan = ScanLayerCounts(ExampleSoundingData());
+  EXPECT_EQ(scan.suggestedLayerCount, 3);
+  EXPECT_GT(scan.roundingFloor, 0);
+  ASSERT_GE(scan.fits.size(), 3u);
+  EXPECT_LT(scan.fits[2].fit.logMisfit / kExampleCount, scan.roundingFloor);
+}
+
+TEST(ScanLayerCounts, FitsOnlyLayerCountsWithFewerParametersThanPoints) {
   const LayerScan scan = ScanLayerCounts(test::Sounding({1, 3, 10, 30, 100, 300}, {10, 12, 30, 60, 80, 85}));
-  ASSERT_EQ(scan.fits.size(), 2u);  // 3 and 5 parameters; 4 layers would need 7 points
+  ASSERT_EQ(scan.fits.size(), 2u);  // 3 and 5 parameters; 4 layers would need 8 points
   EXPECT_EQ(scan.fits.back().layerCount, 3);
+}
+
+TEST(ScanLayerCounts, NeverSuggestsAModelThatFitsEveryPointExactly) {
+  // Five points of a two-layer earth: three layers have five parameters,
+  // meet every point whatever its noise, and no criterion can judge them.
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    const TSoundingData data = test::NoisySoundingAt(Model({50, 150}, {10}), {1, 3, 10, 30, 100}, 0.02, seed);
+    const LayerScan scan = ScanLayerCounts(data);
+    ASSERT_EQ(scan.fits.size(), 1u);
+    EXPECT_EQ(scan.suggestedLayerCount, 2);
+  }
+}
+
+TEST(ScanLayerCounts, WithErrorsSuggestsTheFewestLayersThatExplainTheData) {
+  // The command line's test runs ten noise draws; three show the rule.
+  const TLayerModel truth = Model({200, 40, 800, 20}, {3, 15, 60});
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    const LayerScan scan = ScanLayerCounts(WithErrorPercent(NoisySounding(truth, 0.03, seed), 3));
+    ASSERT_EQ(scan.criterion, LayerCountCriterion::ChiSquared) << seed;
+    for (const LayerCountFit& entry : scan.fits) {
+      const bool explains = *entry.fit.chiSquared <= *entry.chiSquaredLimit;
+      if (entry.layerCount <= scan.suggestedLayerCount) {
+        EXPECT_EQ(explains, entry.layerCount == scan.suggestedLayerCount) << entry.layerCount;
+      }
+    }
+  }
+
+  // An error far below the noise: no count explains the data, BIC decides.
+  const LayerScan tooSmall = ScanLayerCounts(WithErrorPercent(NoisySounding(truth, 0.03, 1), 0.1));
+  EXPECT_EQ(tooSmall.criterion, LayerCountCriterion::Bic);
+}
+
+TEST(ChiSquaredQuantile95, MatchesTablesOfTheChiSquaredDistribution) {
+  // 95 % points from the standard tables.
+  const struct {
+    int degreesOfFreedom;
+    double quantile;
+  } cases[] = {{3, 7.815}, {10, 18.307}, {19, 30.144}, {25, 37.652}, {100, 124.342}};
+  for (const auto& c : cases) EXPECT_NEAR(ChiSquaredQuantile95(c.degreesOfFreedom) / c.quantile, 1, 0.01) << c.degreesOfFreedom;
 }
 
 TEST(ScanLayerCounts, RefusesWhenNotEvenTwoLayersCanBeFitted) {

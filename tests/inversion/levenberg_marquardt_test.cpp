@@ -189,5 +189,32 @@ TEST(StopReason, HasATextAndAKeyForEachReason) {
   EXPECT_STREQ(StopReasonText(StopReason::ParameterChange), "parameter change below tolerance");
 }
 
+TEST(LevenbergMarquardt, ContinuesWhereAStopAtTheIterationLimitLeftOff) {
+  // Rosenbrock's valley in pieces of three iterations, each going on from the
+  // last one's point, evaluation and trust region, ends at the minimum too.
+  const Rosenbrock function;
+  const ParameterBox box = ParameterBox::Unbounded(2);
+  Eigen::VectorXd x(2);
+  x << -1.2, 1;
+  LevenbergMarquardt::Options options;
+  options.maxIterations = 3;
+  LeastSquaresEvaluation evaluation;
+  LevenbergMarquardt::Summary piece = LevenbergMarquardt(options).Solve(function, box, x, evaluation);
+  EXPECT_EQ(piece.status, StopReason::IterationLimit);
+  EXPECT_EQ(piece.evaluations, piece.iterations + 1);
+  for (int pieces = 1; piece.status == StopReason::IterationLimit && pieces < 100; ++pieces) {
+    options.initialTrustRegionRadius = piece.trustRegionRadius;
+    piece = LevenbergMarquardt(options).Continue(function, box, x, evaluation);
+    // Continue evaluates only its trial steps.
+    EXPECT_LE(piece.evaluations, piece.iterations);
+  }
+  EXPECT_NE(piece.status, StopReason::IterationLimit);
+  // The pieces stop on the parameter change as one solve does, but where in
+  // the last bit of the valley depends on where each piece began.
+  EXPECT_NEAR(x[0], 1, kResidualSolutionTolerance);
+  EXPECT_NEAR(x[1], 1, kResidualSolutionTolerance);
+  EXPECT_EQ(evaluation.residuals.squaredNorm(), piece.finalCost);
+}
+
 }  // namespace
 }  // namespace kestrava

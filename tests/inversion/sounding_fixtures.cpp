@@ -67,16 +67,75 @@ TSoundingData NoiseFreeSounding(const TLayerModel& model) {
   return Sounding(std::move(ab2), std::move(measured));
 }
 
-TSoundingData NoisySounding(const TLayerModel& model, double noise, std::uint64_t seed) {
-  Columns columns = ColumnsOf(NoiseFreeSounding(model));
+namespace {
+
+// (0, 1]: a logarithm never sees 0.
+double Uniform(std::mt19937_64& engine) { return (static_cast<double>(engine() >> 11) + 1.0) * 0x1.0p-53; }
+
+double LogUniform(std::mt19937_64& engine, double low, double high) {
+  return std::exp(std::log(low) + (std::log(high) - std::log(low)) * Uniform(engine));
+}
+
+TSoundingData WithNoise(const TSoundingData& data, double noise, std::uint64_t seed) {
+  Columns columns = ColumnsOf(data);
   std::mt19937_64 engine(seed);
-  // (0, 1]: the logarithm below never sees 0.
-  auto uniform = [&engine] { return (static_cast<double>(engine() >> 11) + 1.0) * 0x1.0p-53; };
   for (std::size_t k = 1; k < columns.measured.size(); ++k) {
-    const double gaussian = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * std::numbers::pi * uniform());
+    const double gaussian = std::sqrt(-2 * std::log(Uniform(engine))) * std::cos(2 * std::numbers::pi * Uniform(engine));
     columns.measured[k] *= std::exp(noise * gaussian);
   }
   return TSoundingData(std::move(columns.ab2), std::move(columns.measured));
+}
+
+}  // namespace
+
+TSoundingData NoisySounding(const TLayerModel& model, double noise, std::uint64_t seed) {
+  return WithNoise(NoiseFreeSounding(model), noise, seed);
+}
+
+TSoundingData NoisySoundingAt(const TLayerModel& model, const std::vector<double>& ab2, double noise,
+                              std::uint64_t seed) {
+  std::vector<double> measured;
+  for (const double spacing : ab2) measured.push_back(ApparentResistivity(model, spacing));
+  return WithNoise(Sounding(ab2, std::move(measured)), noise, seed);
+}
+
+std::vector<double> NineteenSpacings() {
+  std::vector<double> ab2;
+  for (int i = 0; i <= 18; ++i) ab2.push_back(std::pow(10.0, i / 6.0));
+  return ab2;
+}
+
+TLayerModel RandomResolvableModel(std::mt19937_64& engine, int layers) {
+  for (;;) {
+    TLayerModel model(layers);
+    double rho = LogUniform(engine, 10, 1000);
+    model.SetResistivity(1, rho);
+    for (int i = 2; i <= layers; ++i) {
+      const double contrast = LogUniform(engine, 3, 30);
+      const bool up = Uniform(engine) <= 0.5;
+      double next = up ? rho * contrast : rho / contrast;
+      if (next > 1e4 || next < 1) next = up ? rho / contrast : rho * contrast;
+      rho = next;
+      model.SetResistivity(i, rho);
+    }
+    double depth = 0;
+    for (int i = 1; i < layers; ++i) {
+      const double h = i == 1 ? LogUniform(engine, 1.5, 8) : depth * LogUniform(engine, 0.5, 2.5);
+      model.SetThickness(i, h);
+      depth += h;
+    }
+    model.SetThickness(layers, kHalfSpaceThickness);
+    if (depth <= 150) return model;
+  }
+}
+
+double LogMisfitOf(const TLayerModel& model, const TSoundingData& data) {
+  double sum = 0;
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double r = std::log(ApparentResistivity(model, data.AB2(point))) - std::log(data.Measured(point));
+    sum += r * r;
+  }
+  return sum;
 }
 
 FitRequest RequestFrom(const TSoundingData& data, const TLayerModel& start) {

@@ -9,6 +9,7 @@
 #include "data/example_data.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
+#include "model/spacing_apparent_resistivity.h"
 #include "sounding_fixtures.h"
 
 namespace kestrava {
@@ -46,9 +47,8 @@ TEST(ApparentResistivityAndLogGradient, GivesApparentResistivityBitForBit) {
     }
 }
 
-TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSevenLayers) {
-  for (const TLayerModel& model : kModels) {
-    const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
+void ExpectCentralDifferences(const TLayerModel& model) {
+  const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
     for (int k = 1; k <= kExampleCount; ++k) {
       const double ab2 = ExampleAB2(k);
       std::vector<double> gradient(parameters.size());
@@ -65,6 +65,38 @@ TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSeven
             << model.LayerCount() << " layers, AB/2 " << ab2 << ", " << ParameterName(parameters[j]);
       }
     }
+}
+
+TEST(ApparentResistivityAndLogGradient, MatchesCentralDifferencesForThreeToSevenLayers) {
+  for (const TLayerModel& model : kModels) ExpectCentralDifferences(model);
+}
+
+// A smooth model's shape: thin layers log-spaced in depth, the resistivity
+// varying gently from one to the next.
+TLayerModel ManyThinLayers(int layers) {
+  TLayerModel model(layers);
+  double top = 0;
+  for (int i = 1; i <= layers; ++i) {
+    model.SetResistivity(i, 50 * std::exp(std::sin(0.4 * i)));
+    const double bottom = 0.5 * std::pow(10.0, 3.5 * (i - 1) / (layers - 2));
+    model.SetThickness(i, i < layers ? bottom - top : kHalfSpaceThickness);
+    top = bottom;
+  }
+  return model;
+}
+
+TEST(ApparentResistivityAndLogGradient, CarriesTheSmoothModelsManyLayers) {
+  for (const int layers : {kMaxLayers + 1, 25, kMostGradientLayers}) {
+    SCOPED_TRACE(layers);
+    const TLayerModel model = ManyThinLayers(layers);
+    std::vector<double> gradient(static_cast<std::size_t>(2 * layers - 1));
+    for (const double ab2 : {5.0, 100.0, 1580.0}) {
+      EXPECT_TRUE(SameBits(ApparentResistivityAndLogGradient(model, {ab2}, gradient), ApparentResistivity(model, ab2)));
+      // A Wenner point's mean over its dipole, as the finite spacings take it.
+      EXPECT_TRUE(SameBits(ApparentResistivityAndLogGradient(model, {ab2, ab2 / 3}, gradient),
+                           ApparentResistivity(model, ElectrodeSpacing{ab2, ab2 / 3})));
+    }
+    ExpectCentralDifferences(model);
   }
 }
 

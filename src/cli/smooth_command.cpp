@@ -1,0 +1,87 @@
+#include "cli/smooth_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/fit_tables.h"
+#include "cli/help_texts.h"
+#include "cli/number_columns.h"
+#include "cli/sounding_file.h"
+#include "inversion/smooth_model.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr int kDigits = 4;
+
+struct SmoothArguments {
+  bool json = false;
+  SoundingInputArguments input;
+};
+
+const char* ChoiceText(RegularisationChoice choice) {
+  return choice == RegularisationChoice::Discrepancy ? "the smoothest model with chi^2 <= 1" : "L-curve corner";
+}
+
+const char* ChoiceKey(RegularisationChoice choice) {
+  return choice == RegularisationChoice::Discrepancy ? "discrepancy" : "l_curve_corner";
+}
+
+void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth) {
+  const TLayerModel& model = smooth.model;
+  std::vector<std::vector<std::string>> rows = {{"Layer", "Top (m)", "Resistivity (ohm.m)"}};
+  double top = 0;
+  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
+    rows.push_back({std::to_string(layer), TableNumber(top, kDigits), TableNumber(model.Resistivity(layer), kDigits)});
+    if (layer < model.LayerCount()) top += model.Thickness(layer);
+  }
+  out << AlignedColumns(rows) << '\n'
+      << MisfitText(smooth.rmsPercent, smooth.chiSquared) << ", roughness " << TableNumber(smooth.roughness, kDigits)
+      << ", regularisation " << TableNumber(smooth.regularisation, kDigits) << " (" << ChoiceText(smooth.choice)
+      << ")\n";
+}
+
+nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
+  nlohmann::ordered_json layers = nlohmann::ordered_json::array();
+  double top = 0;
+  for (int layer = 1; layer <= smooth.model.LayerCount(); ++layer) {
+    layers.push_back({{"top", top}, {"resistivity", smooth.model.Resistivity(layer)}});
+    if (layer < smooth.model.LayerCount()) top += smooth.model.Thickness(layer);
+  }
+  return {{"rms_percent", smooth.rmsPercent},
+          {"chi_squared", smooth.chiSquared ? nlohmann::ordered_json(*smooth.chiSquared) : nullptr},
+          {"roughness", smooth.roughness},
+          {"regularisation", smooth.regularisation},
+          {"regularisation_choice", ChoiceKey(smooth.choice)},
+          {"layers", std::move(layers)},
+          {"calculated", smooth.calculated}};
+}
+
+}  // namespace
+
+void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
+  CLI::App* command = program.add_subcommand(
+      "smooth",
+      "Fit the smooth model: many thin layers (six to a decade of depth, from min AB/2 / 10 to max AB/2, over "
+      "a half-space) whose resistivity changes as little as the data allow (Occam's inversion). Where the data "
+      "carry errors the smoothest model with chi^2 <= 1 is shown, otherwise the corner of the L-curve. Prints "
+      "each layer's top depth and resistivity, the RMS % and the roughness sum((ln rho(j+1) - ln rho(j))^2).");
+  command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition);
+  auto arguments = std::make_shared<SmoothArguments>();
+  command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
+  AddErrorOption(*command, arguments->input);
+  AddSoundingInputArguments(*command, arguments->input);
+  command->callback([arguments, streams] {
+    const SmoothModel smooth = FitSmoothModel(ReadSoundingFile(arguments->input, streams.in));
+    if (arguments->json)
+      streams.out << SmoothJson(smooth).dump(2) << '\n';
+    else
+      WriteSmoothTable(streams.out, smooth);
+  });
+}
+
+}  // namespace kestrava

@@ -1,0 +1,110 @@
+#include "inversion/global_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "inversion/fit_run.h"
+
+namespace kestrava {
+
+namespace {
+
+struct Run {
+  FitRun fit;
+  std::size_t start;  // index in the starts
+  const Run* follows = nullptr;  // the better run of its basin, if it was not continued
+};
+
+// Whether two models lie within tolerance of each other in every log parameter.
+bool Near(const TLayerModel& a, const TLayerModel& b, double tolerance) {
+  for (const ParameterId id : ModelParameters(a.LayerCount()))
+    if (!(std::abs(std::log(ParameterValue(a, id)) - std::log(ParameterValue(b, id))) <= tolerance)) return false;
+  return true;
+}
+
+bool SameOptimum(double rms, double bestRms) {
+  return (rms <= kNegligibleRmsPercent && bestRms <= kNegligibleRmsPercent) || rms <= bestRms * (1 + kSameOptimumShare);
+}
+
+void SortByCost(std::vector<Run>& runs) {
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.fit.Cost() < b.fit.Cost(); });
+}
+
+// The runs of the distinct starts after their first iterations.
+std::vector<Run> StartRuns(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress,
+                           const SearchOptions& options, int& tried) {
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    progress.CheckStop();
+    const auto earlier = starts.begin() + static_cast<std::ptrdiff_t>(i);
+    const bool repeated =
+        std::any_of(starts.begin(), earlier, [&](const TLayerModel& other) { return Near(other, starts[i], options.sameStart); });
+    if (!repeated) {
+      ++tried;
+      if (std::optional<FitRun> run = FitRun::Start(request, starts[i])) {
+        run->Iterate(options.firstIterations);
+        runs.push_back({std::move(*run), i});
+      }
+    }
+    progress.Advance();
+  }
+  return runs;
+}
+
+}  // namespace
+
+int SearchSteps(int starts, const SearchOptions& options) { return starts + options.continued; }
+
+FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerModel>& starts, JobProgress& progress,
+                           const SearchOptions& options) {
+  int tried = 0;
+  std::vector<Run> runs = StartRuns(request, starts, progress, options, tried);
+  if (runs.empty()) throw FitRefused(FitRefusal::StartNotComputable);
+  SortByCost(runs);
+  for (std::size_t i = 0; i < (runs.size() + 1) / 2; ++i) {
+    progress.CheckStop();
+    runs[i].fit.Iterate(options.screeningIterations - options.firstIterations);
+  }
+  SortByCost(runs);
+
+  std::vector<Run*> ended;
+  int continued = 0;
+  for (Run& run : runs) {
+    const TLayerModel model = run.fit.Model();
+    const auto basin = std::find_if(ended.begin(), ended.end(), [&](const Run* other) {
+      return Near(model, other->fit.Model(), options.sameBasin);
+    });
+    if (basin != ended.end()) {
+      run.follows = *basin;
+      continue;
+    }
+    if (!run.fit.Finished()) {
+      if (continued == options.continued) continue;
+      ++continued;
+      progress.CheckStop();
+      run.fit.Iterate(request.options.maxIterations);
+      progress.Advance();
+    }
+    ended.push_back(&run);
+  }
+  progress.Advance(options.continued - continued);
+
+  Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
+    return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);
+  });
+  if (!best->fit.Stopped()) best->fit.Extend(request.options.maxIterations);
+  FitResult result = best->fit.Result();
+  std::vector<const Run*> reaching;
+  for (const Run* run : ended)
+    if (SameOptimum(run->fit.Result().rmsPercent, result.rmsPercent)) reaching.push_back(run);
+  result.startsTried = tried;
+  result.startsReachingBest = static_cast<int>(std::ranges::count_if(runs, [&reaching](const Run& run) {
+    return std::ranges::find(reaching, run.follows ? run.follows : &run) != reaching.end();
+  }));
+  result.evaluations = 0;
+  for (const Run& run : runs) result.evaluations += run.fit.Evaluations();
+  return result;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,195 @@
+#include "inversion/smooth_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "inversion/data_error.h"
+#include "inversion/fit.h"
+#include "inversion/smooth_earth_function.h"
+#include "inversion/sounding_jacobian.h"
+
+namespace kestrava {
+
+namespace {
+
+static_assert(kMostSmoothLayers + 1 <= kMostGradientLayers, "the Jacobian must carry the smooth model");
+
+// Six boundaries to a decade: finer than the spacings resolve (a sounding
+// sees a layer's depth to a fraction of a decade), coarse enough to stay cheap.
+constexpr double kSmoothLayersPerDecade = 6;
+// The ladder's lambdas relative to the balanced one, from 10^1 down by half a
+// decade per step: the strongest is nearly homogeneous, the weakest follows
+// the data to far below any noise a sounding carries.
+constexpr double kStrongestLog10 = 1;
+constexpr double kLog10Step = 0.5;
+// Enough for every smooth model to converge: each starts from its neighbour.
+constexpr int kConvergedIterations = 30;
+// Bisections of lambda between two ladder steps for the discrepancy principle.
+constexpr int kDiscrepancyRefinements = 4;
+
+LevenbergMarquardt::Options SmoothOptions(int iterations) {
+  LevenbergMarquardt::Options options;
+  // A smooth model is a picture: a relative change of 0.1 % in every
+  // resistivity is far below what it shows.
+  options.maxIterations = iterations;
+  options.parameterTolerance = 1e-3;
+  options.costTolerance = 1e-6;
+  return options;
+}
+
+double LnMedian(const TSoundingData& data) {
+  std::vector<double> values;
+  for (int point = 1; point <= data.Count(); ++point) values.push_back(std::log(data.Measured(point)));
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+ParameterBox SmoothBox(const TSoundingData& data, int layers) {
+  const Bounds bounds = DefaultBounds(data, ParameterKind::Resistivity);
+  return {Eigen::VectorXd::Constant(layers, std::log(bounds.min)), Eigen::VectorXd::Constant(layers, std::log(bounds.max))};
+}
+
+// Solves at lambda from x; the step it ends at.
+SmoothStep SolveSmooth(const TSoundingData& data, const std::vector<double>& thicknesses, double lambda,
+                       Eigen::VectorXd x, int iterations, int& evaluations) {
+  const SmoothEarthFunction function(data, thicknesses, lambda);
+  SmoothEarthFunction::Evaluation end;
+  const LevenbergMarquardt::Summary summary =
+      LevenbergMarquardt(SmoothOptions(iterations)).Solve(function, SmoothBox(data, function.LayerCount()), x, end);
+  evaluations += summary.evaluations;
+  return {lambda, x, function.DataMisfit(end), SmoothEarthFunction::Roughness(x), end.calculated};
+}
+
+// The step of greatest curvature of the L-curve (ln misfit, ln roughness)
+// turning from the misfit's fall to the roughness' rise.
+std::size_t LCurveCorner(const std::vector<SmoothStep>& steps) {
+  auto point = [&steps](std::size_t i) {
+    // Floors keep a noise-free fit's misfit and a homogeneous model's
+    // roughness on the plot.
+    return Eigen::Vector2d(std::log(steps[i].misfit + 1e-300), std::log(steps[i].roughness + 1e-300));
+  };
+  std::size_t corner = steps.size() / 2;
+  double sharpest = 0;
+  for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+    const Eigen::Vector2d a = point(i) - point(i - 1);
+    const Eigen::Vector2d b = point(i + 1) - point(i);
+    const Eigen::Vector2d c = point(i + 1) - point(i - 1);
+    const double lengths = a.norm() * b.norm() * c.norm();
+    if (!(lengths > 0)) continue;
+    // Walking to weaker lambdas the curve runs left (misfit falls) and turns
+    // up (roughness rises): a clockwise turn, a negative cross product.
+    const double curvature = -2 * (a.x() * b.y() - a.y() * b.x()) / lengths;
+    if (curvature > sharpest) {
+      sharpest = curvature;
+      corner = i;
+    }
+  }
+  return corner;
+}
+
+// The smoothest model with chi^2 <= 1: the first such ladder step, refined
+// by bisection of ln lambda towards the stronger step before it.
+SmoothStep DiscrepancyStep(const TSoundingData& data, const SmoothLadder& ladder, JobProgress& progress,
+                           int& evaluations) {
+  const double target = data.Count();  // chi^2 = misfit / points <= 1
+  const auto fits = std::ranges::find_if(ladder.steps, [target](const SmoothStep& s) { return s.misfit <= target; });
+  if (fits == ladder.steps.end()) {
+    progress.Advance(kDiscrepancyRefinements);
+    return ladder.steps.back();
+  }
+  SmoothStep inside = *fits;
+  if (fits == ladder.steps.begin()) {
+    progress.Advance(kDiscrepancyRefinements);
+    return inside;
+  }
+  double lnOutside = std::log(std::prev(fits)->regularisation);
+  for (int i = 0; i < kDiscrepancyRefinements; ++i) {
+    progress.CheckStop();
+    const double lnMiddle = (lnOutside + std::log(inside.regularisation)) / 2;
+    SmoothStep middle = SolveSmooth(data, ladder.thicknesses, std::exp(lnMiddle), inside.lnResistivity,
+                                    kConvergedIterations, evaluations);
+    if (middle.misfit <= target)
+      inside = std::move(middle);
+    else
+      lnOutside = lnMiddle;
+    progress.Advance();
+  }
+  return inside;
+}
+
+}  // namespace
+
+std::vector<double> SmoothLayerThicknesses(const TSoundingData& data) {
+  double minAb2 = data.AB2(1);
+  double maxAb2 = data.AB2(1);
+  for (int point = 2; point <= data.Count(); ++point) {
+    minAb2 = std::min(minAb2, data.AB2(point));
+    maxAb2 = std::max(maxAb2, data.AB2(point));
+  }
+  const double top = minAb2 / 10;
+  const double lnSpan = std::log(maxAb2 / top);
+  const int layers = std::clamp(static_cast<int>(std::lround(kSmoothLayersPerDecade * lnSpan / std::log(10.0))),
+                                kFewestSmoothLayers, kMostSmoothLayers);
+  std::vector<double> thicknesses;
+  double above = 0;
+  for (int j = 0; j < layers; ++j) {
+    const double bottom = top * std::exp(lnSpan * j / (layers - 1));
+    thicknesses.push_back(bottom - above);
+    above = bottom;
+  }
+  return thicknesses;
+}
+
+SmoothLadder ComputeSmoothLadder(const TSoundingData& data, JobProgress& progress, int iterationsPerStep) {
+  SmoothLadder ladder;
+  ladder.thicknesses = SmoothLayerThicknesses(data);
+  const int layers = static_cast<int>(ladder.thicknesses.size()) + 1;
+  Eigen::VectorXd x = Eigen::VectorXd::Constant(layers, LnMedian(data));
+  try {
+    const double balanced = SmoothEarthFunction(data, ladder.thicknesses, 0.0).BalancedRegularisation(x);
+    ++ladder.evaluations;
+    for (int i = 0; i < kSmoothLadderSteps; ++i) {
+      progress.CheckStop();
+      const double lambda = balanced * std::pow(10.0, kStrongestLog10 - kLog10Step * i);
+      ladder.steps.push_back(SolveSmooth(data, ladder.thicknesses, lambda, x, iterationsPerStep, ladder.evaluations));
+      x = ladder.steps.back().lnResistivity;
+      progress.Advance();
+    }
+  } catch (const FloatingPointError&) {
+    // The start itself faults (the homogeneous model, or the step before):
+    // the data lie beyond what the arithmetic carries at these thin layers.
+    progress.Advance(kSmoothLadderSteps - static_cast<int>(ladder.steps.size()));
+  }
+  return ladder;
+}
+
+SmoothModel FitSmoothModel(const TSoundingData& data, const JobControl& control) {
+  FitRequest check;
+  check.data = data;
+  CheckFitRequest(check, FreeStartValues::NotRead);
+  JobProgress progress(control, kSmoothLadderSteps + kDiscrepancyRefinements);
+  const SmoothLadder ladder = ComputeSmoothLadder(data, progress, kConvergedIterations);
+  if (ladder.steps.empty()) throw FitRefused(FitRefusal::StartNotComputable);
+
+  SmoothModel result;
+  result.evaluations = ladder.evaluations;
+  SmoothStep chosen;
+  if (LogErrors(data)) {
+    result.choice = RegularisationChoice::Discrepancy;
+    chosen = DiscrepancyStep(data, ladder, progress, result.evaluations);
+    result.chiSquared = chosen.misfit / data.Count();
+  } else {
+    result.choice = RegularisationChoice::LCurveCorner;
+    chosen = ladder.steps[LCurveCorner(ladder.steps)];
+    progress.Advance(kDiscrepancyRefinements);
+  }
+  result.model = SmoothEarthFunction(data, ladder.thicknesses, 0.0).ModelAt(chosen.lnResistivity);
+  result.calculated = chosen.calculated;
+  result.rmsPercent = RmsPercent(result.calculated, data);
+  result.regularisation = chosen.regularisation;
+  result.roughness = chosen.roughness;
+  return result;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,83 @@
+#pragma once
+// The smooth model: the sounding explained by many thin layers whose
+// resistivity changes as little as the data allow (Occam's inversion). It
+// shows what the data say without choosing a layer count, and the automatic
+// fits cut their start models from it.
+//
+// The thin layers have fixed thicknesses: their boundaries are log-spaced
+// from min AB/2 / 10 to max AB/2, six to a decade (kFewestSmoothLayers to
+// kMostSmoothLayers layers above the half-space). Their log resistivities
+// are fitted with the roughness sum((ln rho_{j+1} - ln rho_j)^2) weighted by a
+// regularisation lambda (smooth_earth_function.h). A ladder of lambdas, from
+// strong (nearly homogeneous) to weak (rough, close fit), is solved in turn,
+// each from the one before.
+//
+// The smooth model reported is the ladder's step chosen
+// - where every point carries an error: by the discrepancy principle, the
+//   smoothest model with chi^2 <= 1 (refined between the ladder's steps), or
+//   the closest fit when none reaches it;
+// - otherwise at the corner of the L-curve, the step of greatest curvature of
+//   (ln misfit, ln roughness): beyond it the roughness grows much faster
+//   than the misfit falls.
+#include <optional>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "data/sounding_data.h"
+#include "inversion/job_control.h"
+#include "model/layer_model.h"
+
+namespace kestrava {
+
+inline constexpr int kFewestSmoothLayers = 20;
+inline constexpr int kMostSmoothLayers = 30;
+
+enum class RegularisationChoice { Discrepancy, LCurveCorner };
+
+struct SmoothModel {
+  // The thin layers and the half-space (its thickness kHalfSpaceThickness).
+  TLayerModel model{1};
+  std::vector<double> calculated;  // at point k + 1 at index k
+  double rmsPercent = 0;
+  std::optional<double> chiSquared;  // where every point carries an error
+  double regularisation = 0;
+  // sum((ln rho_{j+1} - ln rho_j)^2) of the model.
+  double roughness = 0;
+  RegularisationChoice choice = RegularisationChoice::LCurveCorner;
+  int evaluations = 0;  // of a smooth model and its Jacobian
+};
+
+// Throws FitRefused where the data cannot be fitted (as FitModel refuses
+// them), FitCancelled when control.stop is requested. One progress step per
+// model of the ladder and per refinement.
+SmoothModel FitSmoothModel(const TSoundingData& data, const JobControl& control = {});
+
+// The ladder of smooth models, for the automatic starts.
+struct SmoothStep {
+  double regularisation = 0;
+  Eigen::VectorXd lnResistivity;  // of each thin layer and the half-space
+  double misfit = 0;              // sum of the squared (weighted) log residuals
+  double roughness = 0;
+  std::vector<double> calculated;
+};
+
+struct SmoothLadder {
+  std::vector<double> thicknesses;  // of the thin layers
+  std::vector<SmoothStep> steps;    // strongest regularisation first
+  int evaluations = 0;
+};
+
+inline constexpr int kSmoothLadderSteps = 11;
+
+// The thin layers' thicknesses for the data's spacings.
+std::vector<double> SmoothLayerThicknesses(const TSoundingData& data);
+
+// data have passed CheckFitRequest. Each model gets up to iterationsPerStep
+// iterations from the one before (a few give starts as good as converged
+// models do). One progress step per model. Where a model cannot be computed
+// at the spacings (data beyond what the arithmetic carries) the ladder ends
+// with the steps before it, none at worst.
+SmoothLadder ComputeSmoothLadder(const TSoundingData& data, JobProgress& progress, int iterationsPerStep);
+
+}  // namespace kestrava

@@ -1,0 +1,110 @@
+#include "inversion/smooth_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "inversion/data_error.h"
+#include "inversion/fit_request.h"
+#include "job_test_support.h"
+#include "model/spacing_apparent_resistivity.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+using test::Model;
+using test::NoisySoundingAt;
+
+const TLayerModel kKhEarth = Model({10, 100, 5, 1000}, {20, 50, 100});
+
+// The smooth model's resistivity at a depth.
+double ResistivityAt(const TLayerModel& model, double depth) {
+  double top = 0;
+  for (int i = 1; i < model.LayerCount(); ++i) {
+    top += model.Thickness(i);
+    if (depth < top) return model.Resistivity(i);
+  }
+  return model.Resistivity(model.LayerCount());
+}
+
+TEST(SmoothLayerThicknesses, SpreadTheBoundariesLogUniformlyFromATenthOfTheShortestSpacingToTheLongest) {
+  const struct {
+    std::vector<double> ab2;
+    std::size_t layers;
+  } cases[] = {
+      {test::NineteenSpacings(), 24},  // four decades from 0.1 m, six to a decade
+      {{10, 20, 50, 100}, kFewestSmoothLayers},
+      {{1e-3, 1, 1e3, 1e6}, kMostSmoothLayers},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> h = SmoothLayerThicknesses(test::Sounding(c.ab2, std::vector<double>(c.ab2.size(), 10)));
+    ASSERT_EQ(h.size(), c.layers);
+    std::vector<double> bottoms;
+    double depth = 0;
+    for (const double thickness : h) bottoms.push_back(depth += thickness);
+    EXPECT_NEAR(bottoms.front(), c.ab2.front() / 10, 1e-12 * c.ab2.front());
+    EXPECT_NEAR(bottoms.back(), c.ab2.back(), 1e-9 * c.ab2.back());
+    for (std::size_t j = 2; j < bottoms.size(); ++j)
+      EXPECT_NEAR(bottoms[j] / bottoms[j - 1], bottoms[1] / bottoms[0], 1e-9);
+  }
+}
+
+TEST(FitSmoothModel, FollowsTheEarthTheDataCameFrom) {
+  const TSoundingData data = NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0, 0);
+  const SmoothModel smooth = FitSmoothModel(data);
+  EXPECT_EQ(smooth.choice, RegularisationChoice::LCurveCorner);
+  EXPECT_FALSE(smooth.chiSquared);
+  EXPECT_LT(smooth.rmsPercent, 3);
+  EXPECT_GT(smooth.regularisation, 0);
+  // Smooth, but low, high, low and high where the layers are.
+  EXPECT_NEAR(std::log(ResistivityAt(smooth.model, 5)), std::log(10), std::log(1.5));
+  EXPECT_GT(ResistivityAt(smooth.model, 45), 30);
+  EXPECT_LT(ResistivityAt(smooth.model, 120), 20);
+  EXPECT_GT(ResistivityAt(smooth.model, 600), 100);
+  EXPECT_EQ(smooth.model.Thickness(smooth.model.LayerCount()), kHalfSpaceThickness);
+}
+
+TEST(FitSmoothModel, WithErrorsChoosesTheSmoothestModelThatExplainsTheData) {
+  const TSoundingData data = WithErrorPercent(NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0.03, 3), 3);
+  const SmoothModel smooth = FitSmoothModel(data);
+  EXPECT_EQ(smooth.choice, RegularisationChoice::Discrepancy);
+  ASSERT_TRUE(smooth.chiSquared);
+  // Refined between the ladder's steps to close below 1.
+  EXPECT_LE(*smooth.chiSquared, 1);
+  EXPECT_GT(*smooth.chiSquared, 0.85);
+}
+
+TEST(FitSmoothModel, ComputesEachPointWithItsOwnElectrodes) {
+  // Wenner points: MN/2 = AB/2 / 3.
+  TSoundingData data = NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0.02, 4);
+  std::vector<double> mn2{0.0};
+  for (int point = 1; point <= data.Count(); ++point) mn2.push_back(data.AB2(point) / 3);
+  data.SetMN2(mn2);
+  const SmoothModel smooth = FitSmoothModel(data);
+  for (int point = 1; point <= data.Count(); ++point)
+    EXPECT_EQ(smooth.calculated[static_cast<std::size_t>(point - 1)],
+              ApparentResistivity(smooth.model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}));
+}
+
+TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {
+  const TSoundingData data = NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0.03, 5);
+  test::ProgressLog log;
+  const SmoothModel a = FitSmoothModel(data, log.Control());
+  const SmoothModel b = FitSmoothModel(data);
+  EXPECT_EQ(a.model, b.model);
+  EXPECT_EQ(a.calculated, b.calculated);
+  ASSERT_FALSE(log.done.empty());
+  EXPECT_EQ(log.done.back(), log.total.back());
+
+  test::StopAfterSteps stopper(3);
+  EXPECT_THROW(FitSmoothModel(data, stopper.Control()), FitCancelled);
+}
+
+TEST(FitSmoothModel, RefusesWhatAFitRefuses) {
+  EXPECT_THROW(FitSmoothModel(TSoundingData()), FitRefused);
+  EXPECT_THROW(FitSmoothModel(test::Sounding({1, 10}, {10, -1})), FitRefused);
+}
+
+}  // namespace
+}  // namespace kestrava
