@@ -183,10 +183,14 @@ std::string FormatReadable(double value, int digits, TrailingZeros zeros) {
 std::string FormatAllDigits(double value) {
   char buffer[400];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-  constexpr std::ptrdiff_t kWidestPlain = 12;
-  if (end - buffer <= kWidestPlain) return std::string(buffer, end);
+  const std::string plain(buffer, end);
+  constexpr std::size_t kWidestPlain = 12;
+  if (plain.size() <= kWidestPlain) return plain;
   end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
-  return ShortExponent(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  std::string scientific = ShortExponent(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  // A spacing of 17 digits reads better as it is than as "1.4677992676220695e0":
+  // the exponent only earns its place where it makes the text shorter.
+  return scientific.size() < plain.size() ? scientific : plain;
 }
 
 void AppendFixedKeepingDigits(std::string& out, double value, int width, int decimals) {

@@ -30,8 +30,9 @@ std::string FormatSignificant(double value, int digits = 4, TrailingZeros zeros 
 std::string FormatReadable(double value, int digits, TrailingZeros zeros = TrailingZeros::Drop);
 
 // Every digit value holds: the shortest text that reads back to value, plain
-// while that is at most 12 characters long ("9.787", "0.25", "1580"),
-// scientific beyond ("1.2345678e-07", "1e300"). value must be finite.
+// while that is at most 12 characters long ("9.787", "0.25", "1580") or no
+// longer than in scientific notation ("1.4677992676220695"), scientific where
+// that is shorter ("1.2345678e-7", "1e300"). value must be finite.
 std::string FormatAllDigits(double value);
 
 // Appends value as AppendFixed(out, value, width, decimals) does when that
