@@ -23,6 +23,7 @@
 #include "data/text_lines.h"
 #include "fuzz_check.h"
 #include "inversion/fit.h"
+#include "inversion/global_search.h"
 #include "model/floating_point_check.h"
 
 namespace {
@@ -69,7 +70,8 @@ bool FactorSound(const std::optional<double>& factor) {
 
 void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic) {
   const int n = request.start.LayerCount();
-  FUZZ_CHECK(fit.iterations >= 0 && fit.iterations <= request.options.maxIterations, "%d iterations", fit.iterations);
+  const int limit = automatic ? KeptRunIterationLimit(request.options.maxIterations) : request.options.maxIterations;
+  FUZZ_CHECK(fit.iterations >= 0 && fit.iterations <= limit, "%d iterations", fit.iterations);
   FUZZ_CHECK(std::isfinite(fit.rmsPercent) && std::isfinite(fit.logMisfit), "misfit %g %g", fit.rmsPercent,
              fit.logMisfit);
   FUZZ_CHECK(fit.model.LayerCount() == n && static_cast<int>(fit.layers.size()) == n, "layer count");
@@ -95,7 +97,6 @@ void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic
     FUZZ_CHECK(std::isfinite(layer.depth) && Finite(layer.conductance) && Finite(layer.transverseResistance),
                "a layer value not finite");
   }
-  (void)automatic;
 }
 
 }  // namespace

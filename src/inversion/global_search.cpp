@@ -93,7 +93,8 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
     return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);
   });
-  if (!best->fit.Stopped()) best->fit.Extend(request.options.maxIterations);
+  if (!best->fit.Stopped())
+    best->fit.Extend(KeptRunIterationLimit(request.options.maxIterations) - request.options.maxIterations);
   FitResult result = best->fit.Result();
   std::vector<const Run*> reaching;
   for (const Run* run : ended)

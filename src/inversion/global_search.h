@@ -28,6 +28,10 @@ struct SearchOptions {
   double sameStart = 0.2;
 };
 
+// The most iterations the run a search keeps may take: its own limit, and as
+// many again when it was still moving along a valley at the end of it.
+constexpr int KeptRunIterationLimit(int maxIterations) { return 2 * maxIterations; }
+
 // The progress steps SearchFromStarts takes for this many starts.
 int SearchSteps(int starts, const SearchOptions& options = {});
 
