@@ -12,7 +12,7 @@ double InterpretationPage::TolerancePercent() const { return ToleranceBox->value
 
 std::optional<SavedFit> InterpretationPage::ShownFit() const {
   if (!result_ || !request_) return std::nullopt;
-  return SavedFit{*request_, *result_, ranges_, ranges_.empty() ? 0.0 : rangesTolerance_};
+  return SavedFit{*request_, *result_, ranges_, {}, ranges_.empty() ? 0.0 : rangesTolerance_};
 }
 
 void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double tolerancePercent,

@@ -31,6 +31,8 @@ struct SavedFit {
   FitRequest request;
   FitResult result;
   std::vector<EquivalenceRange> ranges;
+  // The S and T ranges found with them (equivalence.h).
+  std::vector<LayerProductRange> products;
   // The RMS tolerance the ranges were found with, a multiple of the best
   // RMS; 0 without ranges.
   double rangeTolerance = 0;
@@ -48,6 +50,10 @@ struct Project {
   // page was never filled.
   std::vector<ParameterRow> parameters;
   double equivalenceTolerancePercent = 5;
+  // The page's data error field, percent: when above 0 every point is
+  // fitted with this error (WithErrorPercent), in place of the data's own
+  // errors; 0 leaves the data as they are.
+  double dataErrorPercent = 0;
   std::optional<SavedFit> fit;
 };
 
