@@ -39,10 +39,6 @@ std::string ProductName(const LayerProductRange& range) {
   return (range.product == LayerProduct::Conductance ? "S" : "T") + std::to_string(range.layer);
 }
 
-const char* ProductKey(LayerProduct product) {
-  return product == LayerProduct::Conductance ? "conductance" : "transverse_resistance";
-}
-
 void WriteRangeRow(std::ostream& out, const std::string& name, double best, double low, bool lowOpen, double high,
                    bool highOpen) {
   out << PadRight(name, 9) << PadLeft(TableNumber(best, kRangeDigits), kRangeWidth)
@@ -79,7 +75,7 @@ nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& da
   nlohmann::ordered_json products = nlohmann::ordered_json::array();
   for (const LayerProductRange& range : ranges.products)
     products.push_back({{"layer", range.layer},
-                        {"quantity", ProductKey(range.product)},
+                        {"quantity", LayerProductKey(range.product)},
                         {"best", range.best},
                         {"low", range.low},
                         {"high", range.high},

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "inversion/data_error.h"
 #include "report/report_subject.h"
 
 namespace kestrava {
@@ -91,7 +92,11 @@ Json ResultJson(const FitResult& result) {
           {"log_misfit", result.logMisfit},
           {"iterations", result.iterations},
           {"stop_reason", StopReasonKey(result.stopReason)},
-          {"free_parameters", result.freeParameters}};
+          {"free_parameters", result.freeParameters},
+          {"chi_squared", OrNull(result.chiSquared)},
+          {"starts_reaching_best", result.startsReachingBest},
+          {"starts_tried", result.startsTried},
+          {"evaluations", result.evaluations}};
 }
 
 Json RangesJson(const std::vector<EquivalenceRange>& ranges) {
@@ -106,6 +111,53 @@ Json RangesJson(const std::vector<EquivalenceRange>& ranges) {
   return list;
 }
 
+Json ProductsJson(const std::vector<LayerProductRange>& products) {
+  Json list = Json::array();
+  for (const LayerProductRange& r : products)
+    list.push_back({{"layer", r.layer},
+                    {"quantity", LayerProductKey(r.product)},
+                    {"best", r.best},
+                    {"low", r.low},
+                    {"high", r.high},
+                    {"low_open", r.lowOpen},
+                    {"high_open", r.highOpen}});
+  return list;
+}
+
+// The error percent every point of the fitted data was given, where the
+// fitted data are the project's with that one change; nothing otherwise.
+std::optional<double> AppliedErrorPercent(const TSoundingData& project, const TSoundingData& fitted) {
+  if (fitted.Count() == 0 || !fitted.HasErrors()) return std::nullopt;
+  const double percent = fitted.ErrorPercent(1);
+  if (!(percent > 0 && percent <= 100) || WithErrorPercent(project, percent) != fitted) return std::nullopt;
+  return percent;
+}
+
+// The data the fit was given, as compactly as they allow: the project's
+// (error percent 0), the project's with one error on every point, or in full.
+void FitDataJson(Json& fit, const TSoundingData& project, const TSoundingData& fitted) {
+  if (fitted == project) {
+    fit["data_error_percent"] = 0.0;
+  } else if (const std::optional<double> percent = AppliedErrorPercent(project, fitted)) {
+    fit["data_error_percent"] = *percent;
+  } else {
+    fit["data_error_percent"] = 0.0;
+    fit["data"] = DataJson(fitted);
+  }
+}
+
+Json FitJson(const Project& project) {
+  const SavedFit& fit = *project.fit;
+  Json json{{"start", ModelJson(fit.request.start)},
+            {"setups", SetupsJson(fit.request)},
+            {"result", ResultJson(fit.result)},
+            {"ranges", RangesJson(fit.ranges)},
+            {"layer_product_ranges", ProductsJson(fit.products)},
+            {"range_tolerance", fit.rangeTolerance}};
+  FitDataJson(json, project.data, fit.request.data);
+  return json;
+}
+
 Json InterpretationJson(const Project& project) {
   Json parameters = Json::array();
   for (const ParameterRow& row : project.parameters)
@@ -114,13 +166,9 @@ Json InterpretationJson(const Project& project) {
                           {"thickness", row.thickness},
                           {"thickness_fixed", row.thicknessFixed}});
   Json json{{"parameters", std::move(parameters)},
-            {"equivalence_tolerance_percent", project.equivalenceTolerancePercent}};
-  if (project.fit)
-    json["fit"] = {{"start", ModelJson(project.fit->request.start)},
-                   {"setups", SetupsJson(project.fit->request)},
-                   {"result", ResultJson(project.fit->result)},
-                   {"ranges", RangesJson(project.fit->ranges)},
-                   {"range_tolerance", project.fit->rangeTolerance}};
+            {"equivalence_tolerance_percent", project.equivalenceTolerancePercent},
+            {"data_error_percent", project.dataErrorPercent}};
+  if (project.fit) json["fit"] = FitJson(project);
   return json;
 }
 

@@ -1,12 +1,14 @@
 // Reading a project file: every value is checked for its type and range,
 // and a refusal names the value by its path in the file ("data.ab2[3]").
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
 #include "files/project_file.h"
+#include "inversion/data_error.h"
 
 namespace kestrava {
 
@@ -57,6 +59,15 @@ class Value {
     if (json_.is_null()) return std::nullopt;
     return Positive();
   }
+  std::optional<double> OptionalNumber() const {
+    if (json_.is_null()) return std::nullopt;
+    return Number();
+  }
+  double Percent() const {
+    const double value = Number();
+    if (value < 0 || value > 100) Refuse("a number from 0 to 100");
+    return value;
+  }
   int Integer(int low, int high) const {
     if (!json_.is_number_integer() || json_.get<long long>() < low || json_.get<long long>() > high)
       Refuse("a whole number from " + std::to_string(low) + " to " + std::to_string(high));
@@ -90,6 +101,10 @@ class Value {
   const Json& json_;
   std::string path_;
 };
+
+// Whether a key added in version 2 is to be read: always from version 2 on
+// (where it is missing the file is refused), where present before.
+bool Reads(const Value& json, const char* key, int version) { return version >= 2 || json.Has(key); }
 
 // A column of points 1 ... count as TSoundingData takes it, element 0 unused.
 std::vector<double> PointColumn(const Value& value, std::size_t count) {
@@ -195,7 +210,20 @@ StopReason ReadStopReason(const Value& json) {
   json.Refuse("a reason the fit stops for");
 }
 
-FitResult ReadResult(const Value& json, int pointCount) {
+// What a fit from automatic starts reports of them; 0 throughout for a fit
+// from one start, and in files of version 1.
+void ReadStarts(const Value& json, FitResult& result, int version) {
+  if (Reads(json, "chi_squared", version)) {
+    result.chiSquared = json["chi_squared"].OptionalNumber();
+    if (result.chiSquared && *result.chiSquared < 0) json["chi_squared"].Refuse("null or a number of at least 0");
+  }
+  if (Reads(json, "starts_tried", version)) result.startsTried = json["starts_tried"].Integer(0, 1 << 30);
+  if (Reads(json, "starts_reaching_best", version))
+    result.startsReachingBest = json["starts_reaching_best"].Integer(0, result.startsTried);
+  if (Reads(json, "evaluations", version)) result.evaluations = json["evaluations"].Integer(0, 1 << 30);
+}
+
+FitResult ReadResult(const Value& json, int pointCount, int version) {
   FitResult result;
   result.model = ReadModel(json["model"]);
   const int n = result.model.LayerCount();
@@ -210,12 +238,48 @@ FitResult ReadResult(const Value& json, int pointCount) {
   result.iterations = json["iterations"].Integer(0, 1 << 30);
   result.stopReason = ReadStopReason(json["stop_reason"]);
   result.freeParameters = json["free_parameters"].Integer(0, 2 * kMaxLayers - 1);
+  ReadStarts(json, result, version);
   return result;
 }
 
-SavedFit ReadFit(const Value& json, const TSoundingData& data) {
+LayerProduct ReadLayerProduct(const Value& json) {
+  const std::string key = json.Text();
+  for (LayerProduct product : {LayerProduct::Conductance, LayerProduct::TransverseResistance})
+    if (key == LayerProductKey(product)) return product;
+  json.Refuse("\"conductance\" or \"transverse_resistance\"");
+}
+
+std::vector<LayerProductRange> ReadProducts(const Value& json, int layerCount) {
+  std::vector<LayerProductRange> products;
+  for (const Value& item : json.Items()) {
+    LayerProductRange range;
+    range.layer = item["layer"].Integer(1, kMaxLayers);
+    if (range.layer >= layerCount) item["layer"].Refuse("a layer above the half-space");
+    range.product = ReadLayerProduct(item["quantity"]);
+    range.best = item["best"].Positive();
+    range.low = item["low"].Positive();
+    range.high = item["high"].Positive();
+    range.lowOpen = item["low_open"].Bool();
+    range.highOpen = item["high_open"].Bool();
+    products.push_back(range);
+  }
+  return products;
+}
+
+// The data the fit was given: its own "data" where the file holds them,
+// else the project's; with every point's error set to data_error_percent
+// where that is above 0.
+TSoundingData ReadFitData(const Value& json, const TSoundingData& projectData, int version) {
+  TSoundingData data = json.Has("data") ? ReadData(json["data"]) : projectData;
+  if (!Reads(json, "data_error_percent", version)) return data;
+  const double percent = json["data_error_percent"].Percent();
+  return percent > 0 ? WithErrorPercent(std::move(data), percent) : data;
+}
+
+SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int version) {
   SavedFit fit;
-  fit.request.data = data;
+  fit.request.data = ReadFitData(json, projectData, version);
+  const TSoundingData& data = fit.request.data;
   fit.request.start = ReadModel(json["start"]);
   const int n = fit.request.start.LayerCount();
   for (const Value& item : json["setups"].Items()) {
@@ -225,7 +289,7 @@ SavedFit ReadFit(const Value& json, const TSoundingData& data) {
     setup.max = item["max"].OptionalPositive();
     fit.request.SetSetup(ReadParameter(item["parameter"], n), setup);
   }
-  fit.result = ReadResult(json["result"], data.Count());
+  fit.result = ReadResult(json["result"], data.Count(), version);
   if (fit.result.model.LayerCount() != n)
     json["result"]["model"].Refuse("a model of the start's " + std::to_string(n) + " layers");
   for (const Value& item : json["ranges"].Items()) {
@@ -238,8 +302,9 @@ SavedFit ReadFit(const Value& json, const TSoundingData& data) {
     range.highOpen = item["high_open"].Bool();
     fit.ranges.push_back(range);
   }
+  if (Reads(json, "layer_product_ranges", version)) fit.products = ReadProducts(json["layer_product_ranges"], n);
   fit.rangeTolerance = json["range_tolerance"].Number();
-  if (!fit.ranges.empty() && !(fit.rangeTolerance >= 1)) json["range_tolerance"].Refuse("a number of at least 1");
+  if (!(fit.ranges.empty() && fit.products.empty()) && !(fit.rangeTolerance >= 1)) json["range_tolerance"].Refuse("a number of at least 1");
   return fit;
 }
 
@@ -257,7 +322,9 @@ Project ReadProject(const Value& root) {
   const Value interpretation = root["interpretation"];
   project.parameters = ReadParameters(interpretation["parameters"]);
   project.equivalenceTolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
-  if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data);
+  if (Reads(interpretation, "data_error_percent", version))
+    project.dataErrorPercent = interpretation["data_error_percent"].Percent();
+  if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
   return project;
 }
 

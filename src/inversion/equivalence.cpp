@@ -203,6 +203,10 @@ std::vector<int> ProductLayers(const FitRequest& request) {
 
 }  // namespace
 
+const char* LayerProductKey(LayerProduct product) noexcept {
+  return product == LayerProduct::Conductance ? "conductance" : "transverse_resistance";
+}
+
 Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, const EquivalenceOptions& options,
                               const JobControl& control) {
   CheckFitRequest(request, FreeStartValues::NotRead);

@@ -33,6 +33,10 @@ struct EquivalenceRange {
 
 enum class LayerProduct { Conductance, TransverseResistance };
 
+// "conductance", "transverse_resistance": the keys of the JSON the command
+// line and the project file write.
+const char* LayerProductKey(LayerProduct product) noexcept;
+
 // The range of a layer's S (siemens) or T (ohm.m^2). Its bounds follow from
 // the layer's resistivity and thickness bounds (S within [h min / rho max,
 // h max / rho min], T within [h min * rho min, h max * rho max]), and the

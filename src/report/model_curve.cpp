@@ -1,8 +1,12 @@
 #include "report/model_curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "inversion/data_error.h"
 #include "inversion/fit.h"
+#include "model/floating_point_check.h"
 #include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
@@ -82,6 +86,29 @@ std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingD
   }
   if (calculated.empty()) return std::nullopt;
   return RmsPercent(calculated, data);
+}
+
+std::optional<double> ModelChiSquared(const TLayerModel& model, const TSoundingData& data) {
+  const std::optional<std::vector<double>> sigma = LogErrors(data);
+  if (!sigma || data.Count() == 0) return std::nullopt;
+  std::vector<double> calculated;
+  for (int point = 1; point <= data.Count(); ++point) {
+    const std::optional<double> value = CalculatedAt(model, data, point);
+    if (!value || !(*value > 0) || !(data.Measured(point) > 0)) return std::nullopt;
+    calculated.push_back(*value);
+  }
+  // In extended precision, as RmsPercent: an error of a few subnormal
+  // percent leaves no double sigma, and a residual over it no double square.
+  FloatingPointFaultCheck check;
+  long double sum = 0;
+  for (int point = 1; point <= data.Count(); ++point) {
+    const long double residual = (std::log(static_cast<long double>(calculated[static_cast<std::size_t>(point - 1)])) -
+                                  std::log(static_cast<long double>(data.Measured(point)))) /
+                                 (static_cast<long double>(data.ErrorPercent(point)) / 100);
+    sum += residual * residual;
+  }
+  const long double chi = sum / static_cast<long double>(data.Count());
+  return check.Finish(static_cast<double>(std::min(chi, static_cast<long double>(std::numeric_limits<double>::max()))));
 }
 
 }  // namespace kestrava

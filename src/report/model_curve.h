@@ -42,4 +42,9 @@ std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData
 // is measurable and its measured value above 0; nothing otherwise.
 std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data);
 
+// The chi-square of the model over the data (inversion/data_error.h), where
+// every point carries an error (LogErrors), is measurable, and its measured
+// and calculated values are above 0; nothing otherwise.
+std::optional<double> ModelChiSquared(const TLayerModel& model, const TSoundingData& data);
+
 }  // namespace kestrava

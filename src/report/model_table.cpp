@@ -37,6 +37,20 @@ std::vector<std::string> FittedRow(const ReportSubject& subject, int layer) {
   return row;
 }
 
+// The S and T ranges beside S and T: the cells before and after T.
+void InsertProductRanges(std::vector<std::string>& row, const std::vector<LayerProductRange>& products, int layer) {
+  const auto cell = [&](LayerProduct product) {
+    const LayerProductRange* range = FindProduct(products, layer, product);
+    return range != nullptr ? RangeText(*range) : std::string();
+  };
+  row.insert(row.end() - 1, cell(LayerProduct::Conductance));
+  row.push_back(cell(LayerProduct::TransverseResistance));
+}
+
+std::string RangeText(double low, double high, bool lowOpen, bool highOpen) {
+  return std::string(lowOpen ? "<" : "") + Number(low) + " – " + Number(high) + (highOpen ? ">" : "");
+}
+
 std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double depth) {
   const double rho = model.Resistivity(layer);
   if (layer == model.LayerCount())
@@ -49,13 +63,22 @@ std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double de
 }  // namespace
 
 std::string RangeText(const EquivalenceRange& range) {
-  return std::string(range.lowOpen ? "<" : "") + Number(range.low) + " – " + Number(range.high) +
-         (range.highOpen ? ">" : "");
+  return RangeText(range.low, range.high, range.lowOpen, range.highOpen);
+}
+
+std::string RangeText(const LayerProductRange& range) {
+  return RangeText(range.low, range.high, range.lowOpen, range.highOpen);
 }
 
 const EquivalenceRange* FindRange(const std::vector<EquivalenceRange>& ranges, ParameterId parameter) {
   for (const EquivalenceRange& range : ranges)
     if (range.parameter == parameter) return &range;
+  return nullptr;
+}
+
+const LayerProductRange* FindProduct(const std::vector<LayerProductRange>& products, int layer, LayerProduct product) {
+  for (const LayerProductRange& range : products)
+    if (range.layer == layer && range.product == product) return &range;
   return nullptr;
 }
 
@@ -66,6 +89,14 @@ std::vector<std::vector<std::string>> ModelTableTexts(const ReportSubject& subje
   if (subject.fit) {
     for (int layer = 1; layer <= static_cast<int>(subject.fit->layers.size()); ++layer)
       rows.push_back(FittedRow(subject, layer));
+    if (!subject.products.empty()) {
+      rows[0].insert(rows[0].end() - 1, "range");
+      rows[0].push_back("range");
+      rows[1].insert(rows[1].end() - 1, "siemens");
+      rows[1].push_back("ohm·m²");
+      for (std::size_t r = kModelTableHeadingRows; r < rows.size(); ++r)
+        InsertProductRanges(rows[r], subject.products, static_cast<int>(r - kModelTableHeadingRows) + 1);
+    }
     return rows;
   }
   const TLayerModel& model = subject.model;
@@ -82,10 +113,11 @@ std::vector<std::string> ModelTableNotes(const ReportSubject& subject) {
   std::vector<std::string> notes{
       "factor f: the value is known within value ÷ f … value × f (one standard deviation); "
       "none: the data do not determine it; * ended on its bound"};
-  if (!subject.ranges.empty())
+  if (!subject.ranges.empty() || !subject.products.empty())
     notes.push_back("range: the values whose refit keeps the RMS within " +
                     FormatSignificant(100 * (subject.rangeTolerance - 1)) +
-                    " % of the best; < or >: the range goes on beyond");
+                    " % of the best; < or >: the range goes on beyond" +
+                    (subject.products.empty() ? "" : "; S and T ranges hold S or T while the layer's resistivity and thickness move"));
   return notes;
 }
 

@@ -49,6 +49,14 @@ std::optional<double> Rms(const ReportSubject& subject) {
   return subject.fit ? subject.fit->rmsPercent : ModelRmsPercent(subject.model, subject.data);
 }
 
+// How many starts of an automatic fit reached its result; empty for a fit
+// from one start.
+std::string StartsText(const FitResult& fit) {
+  if (fit.startsTried == 0) return {};
+  return "best of " + std::to_string(fit.startsTried) + " starts, " + std::to_string(fit.startsReachingBest) +
+         " reached it";
+}
+
 std::vector<std::string> Figures(const ReportSubject& subject) {
   std::vector<std::string> figures;
   if (const std::optional<double> rms = Rms(subject))
@@ -62,20 +70,24 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
     figures.push_back(std::to_string(fit.iterations) + (fit.iterations == 1 ? " iteration" : " iterations") +
                       ", stopped:");
     figures.push_back(std::string("  ") + StopReasonText(fit.stopReason));
+    if (const std::string starts = StartsText(fit); !starts.empty()) figures.push_back(starts);
   }
   figures.push_back("RMS % = 100·√(mean(((calc − meas)/meas)²))");
   return figures;
 }
 
 double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
-  // Column widths in points; they add up to the text width.
-  const double widths[] = {28, 64, 38, 82, 58, 38, 82, 48, 42, 35};
+  // Column widths in points; they add up to the text width. With the S and
+  // T ranges the columns narrow to make room for them.
+  const std::vector<double> plainWidths{28, 64, 38, 82, 58, 38, 82, 48, 42, 35};
+  const std::vector<double> productWidths{20, 42, 28, 62, 42, 28, 62, 36, 36, 62, 35, 62};
   const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
+  const std::vector<double>& widths = rows.front().size() > plainWidths.size() ? productWidths : plainWidths;
   const double rowHeight = 1.6 * kTableFont;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     painter.setFont(ChartFont(painter, kTableFont, r < kModelTableHeadingRows));
     double x = kMargin;
-    for (std::size_t c = 0; c < rows[r].size() && c < std::size(widths); ++c) {
+    for (std::size_t c = 0; c < rows[r].size() && c < widths.size(); ++c) {
       painter.drawText(QRectF(x, y, widths[c] - 3, rowHeight), Qt::AlignRight | Qt::AlignVCenter, Text(rows[r][c]));
       x += widths[c];
     }

@@ -1,5 +1,7 @@
 #include "report/report_subject.h"
 
+#include "report/model_curve.h"
+
 namespace kestrava {
 
 const char* ModelSourceText(ModelSource source) {
@@ -16,8 +18,9 @@ const char* ModelSourceText(ModelSource source) {
 
 const char* ProgramVersion() { return KESTRAVA_VERSION; }
 
-// The fit reports no chi-square yet: once FitResult carries it, return it
-// here (for a fit of data with errors) and every report prints it.
-std::optional<double> ReportedChiSquare(const ReportSubject&) { return std::nullopt; }
+std::optional<double> ReportedChiSquare(const ReportSubject& subject) {
+  if (subject.fit && subject.fit->chiSquared) return subject.fit->chiSquared;
+  return ModelChiSquared(subject.model, subject.data);
+}
 
 }  // namespace kestrava

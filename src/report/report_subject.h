@@ -44,7 +44,8 @@ const char* ModelSourceText(ModelSource source);
 // The program's version, as the report and the project file carry it.
 const char* ProgramVersion();
 
-// The model's chi-square where the fit reports one (data with errors); the
+// The model's chi-square: the fit's where it reports one, else the model's
+// over the data where every point carries an error (ModelChiSquared). The
 // page prints it in its figures when present.
 std::optional<double> ReportedChiSquare(const ReportSubject& subject);
 

@@ -2,10 +2,13 @@
 // bit, and what cannot be read is refused with the place of the value.
 #include "files/project_file.h"
 
+#include "inversion/data_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
@@ -32,9 +35,11 @@ Project AwkwardProject() {
   project.layerModel.SetThickness(2, 99999);
   project.parameters = {{"50", true, "9", false}, {"10", false, "", true}};
   project.equivalenceTolerancePercent = 7.5;
+  project.dataErrorPercent = 0.1 + 0.2;
 
   SavedFit fit;
-  fit.request.data = data;
+  // Fitted with the page's error in place of the data's own.
+  fit.request.data = WithErrorPercent(data, 0.1 + 0.2);
   fit.request.start = project.layerModel;
   fit.request.SetSetup({ParameterKind::Resistivity, 2}, {true, std::nullopt, std::nullopt});
   fit.request.SetSetup({ParameterKind::Thickness, 1}, {false, 0.3, std::nextafter(2.0, 3.0)});
@@ -62,8 +67,14 @@ Project AwkwardProject() {
   fit.result.iterations = 17;
   fit.result.stopReason = StopReason::IterationLimit;
   fit.result.freeParameters = 2;
+  fit.result.chiSquared = 1.0 / 3;
+  fit.result.startsReachingBest = 3;
+  fit.result.startsTried = 33;
+  fit.result.evaluations = 2047;
   fit.ranges = {{{ParameterKind::Resistivity, 1}, 0.1, 0.09, 0.11, true, false},
                 {{ParameterKind::Thickness, 1}, 1e-3, 9e-4, 2e-3, false, true}};
+  fit.products = {{1, LayerProduct::Conductance, 1e-2, 0.1 + 0.2, 1e300, true, false},
+                  {1, LayerProduct::TransverseResistance, 1e-4, 5e-324, 2.0 / 3, false, true}};
   fit.rangeTolerance = 1.05;
   project.fit = fit;
   return project;
@@ -98,9 +109,11 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
   EXPECT_EQ(read.layerModel, written.layerModel);
   EXPECT_EQ(read.parameters, written.parameters);
   EXPECT_EQ(read.equivalenceTolerancePercent, 7.5);
+  EXPECT_EQ(read.dataErrorPercent, 0.1 + 0.2);
   ASSERT_TRUE(read.fit.has_value());
   const SavedFit& fit = *read.fit;
-  EXPECT_EQ(fit.request.data, written.data);
+  EXPECT_EQ(fit.request.data, written.fit->request.data);  // the errors it was fitted with
+  EXPECT_NE(fit.request.data, read.data);
   EXPECT_EQ(fit.request.start, written.fit->request.start);
   for (const ParameterId id : ModelParameters(2)) {
     SCOPED_TRACE(ParameterName(id));
@@ -118,13 +131,119 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
   EXPECT_EQ(fit.result.iterations, 17);
   EXPECT_EQ(fit.result.stopReason, StopReason::IterationLimit);
   EXPECT_EQ(fit.result.freeParameters, 2);
+  EXPECT_EQ(fit.result.chiSquared, 1.0 / 3);
+  EXPECT_EQ(fit.result.startsReachingBest, 3);
+  EXPECT_EQ(fit.result.startsTried, 33);
+  EXPECT_EQ(fit.result.evaluations, 2047);
   ASSERT_EQ(fit.ranges.size(), 2u);
   EXPECT_EQ(fit.ranges[1].parameter, (ParameterId{ParameterKind::Thickness, 1}));
   EXPECT_EQ(fit.ranges[1].high, 2e-3);
   EXPECT_TRUE(fit.ranges[0].lowOpen);
   EXPECT_TRUE(fit.ranges[1].highOpen);
+  ASSERT_EQ(fit.products.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const LayerProductRange& a = fit.products[i];
+    const LayerProductRange& b = written.fit->products[i];
+    EXPECT_EQ(a.layer, b.layer);
+    EXPECT_EQ(a.product, b.product);
+    EXPECT_EQ(a.best, b.best);
+    EXPECT_EQ(a.low, b.low);
+    EXPECT_EQ(a.high, b.high);
+    EXPECT_EQ(a.lowOpen, b.lowOpen);
+    EXPECT_EQ(a.highOpen, b.highOpen);
+  }
   EXPECT_EQ(fit.rangeTolerance, 1.05);
   EXPECT_EQ(ProjectFileText(read), text);
+}
+
+// The fitted data are kept as the percent that was applied to the project's
+// data where that is all that differs, and whole otherwise.
+TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
+  const Project base = AwkwardProject();
+  TSoundingData edited = base.data;
+  edited.SetCalculated(1, 7);  // a Calculate after the fit
+  TSoundingData noErrors({0, 1, 2, 3, 4}, {0, 5, 6, 7, 8});
+  const struct {
+    const char* name;
+    TSoundingData fitted;
+    double percentKept;
+    bool whole;
+  } cases[] = {
+      {"the project's data", base.data, 0, false},
+      {"the project's with one error", WithErrorPercent(base.data, 100), 100, false},
+      {"other data", edited, 0, true},
+      {"other data with one error", WithErrorPercent(noErrors, 2), 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project = base;
+    project.fit->request.data = c.fitted;
+    const std::string text = ProjectFileText(project);
+    const Json json = Json::parse(text);
+    EXPECT_EQ(json["interpretation"]["fit"]["data_error_percent"], c.percentKept);
+    EXPECT_EQ(json["interpretation"]["fit"].contains("data"), c.whole);
+    auto parsed = ParseProjectFile(text);
+    ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<Project>(parsed).fit->request.data, c.fitted);
+    EXPECT_EQ(std::get<Project>(parsed).data, base.data);
+  }
+}
+
+// A project of the first version of the format, as it was written then.
+constexpr const char* kVersion1Project = R"({
+  "format": "kestrava-project", "version": 1, "program": "Kestrava 0.1.0", "source_file": "ves.csv",
+  "data": {"array": "schlumberger", "ab2": [2.0, 5.0, 20.0], "measured": [48.9, 44.2, 20.5],
+           "error_percent": [3.0, 3.0, 3.0]},
+  "layer_table": {"layers": 3, "resistivity": ["50", "10", "80"], "thickness": ["9", "45", "99999"]},
+  "layer_model": {"resistivities": [50.0, 10.0], "thicknesses": [9.0, 99999.0]},
+  "interpretation": {
+    "parameters": [], "equivalence_tolerance_percent": 5.0,
+    "fit": {
+      "start": {"resistivities": [50.0, 10.0], "thicknesses": [9.0, 99999.0]},
+      "setups": [],
+      "result": {"model": {"resistivities": [49.5, 12.25], "thicknesses": [8.5, 99999.0]},
+                 "layers": [{"resistivity": 49.5, "resistivity_factor": 1.1, "resistivity_fixed": false,
+                             "resistivity_at_bound": false, "thickness": 8.5, "thickness_factor": 1.2,
+                             "thickness_fixed": false, "thickness_at_bound": false, "depth": 0.0,
+                             "depth_factor": 1.0, "conductance": 0.1717, "conductance_factor": null,
+                             "transverse_resistance": 420.75, "transverse_resistance_factor": 1.3},
+                            {"resistivity": 12.25, "resistivity_factor": null, "resistivity_fixed": false,
+                             "resistivity_at_bound": false, "thickness": null, "thickness_factor": null,
+                             "thickness_fixed": false, "thickness_at_bound": false, "depth": 8.5,
+                             "depth_factor": 1.2, "conductance": null, "conductance_factor": null,
+                             "transverse_resistance": null, "transverse_resistance_factor": null}],
+                 "calculated": [48.0, 44.0, 21.0], "rms_percent": 1.5, "log_misfit": 0.003,
+                 "iterations": 7, "stop_reason": "parameter_change", "free_parameters": 3},
+      "ranges": [{"parameter": "rho1", "best": 49.5, "low": 47.0, "high": 52.0,
+                  "low_open": false, "high_open": true}],
+      "range_tolerance": 1.05
+    }
+  }
+})";
+
+TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
+  auto parsed = ParseProjectFile(kVersion1Project);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(read.data.ErrorPercent(3), 3);
+  EXPECT_EQ(read.dataErrorPercent, 0);
+  ASSERT_TRUE(read.fit.has_value());
+  EXPECT_EQ(read.fit->request.data, read.data);
+  EXPECT_EQ(read.fit->result.rmsPercent, 1.5);
+  EXPECT_EQ(read.fit->result.chiSquared, std::nullopt);
+  EXPECT_EQ(read.fit->result.startsReachingBest, 0);
+  EXPECT_EQ(read.fit->result.startsTried, 0);
+  EXPECT_EQ(read.fit->result.evaluations, 0);
+  ASSERT_EQ(read.fit->ranges.size(), 1u);
+  EXPECT_TRUE(read.fit->ranges[0].highOpen);
+  EXPECT_TRUE(read.fit->products.empty());
+  // Saved again, it is a file of this version that reads back the same.
+  const std::string text = ProjectFileText(read);
+  EXPECT_EQ(Json::parse(text)["version"], kProjectVersion);
+  auto again = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(again)) << std::get<std::string>(again);
+  EXPECT_EQ(ProjectFileText(std::get<Project>(again)), text);
 }
 
 TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
@@ -154,8 +273,8 @@ struct Refusal {
 
 const Refusal kRefusals[] = {
     {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
-    {"a newer version", [](Json& j) { j["version"] = 2; },
-     "written by a newer Kestrava: format version 2, this one reads up to 1"},
+    {"a newer version", [](Json& j) { j["version"] = 3; },
+     "written by a newer Kestrava: format version 3, this one reads up to 2"},
     {"a text for a number", [](Json& j) { j["data"]["ab2"][1] = "5"; }, "data.ab2[1]: expected a number"},
     {"columns of different lengths", [](Json& j) { j["data"]["measured"].erase(0); },
      "data.measured: expected 4 numbers, one per point"},
@@ -178,6 +297,22 @@ const Refusal kRefusals[] = {
      "interpretation.fit.result.stop_reason: expected a reason the fit stops for"},
     {"a calculated curve of other points", [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },
      "interpretation.fit.result.calculated: expected 4 numbers, one per point"},
+    {"more starts reaching the best than tried",
+     [](Json& j) { j["interpretation"]["fit"]["result"]["starts_reaching_best"] = 34; },
+     "interpretation.fit.result.starts_reaching_best: expected a whole number from 0 to 33"},
+    {"a value of this version missing", [](Json& j) { j["interpretation"]["fit"]["result"].erase("chi_squared"); },
+     "interpretation.fit.result.chi_squared is missing"},
+    {"a product of the half-space", [](Json& j) { j["interpretation"]["fit"]["layer_product_ranges"][0]["layer"] = 2; },
+     "interpretation.fit.layer_product_ranges[0].layer: expected a layer above the half-space"},
+    {"an unknown product",
+     [](Json& j) { j["interpretation"]["fit"]["layer_product_ranges"][1]["quantity"] = "depth"; },
+     "interpretation.fit.layer_product_ranges[1].quantity: expected \"conductance\" or \"transverse_resistance\""},
+    {"a page error beyond 100 %", [](Json& j) { j["interpretation"]["data_error_percent"] = 100.5; },
+     "interpretation.data_error_percent: expected a number from 0 to 100"},
+    {"a fitted error below 0", [](Json& j) { j["interpretation"]["fit"]["data_error_percent"] = -1; },
+     "interpretation.fit.data_error_percent: expected a number from 0 to 100"},
+    {"fitted data of other points", [](Json& j) { j["interpretation"]["fit"]["data"] = j["data"]; j["interpretation"]["fit"]["data"]["ab2"].erase(0); },
+     "interpretation.fit.data.measured: expected 3 numbers, one per point"},
 };
 
 TEST(ProjectFile, RefusesWhatItCannotReadNamingThePlace) {
