@@ -5,7 +5,9 @@
 // - a refusal says something;
 // - a project it reads holds only what the window can show: a layer table
 //   of 3 to 7 rows with a text each, MN/2 none or below AB/2, errors within
-//   0 ... 100, a fit whose layers and curve fit its model and the data;
+//   0 ... 100 (the page's error too), a fit whose layers and curve fit its
+//   model and the data it was given, starts that reached the best among
+//   those tried, S and T ranges of layers above the half-space;
 // - a project read, written again, reads back to the same text: nothing is
 //   lost or changed on the way.
 #include <cstdint>
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                  table.thickness.size() == static_cast<std::size_t>(table.layerCount),
              "a layer table of %zu and %zu texts for %d layers", table.resistivity.size(), table.thickness.size(),
              table.layerCount);
+  FUZZ_CHECK(project.dataErrorPercent >= 0 && project.dataErrorPercent <= 100, "a page error of %g",
+             project.dataErrorPercent);
   const TSoundingData& data = project.data;
   for (int point = 1; point <= data.Count(); ++point) {
     FUZZ_CHECK(data.MN2(point) >= 0 && (data.MN2(point) == 0 || data.MN2(point) < data.AB2(point)),
@@ -42,8 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const FitResult& result = project.fit->result;
     FUZZ_CHECK(result.layers.size() == static_cast<std::size_t>(result.model.LayerCount()), "%zu fitted layers",
                result.layers.size());
-    FUZZ_CHECK(result.calculated.size() == static_cast<std::size_t>(data.Count()), "%zu calculated values",
-               result.calculated.size());
+    FUZZ_CHECK(result.calculated.size() == static_cast<std::size_t>(project.fit->request.data.Count()),
+               "%zu calculated values", result.calculated.size());
+    FUZZ_CHECK(result.startsReachingBest >= 0 && result.startsReachingBest <= result.startsTried,
+               "%d of %d starts reached the best", result.startsReachingBest, result.startsTried);
+    for (const LayerProductRange& range : project.fit->products)
+      FUZZ_CHECK(range.layer >= 1 && range.layer < result.model.LayerCount(), "an S or T range of layer %d",
+                 range.layer);
     FUZZ_CHECK(project.fit->request.start.LayerCount() == result.model.LayerCount(), "start and result differ");
   }
   const std::string written = ProjectFileText(project);
