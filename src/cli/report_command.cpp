@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cli/drawn_output.h"
 #include "cli/fit_arguments.h"
@@ -39,7 +40,9 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
   if (!arguments.noRanges) {
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments.tolerance);
-    subject.ranges = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges")).parameters;
+    Equivalence equivalence = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges"));
+    subject.ranges = std::move(equivalence.parameters);
+    subject.products = std::move(equivalence.products);
     subject.rangeTolerance = options.tolerance;
   }
   subject.fit = std::move(fit);
@@ -53,8 +56,9 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
       "report",
       "Fit a layer model (as fit does), find its equivalence ranges (as equivalence does) and write the "
       "window's one-page PDF report: the sounding curve with the model's curve, the model's profile, the "
-      "model table with factors and ranges, the RMS, the number of points, the file's name, the date and "
-      "the program's version. Needs no display.");
+      "model table with factors and ranges (of S and T too), the RMS (and chi^2 where every point carries "
+      "an error), the number of points, the file's name, the date and the program's version. Needs no "
+      "display.");
   auto arguments = std::make_shared<ReportArguments>();
   AddFitArguments(*command, arguments->fit, false);
   AddToleranceOption(*command, arguments->tolerance);

@@ -28,19 +28,41 @@ std::string Value(double value) {
 }
 std::string Value(const std::optional<double>& value) { return value ? Value(*value) : std::string(); }
 
-const char* OpenSides(const EquivalenceRange* range) {
+template <typename Range>
+const char* OpenSides(const Range* range) {
   if (range == nullptr) return "";
   if (range->lowOpen && range->highOpen) return "both";
   return range->lowOpen ? "low" : range->highOpen ? "high" : "";
+}
+
+// A range's low, high and open sides; empty without one.
+template <typename Range>
+void AppendRange(std::vector<std::string>& row, const Range* range) {
+  row.insert(row.end(), {range ? Value(range->low) : "", range ? Value(range->high) : "", OpenSides(range)});
 }
 
 // A parameter's columns for a fit: value, factor, fixed, at bound, range low
 // and high, open sides.
 void AppendParameter(std::vector<std::string>& row, const ReportSubject& subject, ParameterId id, double value,
                      const std::optional<double>& factor, bool fixed, bool atBound) {
-  const EquivalenceRange* range = FindRange(subject.ranges, id);
-  row.insert(row.end(), {Value(value), Value(factor), fixed ? "yes" : "no", atBound ? "yes" : "no",
-                         range ? Value(range->low) : "", range ? Value(range->high) : "", OpenSides(range)});
+  row.insert(row.end(), {Value(value), Value(factor), fixed ? "yes" : "no", atBound ? "yes" : "no"});
+  AppendRange(row, FindRange(subject.ranges, id));
+}
+
+// A layer's S or T: value, factor, range low and high, open sides.
+void AppendProduct(std::vector<std::string>& row, const ReportSubject& subject, int layer, LayerProduct product,
+                   const std::optional<double>& value, const std::optional<double>& factor) {
+  row.insert(row.end(), {Value(value), Value(factor)});
+  AppendRange(row, FindProduct(subject.products, layer, product));
+}
+
+// The fit's figures, the same on every row: RMS %, chi^2 where known, and
+// for an automatic fit the starts tried and those that reached the result.
+std::vector<std::string> FigureCells(const ReportSubject& subject) {
+  const FitResult& fit = *subject.fit;
+  const bool automatic = fit.startsTried > 0;
+  return {Value(fit.rmsPercent), Value(ReportedChiSquare(subject)), automatic ? std::to_string(fit.startsTried) : "",
+          automatic ? std::to_string(fit.startsReachingBest) : ""};
 }
 
 }  // namespace
@@ -106,8 +128,19 @@ std::string ModelCsv(const ReportSubject& subject) {
                   "depth factor",
                   "conductance (S)",
                   "conductance factor",
+                  "conductance low",
+                  "conductance high",
+                  "conductance range open",
                   "transverse resistance (ohm.m2)",
-                  "transverse resistance factor"});
+                  "transverse resistance factor",
+                  "transverse resistance low",
+                  "transverse resistance high",
+                  "transverse resistance range open",
+                  "RMS %",
+                  "chi^2",
+                  "starts tried",
+                  "starts reaching best"});
+  const std::vector<std::string> figures = FigureCells(subject);
   for (std::size_t i = 0; i < subject.fit->layers.size(); ++i) {
     const FittedLayer& l = subject.fit->layers[i];
     const int layer = static_cast<int>(i) + 1;
@@ -119,8 +152,11 @@ std::string ModelCsv(const ReportSubject& subject) {
                       l.thicknessFixed, l.thicknessAtBound);
     else
       row.insert(row.end(), 7, "");
-    row.insert(row.end(), {Value(l.depth), Value(l.depthFactor), Value(l.conductance), Value(l.conductanceFactor),
-                           Value(l.transverseResistance), Value(l.transverseResistanceFactor)});
+    row.insert(row.end(), {Value(l.depth), Value(l.depthFactor)});
+    AppendProduct(row, subject, layer, LayerProduct::Conductance, l.conductance, l.conductanceFactor);
+    AppendProduct(row, subject, layer, LayerProduct::TransverseResistance, l.transverseResistance,
+                  l.transverseResistanceFactor);
+    row.insert(row.end(), figures.begin(), figures.end());
     AppendRow(csv, row);
   }
   return csv;

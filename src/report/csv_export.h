@@ -19,7 +19,10 @@ std::string DataCsv(const ReportSubject& subject);
 // One row per layer: resistivity and thickness (empty for the half-space),
 // depth, S and T; for a fit also each parameter's factor (empty where the
 // data do not determine it), whether it was fixed or ended on its bound, and
-// its equivalence range with the sides where it stays open.
+// its equivalence range with the sides where it stays open; the factors of
+// depth, S and T and the ranges of S and T; and the fit's figures, the same on
+// every row: RMS %, chi^2 (empty where unknown), and the starts tried and
+// reaching the result (empty for a fit from one start).
 std::string ModelCsv(const ReportSubject& subject);
 
 }  // namespace kestrava

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "report/csv_export.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
+#include "report/report_subject.h"
 
 namespace kestrava {
 namespace {
@@ -164,19 +166,81 @@ TEST(ModelTable, MarksBoundsFixedValuesUndeterminedFactorsAndOpenRanges) {
 }
 
 TEST(ModelCsv, HoldsEveryFigureOfTheFitAsNumbers) {
-  EXPECT_EQ(ModelCsv(FittedSubject()),
+  ReportSubject automatic = FittedSubject();
+  automatic.fit->rmsPercent = 1.5;
+  automatic.fit->chiSquared = 0.75;
+  automatic.fit->startsTried = 33;
+  automatic.fit->startsReachingBest = 7;
+  automatic.products = {{1, LayerProduct::TransverseResistance, 500, 450, 560, false, true}};
+  EXPECT_EQ(ModelCsv(automatic),
             "layer,resistivity (ohm.m),resistivity factor,resistivity fixed,resistivity at bound,resistivity low,"
             "resistivity high,resistivity range open,thickness (m),thickness factor,thickness fixed,thickness at bound,"
             "thickness low,thickness high,thickness range open,depth (m),depth factor,conductance (S),"
-            "conductance factor,transverse resistance (ohm.m2),transverse resistance factor\n"
-            "1,50,1.25,no,no,40,62.5,low,10,,no,yes,,,,0,1,0.2,,500,\n"
-            "2,200,,yes,no,,,,,,,,,,,10,,,,,\n");
+            "conductance factor,conductance low,conductance high,conductance range open,"
+            "transverse resistance (ohm.m2),transverse resistance factor,transverse resistance low,"
+            "transverse resistance high,transverse resistance range open,RMS %,chi^2,starts tried,"
+            "starts reaching best\n"
+            "1,50,1.25,no,no,40,62.5,low,10,,no,yes,,,,0,1,0.2,,,,,500,,450,560,high,1.5,0.75,33,7\n"
+            "2,200,,yes,no,,,,,,,,,,,10,,,,,,,,,,,,1.5,0.75,33,7\n");
+  // From one start, of data without errors: no chi^2, no start counts.
+  const std::string single = ModelCsv(FittedSubject());
+  EXPECT_NE(single.find("\n1,50,1.25,no,no,40,62.5,low,10,,no,yes,,,,0,1,0.2,,,,,500,,,,,0,,,\n"), std::string::npos)
+      << single;
   ReportSubject calculated = FittedSubject();
   calculated.fit.reset();
   EXPECT_EQ(ModelCsv(calculated),
             "layer,resistivity (ohm.m),thickness (m),depth (m),conductance (S),transverse resistance (ohm.m2)\n"
             "1,50,10,0,0.2,500\n"
             "2,200,,10,,\n");
+}
+
+TEST(ModelTable, ShowsTheSAndTRangesBesideSAndT) {
+  ReportSubject subject = FittedSubject();
+  subject.products = {{1, LayerProduct::Conductance, 0.2, 0.19, 0.25, false, false},
+                      {1, LayerProduct::TransverseResistance, 500, 450, 560, true, true}};
+  const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
+  ASSERT_EQ(rows.size(), kModelTableHeadingRows + 2);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"layer", "resistivity", "factor", "range", "thickness", "factor",
+                                               "range", "depth", "S", "range", "T", "range"}));
+  EXPECT_EQ(rows[1][9], "siemens");
+  EXPECT_EQ(rows[1][11], "ohm·m²");
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "50", "1.25", "<40 – 62.5", "10 *", "none", "", "0", "0.2",
+                                               "0.19 – 0.25", "500", "<450 – 560>"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"2", "200", "fixed", "", "half-space", "", "", "10", "", "", "", ""}));
+  // S and T ranges alone still explain the range marks.
+  subject.ranges.clear();
+  ASSERT_EQ(ModelTableNotes(subject).size(), 2u);
+  EXPECT_NE(ModelTableNotes(subject)[1].find("S and T ranges hold S or T"), std::string::npos);
+}
+
+TEST(ReportedChiSquare, IsTheFitsOrElseTheModelsOverDataWithErrorsOnEveryPoint) {
+  // Two points, the model's values known: chi^2 = mean((ln calc - ln meas)^2 / sigma^2).
+  TSoundingData data({0, 3, 30}, {0, 90, 120});
+  ReportSubject subject = Homogeneous(data);
+  const double calc3 = ApparentResistivity(subject.model, 3.0);
+  const double calc30 = ApparentResistivity(subject.model, 30.0);
+  const auto chi = [&](double e1, double e2) {
+    const double r1 = (std::log(calc3) - std::log(90)) / (e1 / 100);
+    const double r2 = (std::log(calc30) - std::log(120)) / (e2 / 100);
+    return (r1 * r1 + r2 * r2) / 2;
+  };
+  EXPECT_EQ(ReportedChiSquare(subject), std::nullopt);  // no errors
+  subject.data.SetErrorPercent({0, 3, 0});
+  EXPECT_EQ(ReportedChiSquare(subject), std::nullopt);  // not on every point
+  subject.data.SetErrorPercent({0, 3, 5});
+  ASSERT_TRUE(ReportedChiSquare(subject).has_value());
+  EXPECT_NEAR(*ReportedChiSquare(subject), chi(3, 5), 1e-12 * chi(3, 5));
+  // An error too small for a double sigma gives a figure, not a fault.
+  subject.data.SetErrorPercent({0, 5e-324, 5});
+  ASSERT_TRUE(ReportedChiSquare(subject).has_value());
+  EXPECT_EQ(*ReportedChiSquare(subject), std::numeric_limits<double>::max());
+  // A fit's own chi^2 goes first: it was found with the errors it was given.
+  subject.data.SetErrorPercent({0, 3, 5});
+  subject.fit = FitResult();
+  subject.fit->chiSquared = 0.5;
+  EXPECT_EQ(ReportedChiSquare(subject), 0.5);
+  subject.fit->chiSquared.reset();
+  EXPECT_NEAR(*ReportedChiSquare(subject), chi(3, 5), 1e-12 * chi(3, 5));
 }
 
 }  // namespace
