@@ -78,17 +78,21 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
 
 double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
   // Column widths in points; they add up to the text width. With the S and
-  // T ranges the columns narrow to make room for them.
+  // T ranges the columns and the font narrow to make room for them; a long
+  // range may still reach into the factor column beside it, which is short.
   const std::vector<double> plainWidths{28, 64, 38, 82, 58, 38, 82, 48, 42, 35};
-  const std::vector<double> productWidths{20, 42, 28, 62, 42, 28, 62, 36, 36, 62, 35, 62};
+  const std::vector<double> productWidths{24, 42, 28, 64, 42, 28, 64, 34, 34, 64, 34, 57};
   const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
-  const std::vector<double>& widths = rows.front().size() > plainWidths.size() ? productWidths : plainWidths;
+  const bool products = rows.front().size() > plainWidths.size();
+  const std::vector<double>& widths = products ? productWidths : plainWidths;
+  const double font = products ? 7 : kTableFont;
   const double rowHeight = 1.6 * kTableFont;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    painter.setFont(ChartFont(painter, kTableFont, r < kModelTableHeadingRows));
+    painter.setFont(ChartFont(painter, font, r < kModelTableHeadingRows));
     double x = kMargin;
     for (std::size_t c = 0; c < rows[r].size() && c < widths.size(); ++c) {
-      painter.drawText(QRectF(x, y, widths[c] - 3, rowHeight), Qt::AlignRight | Qt::AlignVCenter, Text(rows[r][c]));
+      painter.drawText(QRectF(x, y, widths[c] - 3, rowHeight), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+                       Text(rows[r][c]));
       x += widths[c];
     }
     y += rowHeight;

@@ -97,6 +97,32 @@ TEST_F(DrawingCommands, ReportOfAFitHoldsTheFittedModelItsFiguresAndTheFile) {
   EXPECT_NE(text.find("within 5 % of the best"), std::string::npos) << text;
 }
 
+// The figures and ranges the equivalence command finds for the same fit.
+TEST_F(DrawingCommands, ReportOfDataWithErrorsShowsChiSquaredTheStartsAndTheSAndTRanges) {
+  const CliResult equivalence = RunCli({"equivalence", "--layers", "3", "--error", "3", "--json", data});
+  ASSERT_EQ(equivalence.status, 0) << equivalence.err;
+  const nlohmann::json found = nlohmann::json::parse(equivalence.out);
+  const nlohmann::json& fit = found["fit"];
+  ASSERT_TRUE(fit["chi_squared"].is_number()) << equivalence.out;
+  const fs::path pdf = dir / "errors.pdf";
+  const CliResult report = RunCli({"report", "--layers", "3", "--error", "3", data, "-o", pdf.string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("χ² " + FormatReadable(fit["chi_squared"].get<double>(), 4)), std::string::npos) << text;
+  EXPECT_NE(text.find("best of " + std::to_string(fit["starts_tried"].get<int>()) + " starts, " +
+                      std::to_string(fit["starts_reaching_best"].get<int>()) + " reached it"),
+            std::string::npos)
+      << text;
+  ASSERT_FALSE(found["layer_product_ranges"].empty());
+  for (const nlohmann::json& range : found["layer_product_ranges"]) {
+    const std::string shown = (range["low_open"].get<bool>() ? "<" : "") +
+                              FormatReadable(range["low"].get<double>(), 4) + " – " +
+                              FormatReadable(range["high"].get<double>(), 4) + (range["high_open"].get<bool>() ? ">" : "");
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  }
+}
+
 TEST_F(DrawingCommands, ReportOfAGivenModelSaysSo) {
   const fs::path pdf = dir / "given.pdf";
   const CliResult report = RunCli({"report", "--no-fit", "--model", "50,10,80/9,45", data, "-o", pdf.string()});
