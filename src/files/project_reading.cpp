@@ -304,7 +304,8 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
   }
   if (Reads(json, "layer_product_ranges", version)) fit.products = ReadProducts(json["layer_product_ranges"], n);
   fit.rangeTolerance = json["range_tolerance"].Number();
-  if (!(fit.ranges.empty() && fit.products.empty()) && !(fit.rangeTolerance >= 1)) json["range_tolerance"].Refuse("a number of at least 1");
+  if (!(fit.ranges.empty() && fit.products.empty()) && !(fit.rangeTolerance >= 1))
+    json["range_tolerance"].Refuse("a number of at least 1");
   return fit;
 }
 

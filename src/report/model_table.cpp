@@ -117,7 +117,9 @@ std::vector<std::string> ModelTableNotes(const ReportSubject& subject) {
     notes.push_back("range: the values whose refit keeps the RMS within " +
                     FormatSignificant(100 * (subject.rangeTolerance - 1)) +
                     " % of the best; < or >: the range goes on beyond" +
-                    (subject.products.empty() ? "" : "; S and T ranges hold S or T while the layer's resistivity and thickness move"));
+                    (subject.products.empty()
+                         ? ""
+                         : "; S and T ranges hold S or T while the layer's resistivity and thickness move"));
   return notes;
 }
 

@@ -116,9 +116,9 @@ TEST_F(DrawingCommands, ReportOfDataWithErrorsShowsChiSquaredTheStartsAndTheSAnd
       << text;
   ASSERT_FALSE(found["layer_product_ranges"].empty());
   for (const nlohmann::json& range : found["layer_product_ranges"]) {
-    const std::string shown = (range["low_open"].get<bool>() ? "<" : "") +
-                              FormatReadable(range["low"].get<double>(), 4) + " – " +
-                              FormatReadable(range["high"].get<double>(), 4) + (range["high_open"].get<bool>() ? ">" : "");
+    const std::string shown =
+        (range["low_open"].get<bool>() ? "<" : "") + FormatReadable(range["low"].get<double>(), 4) + " – " +
+        FormatReadable(range["high"].get<double>(), 4) + (range["high_open"].get<bool>() ? ">" : "");
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   }
 }

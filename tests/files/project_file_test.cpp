@@ -311,7 +311,11 @@ const Refusal kRefusals[] = {
      "interpretation.data_error_percent: expected a number from 0 to 100"},
     {"a fitted error below 0", [](Json& j) { j["interpretation"]["fit"]["data_error_percent"] = -1; },
      "interpretation.fit.data_error_percent: expected a number from 0 to 100"},
-    {"fitted data of other points", [](Json& j) { j["interpretation"]["fit"]["data"] = j["data"]; j["interpretation"]["fit"]["data"]["ab2"].erase(0); },
+    {"fitted data of other points",
+     [](Json& j) {
+       j["interpretation"]["fit"]["data"] = j["data"];
+       j["interpretation"]["fit"]["data"]["ab2"].erase(0);
+     },
      "interpretation.fit.data.measured: expected 3 numbers, one per point"},
 };
 
