@@ -210,9 +210,9 @@ StopReason ReadStopReason(const Value& json) {
   json.Refuse("a reason the fit stops for");
 }
 
-// What a fit from automatic starts reports of them; 0 throughout for a fit
-// from one start, and in files of version 1.
-void ReadStarts(const Value& json, FitResult& result, int version) {
+// The chi-square, the start counts and the evaluations, which files of
+// version 1 lack: no chi-square then, and 0 starts as for a fit from one.
+void ReadSearchFigures(const Value& json, FitResult& result, int version) {
   if (Reads(json, "chi_squared", version)) {
     result.chiSquared = json["chi_squared"].OptionalNumber();
     if (result.chiSquared && *result.chiSquared < 0) json["chi_squared"].Refuse("null or a number of at least 0");
@@ -238,7 +238,7 @@ FitResult ReadResult(const Value& json, int pointCount, int version) {
   result.iterations = json["iterations"].Integer(0, 1 << 30);
   result.stopReason = ReadStopReason(json["stop_reason"]);
   result.freeParameters = json["free_parameters"].Integer(0, 2 * kMaxLayers - 1);
-  ReadStarts(json, result, version);
+  ReadSearchFigures(json, result, version);
   return result;
 }
 

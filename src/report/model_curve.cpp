@@ -89,8 +89,7 @@ std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingD
 }
 
 std::optional<double> ModelChiSquared(const TLayerModel& model, const TSoundingData& data) {
-  const std::optional<std::vector<double>> sigma = LogErrors(data);
-  if (!sigma || data.Count() == 0) return std::nullopt;
+  if (!LogErrors(data) || data.Count() == 0) return std::nullopt;
   std::vector<double> calculated;
   for (int point = 1; point <= data.Count(); ++point) {
     const std::optional<double> value = CalculatedAt(model, data, point);
