@@ -247,7 +247,8 @@ TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndM
   PressAndWait(Page().SuggestLayersButton);
   ASSERT_TRUE(Page().Result().has_value());
   const int suggested = Page().Result()->model.LayerCount();
-  EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers").arg(suggested));
+  // The example carries no errors: BIC chose the count.
+  EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers\nby BIC, no data error").arg(suggested));
   EXPECT_EQ(Page().ScanPlot->PointCount(1) - 1, 5);  // six counts, 2 ... 7
   ASSERT_EQ(Page().ScanPlot->PointCount(2) - 1, 1);
   EXPECT_EQ(std::lround(static_cast<double>(Page().ScanPlot->LayerPoints(2)[1].X)), suggested);
