@@ -78,6 +78,8 @@ QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleNa
 lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::uint32_t colour, int left, int top,
                        int width) {
   auto* label = Place(new lcl::TLabel(page), name, text, left, top, width, 18);
+  // In the tables' font: three fit under the profile.
+  label->setFont(TableFont());
   label->SetCaption(text);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, lcl::ToQColor(colour));
@@ -166,9 +168,9 @@ void InterpretationPage::CreateControls() {
   ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 188));
   ProfilePlot->setObjectName("ProfilePlot");
   ProfilePlot->setAccessibleName("Model profile");
-  StartLegend = NewLegend(page, "StartLegend", "blue : start", kStartProfileColor, 366, 194, 58);
-  FittedLegend = NewLegend(page, "FittedLegend", "green : fitted", kFittedProfileColor, 424, 194, 62);
-  SmoothLegend = NewLegend(page, "SmoothLegend", "orange : smooth", kSmoothProfileColor, 486, 194, 70);
+  StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 194, 54);
+  FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 194, 60);
+  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 194, 76);
 
   ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 188));
   ScanPlot->setObjectName("ScanPlot");
@@ -178,25 +180,26 @@ void InterpretationPage::CreateControls() {
   SuggestionLabel->setFont(TableFont());
 
   // Tabs along the left edge cost the tables a narrow strip of width and
-  // none of their height, which the layers' rows need.
+  // none of their height, which the layers' rows need. The S and T ranges
+  // stand last: the model table scrolls to them.
   ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
   ResultsTabs->setFont(TableFont());
   ResultsTable = NewTable(ResultsTabs, "ResultsTable", "Fitted model", 0, 0, 716, 134,
-                          {{"layer", 28},
-                           {"resis., ohm.m", 66},
-                           {"factor", 36},
-                           {"resis. range", 80},
-                           {"thknss.,m", 52},
-                           {"factor", 36},
-                           {"thknss. range", 80},
-                           {"depth, m", 46},
-                           {"factor", 36},
-                           {"S, siemens", 50},
-                           {"S range", 78},
-                           {"T, ohm.m²", 50},
-                           {"T range", 78}},
+                          {{"layer", 34},
+                           {"resis., ohm.m", 78},
+                           {"factor", 44},
+                           {"resis. range", 96},
+                           {"thknss.,m", 64},
+                           {"factor", 44},
+                           {"thknss. range", 96},
+                           {"depth, m", 62},
+                           {"factor", 46},
+                           {"S, siemens", 68},
+                           {"S range", 96},
+                           {"T, ohm.m²", 70},
+                           {"T range", 96}},
                           16);
   ResultsTabs->addTab(ResultsTable, "model");
   DataTable = NewTable(ResultsTabs, "DataTable", "Data and fit, point by point", 0, 0, 716, 134, {}, 16);

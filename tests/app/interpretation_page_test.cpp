@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -693,6 +694,21 @@ TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     ASSERT_NE(accessible, nullptr);
     EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+  }
+}
+
+TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) {
+  TForm1 form;
+  const InterpretationPage& page = *form.Interpretation;
+  for (const QLabel* legend : {page.StartLegend, page.FittedLegend, page.SmoothLegend}) {
+    SCOPED_TRACE(legend->text().toStdString());
+    EXPECT_LE(legend->fontMetrics().horizontalAdvance(legend->text()), legend->width());
+  }
+  const QFontMetrics header = page.ResultsTable->horizontalHeader()->fontMetrics();
+  for (int column = 0; column < page.ResultsTable->columnCount(); ++column) {
+    const QString text = page.ResultsTable->horizontalHeaderItem(column)->text();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_LE(header.horizontalAdvance(text) + 4, page.ResultsTable->columnWidth(column));
   }
 }
 
