@@ -1,62 +1,91 @@
 #include "app/fit_job.h"
 
-#include <QMetaObject>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <utility>
 
 namespace kestrava {
 
-FitJob::FitJob() : receiver_(std::make_unique<QObject>()) {}
+namespace {
+
+// What the work left for the GUI thread: kept apart from the future, whose
+// results a cancel discards, since onError and onEnd must run all the same.
+struct Outcome {
+  FitJob::Finish finish;
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+FitJob::FitJob() : pool_(std::make_unique<QThreadPool>()), receiver_(std::make_unique<QObject>()) {
+  pool_->setMaxThreadCount(1);
+}
 
 FitJob::~FitJob() { StopAndWait(); }
 
 bool FitJob::Start(Work work, Progress progress, std::function<void(std::exception_ptr)> onError,
-                    std::function<void()> onEnd) {
+                   std::function<void()> onEnd) {
   if (running_) return false;
-  if (worker_.joinable()) worker_.join();  // ended, its result delivered
   running_ = true;
-  QObject* receiver = receiver_.get();
-  worker_ = std::jthread([this, receiver, work = std::move(work), progress = std::move(progress),
-                          onError = std::move(onError), onEnd = std::move(onEnd)](std::stop_token stop) {
-    JobControl control;
-    control.stop = stop;
-    control.progress = [receiver, progress](int done, int total) {
-      QMetaObject::invokeMethod(receiver, [progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
-    };
-    Finish finish;
-    std::exception_ptr error;
-    try {
-      finish = work(control);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        receiver,
-        [this, finish = std::move(finish), error, onError, onEnd] {
-          running_ = false;
-          if (error) {
-            onError(error);
-          } else if (finish) {
-            finish();
-          }
-          onEnd();
-        },
-        Qt::QueuedConnection);
-  });
+  stop_ = std::stop_source();
+  auto outcome = std::make_shared<Outcome>();
+  auto* watcher = new QFutureWatcher<void>(receiver_.get());
+  // The range comes before the values it belongs to: both are delivered in
+  // the order they were reported.
+  auto total = std::make_shared<int>(0);
+  QObject::connect(watcher, &QFutureWatcherBase::progressRangeChanged, watcher,
+                   [total](int, int maximum) { *total = maximum; });
+  QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, watcher,
+                   [total, progress = std::move(progress)](int done) { progress(done, *total); });
+  QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                   [this, watcher, outcome, onError = std::move(onError), onEnd = std::move(onEnd)] {
+                     running_ = false;
+                     watcher->deleteLater();
+                     if (outcome->error) {
+                       onError(outcome->error);
+                     } else if (outcome->finish) {
+                       outcome->finish();
+                     }
+                     onEnd();
+                   });
+  future_ = QtConcurrent::run(
+      pool_.get(), [stop = stop_, outcome, work = std::move(work)](QPromise<void>& promise) mutable {
+        JobControl control;
+        control.stop = stop.get_token();
+        int reportedTotal = -1;
+        control.progress = [&promise, &stop, &reportedTotal](int done, int total) {
+          // A cancel of the future reaches the work as a stop request.
+          if (promise.isCanceled()) stop.request_stop();
+          if (total != reportedTotal) promise.setProgressRange(0, total);
+          reportedTotal = total;
+          promise.setProgressValue(done);
+        };
+        try {
+          outcome->finish = work(control);
+        } catch (...) {
+          outcome->error = std::current_exception();
+        }
+      });
+  watcher->setFuture(future_);
   return true;
 }
 
 void FitJob::RequestStop() {
-  if (running_) worker_.request_stop();
+  if (!running_) return;
+  stop_.request_stop();
+  future_.cancel();
 }
 
 void FitJob::StopAndWait() {
-  if (worker_.joinable()) {
-    worker_.request_stop();
-    worker_.join();
-  }
+  stop_.request_stop();
+  future_.cancel();
+  // The pool's one thread runs nothing but this job: waiting for it never
+  // runs the work on this thread, as a wait on the future might.
+  pool_->waitForDone();
   // The finished job's delivery may still be queued: it belongs to work that
-  // was abandoned, so it goes with its receiver.
+  // was abandoned, so it goes with its watcher.
   receiver_ = std::make_unique<QObject>();
   running_ = false;
 }

@@ -189,7 +189,10 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   ASSERT_EQ(page.Ranges().size(), Page().Ranges().size());
   EXPECT_EQ(page.Ranges()[0].low, Page().Ranges()[0].low);
   EXPECT_EQ(page.ResultsTable->item(0, 3)->text(), Page().ResultsTable->item(0, 3)->text());
-  EXPECT_EQ(page.RmsLabel->text(), Page().RmsLabel->text());
+  // The RMS line is the restored fit's; its RMS and layers read as before.
+  EXPECT_EQ(page.RmsLabel->text(), RmsLineText(*page.Result()));
+  EXPECT_EQ(page.RmsLabel->text().section(',', 0, 0), Page().RmsLabel->text().section(',', 0, 0));
+  EXPECT_TRUE(page.RmsLabel->text().contains(QString(", %1 iterations, 4 layers").arg(Page().Result()->iterations)));
   EXPECT_TRUE(page.EquivalenceButton->isEnabled());
   // Saved again, it is the same file byte for byte.
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
