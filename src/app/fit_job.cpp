@@ -32,13 +32,13 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
   stop_ = std::stop_source();
   auto outcome = std::make_shared<Outcome>();
   auto* watcher = new QFutureWatcher<void>(receiver_.get());
-  // The range comes before the values it belongs to: both are delivered in
-  // the order they were reported.
-  auto total = std::make_shared<int>(0);
-  QObject::connect(watcher, &QFutureWatcherBase::progressRangeChanged, watcher,
-                   [total](int, int maximum) { *total = maximum; });
+  // The total never changes during a job: the future's range at delivery
+  // is the one of the value delivered. The watcher opens with the value 0
+  // of no job yet: the page already shows busy until the first step.
   QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, watcher,
-                   [total, progress = std::move(progress)](int done) { progress(done, *total); });
+                   [watcher, progress = std::move(progress)](int done) {
+                     if (done > 0) progress(done, watcher->progressMaximum());
+                   });
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
                    [this, watcher, outcome, onError = std::move(onError), onEnd = std::move(onEnd)] {
                      running_ = false;
