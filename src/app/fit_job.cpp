@@ -4,24 +4,55 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <mutex>
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
 
 namespace kestrava {
 
 namespace {
 
+// Qt is not built with the thread checker: what it allocates on the worker
+// to post to the GUI thread (progress, the end) it hands over under a lock
+// the checker cannot see. The worker's calls that post go unchecked.
+struct QtPostingCall {
+#if defined(__SANITIZE_THREAD__)
+  QtPostingCall() { __tsan_ignore_thread_begin(); }
+  ~QtPostingCall() { __tsan_ignore_thread_end(); }
+  QtPostingCall(const QtPostingCall&) = delete;
+  QtPostingCall& operator=(const QtPostingCall&) = delete;
+#endif
+};
+
 // What the work left for the GUI thread: kept apart from the future, whose
 // results a cancel discards, since onError and onEnd must run all the same.
-struct Outcome {
-  FitJob::Finish finish;
-  std::exception_ptr error;
+// Under its own lock, so the hand-over does not rest on Qt's event queue
+// alone (which a thread checker cannot see into).
+class Outcome {
+ public:
+  void Set(FitJob::Finish finish, std::exception_ptr error) {
+    std::lock_guard lock(mutex_);
+    finish_ = std::move(finish);
+    error_ = std::move(error);
+  }
+  std::pair<FitJob::Finish, std::exception_ptr> Take() {
+    std::lock_guard lock(mutex_);
+    return {std::move(finish_), std::move(error_)};
+  }
+
+ private:
+  std::mutex mutex_;
+  FitJob::Finish finish_;
+  std::exception_ptr error_;
 };
 
 }  // namespace
 
-FitJob::FitJob() : pool_(std::make_unique<QThreadPool>()), receiver_(std::make_unique<QObject>()) {
-  pool_->setMaxThreadCount(1);
-}
+FitJob::FitJob() : receiver_(std::make_unique<QObject>()) {}
 
 FitJob::~FitJob() { StopAndWait(); }
 
@@ -29,6 +60,11 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
                    std::function<void()> onEnd) {
   if (running_) return false;
   running_ = true;
+  // A pool of one thread for each job: the previous job's thread, done, ends
+  // with its pool here, and nothing of one job reaches the next.
+  pool_.reset();
+  pool_ = std::make_unique<QThreadPool>();
+  pool_->setMaxThreadCount(1);
   stop_ = std::stop_source();
   auto outcome = std::make_shared<Outcome>();
   auto* watcher = new QFutureWatcher<void>(receiver_.get());
@@ -43,10 +79,11 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
                    [this, watcher, outcome, onError = std::move(onError), onEnd = std::move(onEnd)] {
                      running_ = false;
                      watcher->deleteLater();
-                     if (outcome->error) {
-                       onError(outcome->error);
-                     } else if (outcome->finish) {
-                       outcome->finish();
+                     auto [finish, error] = outcome->Take();
+                     if (error) {
+                       onError(error);
+                     } else if (finish) {
+                       finish();
                      }
                      onEnd();
                    });
@@ -58,15 +95,18 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
         control.progress = [&promise, &stop, &reportedTotal](int done, int total) {
           // A cancel of the future reaches the work as a stop request.
           if (promise.isCanceled()) stop.request_stop();
+          [[maybe_unused]] const QtPostingCall posting;
           if (total != reportedTotal) promise.setProgressRange(0, total);
           reportedTotal = total;
           promise.setProgressValue(done);
         };
         try {
-          outcome->finish = work(control);
+          outcome->Set(work(control), nullptr);
         } catch (...) {
-          outcome->error = std::current_exception();
+          outcome->Set(nullptr, std::current_exception());
         }
+        [[maybe_unused]] const QtPostingCall posting;
+        promise.finish();
       });
   watcher->setFuture(future_);
   return true;
@@ -81,9 +121,9 @@ void FitJob::RequestStop() {
 void FitJob::StopAndWait() {
   stop_.request_stop();
   future_.cancel();
-  // The pool's one thread runs nothing but this job: waiting for it never
-  // runs the work on this thread, as a wait on the future might.
-  pool_->waitForDone();
+  // A job the pool has not begun yet is taken and ended here, cancelled
+  // before its work starts; a running one is waited for.
+  future_.waitForFinished();
   // The finished job's delivery may still be queued: it belongs to work that
   // was abandoned, so it goes with its watcher.
   receiver_ = std::make_unique<QObject>();

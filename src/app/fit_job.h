@@ -7,7 +7,8 @@
 //
 // The work runs through QtConcurrent on a pool of its own with one thread,
 // so it never waits behind other work of the global pool; a watcher brings
-// its progress and its end to the GUI thread.
+// its progress and its end to the GUI thread. A cancel of the future and
+// RequestStop both reach the work as JobControl's stop request.
 
 #include "inversion/job_control.h"
 
@@ -51,7 +52,7 @@ class FitJob {
   void StopAndWait();
 
  private:
-  std::unique_ptr<QThreadPool> pool_;
+  std::unique_ptr<QThreadPool> pool_;  // the running or last job's
   // The parent of the running job's watcher. Replaced after every wait, so
   // what an abandoned job would still deliver goes with the old one.
   std::unique_ptr<QObject> receiver_;
