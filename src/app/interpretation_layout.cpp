@@ -180,26 +180,24 @@ void InterpretationPage::CreateControls() {
   SuggestionLabel->setFont(TableFont());
 
   // Tabs along the left edge cost the tables a narrow strip of width and
-  // none of their height, which the layers' rows need. The S and T ranges
-  // stand last: the model table scrolls to them.
+  // none of their height, which the layers' rows need. After Equivalence
+  // the S and T columns give their ranges, wide enough for them.
   ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
   ResultsTabs->setFont(TableFont());
   ResultsTable = NewTable(ResultsTabs, "ResultsTable", "Fitted model", 0, 0, 716, 134,
-                          {{"layer", 34},
-                           {"resis., ohm.m", 78},
-                           {"factor", 44},
-                           {"resis. range", 96},
-                           {"thknss.,m", 64},
-                           {"factor", 44},
-                           {"thknss. range", 96},
-                           {"depth, m", 62},
-                           {"factor", 46},
-                           {"S, siemens", 68},
-                           {"S range", 96},
-                           {"T, ohm.m²", 70},
-                           {"T range", 96}},
+                          {{"layer", 30},
+                           {"resis., ohm.m", 72},
+                           {"factor", 40},
+                           {"resis. range", 90},
+                           {"thknss.,m", 58},
+                           {"factor", 40},
+                           {"thknss. range", 90},
+                           {"depth, m", 56},
+                           {"factor", 40},
+                           {"S, siemens", 96},
+                           {"T, ohm.m²", 96}},
                           16);
   ResultsTabs->addTab(ResultsTable, "model");
   DataTable = NewTable(ResultsTabs, "DataTable", "Data and fit, point by point", 0, 0, 716, 134, {}, 16);
@@ -214,8 +212,10 @@ void InterpretationPage::CreateControls() {
     QTableWidgetItem* header = ResultsTable->horizontalHeaderItem(column);
     const QString text = header->text();
     if (text == "factor") header->setToolTip(QString::fromUtf8(kFactorTip));
-    if (text.startsWith("S")) header->setToolTip(QString::fromUtf8("S = h / ρ: the layer's conductance"));
-    if (text.startsWith("T")) header->setToolTip(QString::fromUtf8("T = h · ρ: the layer's transverse resistance"));
+    if (text.startsWith("S"))
+      header->setToolTip(QString::fromUtf8("S = h / ρ: the layer's conductance; after Equivalence its range"));
+    if (text.startsWith("T"))
+      header->setToolTip(QString::fromUtf8("T = h · ρ: the layer's transverse resistance; after Equivalence its range"));
     if (text.endsWith("range")) header->setToolTip(QString::fromUtf8(kRangeTip));
   }
 }

@@ -17,6 +17,9 @@ namespace {
 
 enum ParameterColumn { kLayerColumn, kRhoColumn, kRhoFixedColumn, kThicknessColumn, kThicknessFixedColumn };
 
+// The results table's columns of S and T, last.
+constexpr int kConductanceColumn = 9;
+
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
@@ -428,12 +431,19 @@ void InterpretationPage::FillResultsTable() {
       cells << QString::fromUtf8("half-space") << QString() << QString();
     }
     cells << Number(l.depth) << DepthFactorText(*result_, i);
-    cells << (l.conductance ? Number(*l.conductance) : QString()) << productRangeOf(LayerProduct::Conductance, layer)
-          << (l.transverseResistance ? Number(*l.transverseResistance) : QString())
-          << productRangeOf(LayerProduct::TransverseResistance, layer);
+    // S and T: the value, or once Equivalence found it, the range around it.
+    const std::pair<std::optional<double>, LayerProduct> products[] = {
+        {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};
+    QStringList productTips;
+    for (const auto& [value, product] : products) {
+      const QString range = productRangeOf(product, layer);
+      cells << (range.isEmpty() ? (value ? Number(*value) : QString()) : range);
+      productTips << (range.isEmpty() || !value ? QString() : "best " + Number(*value) + ", range " + range);
+    }
     for (int column = 0; column < cells.size(); ++column) {
       QTableWidgetItem* item = ReadOnlyItem(cells[column]);
       if (cells[column].endsWith(kAtBoundMark)) item->setToolTip(kAtBoundTip);
+      if (column >= kConductanceColumn) item->setToolTip(productTips[column - kConductanceColumn]);
       ResultsTable->setItem(row, column, item);
     }
   }

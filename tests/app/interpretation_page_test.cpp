@@ -485,21 +485,25 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
   OpenPage();
   PressAndWait(Page().SuggestLayersButton);
   ASSERT_TRUE(Page().Result().has_value());
-  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(10)->text(), "S range");
-  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(12)->text(), "T range");
-  EXPECT_TRUE(Page().ResultsTable->item(0, 10)->text().isEmpty());
+  // Before Equivalence the S and T columns give the values.
+  const FittedLayer& top = Page().Result()->layers[0];
+  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(9)->text(), "S, siemens");
+  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(10)->text(), QString::fromUtf8("T, ohm.m²"));
+  EXPECT_EQ(Page().ResultsTable->item(0, 9)->text().toStdString(), FormatReadable(*top.conductance, 4));
   PressAndWait(Page().EquivalenceButton);
   const std::vector<LayerProductRange> products = Page().Products();
   const int layers = Page().Result()->model.LayerCount();
   ASSERT_EQ(products.size(), 2u * static_cast<std::size_t>(layers - 1));  // every layer above the half-space
   for (const LayerProductRange& range : products) {
     SCOPED_TRACE(range.layer);
-    const int column = range.product == LayerProduct::Conductance ? 10 : 12;
-    EXPECT_EQ(Page().ResultsTable->item(range.layer - 1, column)->text(), RangeCell(range));
+    const int column = range.product == LayerProduct::Conductance ? 9 : 10;
+    const QTableWidgetItem* cell = Page().ResultsTable->item(range.layer - 1, column);
+    EXPECT_EQ(cell->text(), RangeCell(range));
+    EXPECT_TRUE(cell->toolTip().startsWith("best ")) << cell->toolTip().toStdString();
     EXPECT_LE(range.low, range.best);
     EXPECT_GE(range.high, range.best);
   }
-  EXPECT_TRUE(Page().ResultsTable->item(layers - 1, 10)->text().isEmpty());  // the half-space has none
+  EXPECT_TRUE(Page().ResultsTable->item(layers - 1, 9)->text().isEmpty());  // the half-space has none
   const std::optional<SavedFit> shown = Page().ShownFit();
   ASSERT_TRUE(shown.has_value());
   ASSERT_EQ(shown->products.size(), products.size());
@@ -525,8 +529,8 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
     EXPECT_EQ(restored->products[i].highOpen, products[i].highOpen);
   }
   EXPECT_EQ(restored->rangeTolerance, shown->rangeTolerance);
+  EXPECT_EQ(page.ResultsTable->item(0, 9)->text(), Page().ResultsTable->item(0, 9)->text());
   EXPECT_EQ(page.ResultsTable->item(0, 10)->text(), Page().ResultsTable->item(0, 10)->text());
-  EXPECT_EQ(page.ResultsTable->item(0, 12)->text(), Page().ResultsTable->item(0, 12)->text());
 }
 
 TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALoadClearsIt) {

@@ -104,7 +104,7 @@ int PrintInterpretationChecks(TForm1& form, bool suggested) {
   return 0;
 }
 
-// The first result row's S range cell after Equivalence: dark text on white.
+// The first result row's S cell, its range after Equivalence: dark text on white.
 int PrintEquivalenceChecks(TForm1& form) {
   form.PageControl1->setCurrentWidget(form.TabSheet3);
   QCoreApplication::processEvents();
@@ -112,11 +112,11 @@ int PrintEquivalenceChecks(TForm1& form) {
   PressAndWait(form, page.SuggestLayersButton);
   PressAndWait(form, page.EquivalenceButton);
   QTableWidget& results = *page.ResultsTable;
-  if (page.Products().empty() || results.item(0, 10) == nullptr) {
+  if (page.Products().empty() || results.item(0, 9) == nullptr) {
     std::fprintf(stderr, "the page shows no S range\n");
     return 1;
   }
-  const QRect cell = results.visualItemRect(results.item(0, 10));
+  const QRect cell = results.visualItemRect(results.item(0, 9));
   const QRect area = QRect(results.viewport()->mapTo(&form, cell.topLeft()), cell.size()).adjusted(2, 2, -2, -2);
   PrintCheck("S range text", area, "FFFFFF", "<=0.97");
   return 0;
