@@ -163,7 +163,9 @@ void InterpretationPage::CreateControls() {
   // In the tables' font, so that its two lines fit above the results table.
   RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 196, 356, 28);
   RmsLabel->setFont(TableFont());
-  RmsLabel->setToolTip(QString::fromUtf8("RMS % = 100·√(mean(((calc − meas)/meas)²)); χ² where the data carry errors"));
+  RmsLabel->setToolTip(QString::fromUtf8(
+      "RMS % = 100·√(mean(((calc − meas)/meas)²)); χ² where the data carry errors; after Auto fit or Suggest "
+      "layers, n of m starts: how many of the search's starts reached this model"));
 
   ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 188));
   ProfilePlot->setObjectName("ProfilePlot");

@@ -128,9 +128,9 @@ QString RmsLineText(const FitResult& result) {
                .arg(result.iterations)
                .arg(result.iterations == 1 ? "iteration" : "iterations")
                .arg(result.model.LayerCount());
-  // An automatic search: how many of its starts ended at this model.
+  // An automatic search: how many of its starts reached this model.
   if (result.startsTried > 0)
-    first += QString(", best of %1 starts, reached by %2").arg(result.startsTried).arg(result.startsReachingBest);
+    first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
   if (result.startsTried > 1 && result.startsReachingBest == 1)

@@ -33,10 +33,10 @@ namespace kestrava {
 inline constexpr const char* kDataChangedMessage = " The data changed while the fit ran: its result is not shown";
 
 // The RMS line of a fit: its RMS % (and chi^2 where the data carry errors),
-// iterations and layers, and on a second line why it stopped and, after an
-// automatic search, how many starts reached the best; at the iteration limit
-// a warning that it may not have converged, and one when a single start
-// found the best.
+// iterations, layers and, after an automatic search, how many of its starts
+// reached the model; on a second line why it stopped, or at the iteration
+// limit a warning that it may not have converged, or a warning when a single
+// start found the model.
 QString RmsLineText(const FitResult& result);
 // Whether the RMS line warns.
 bool RmsLineWarns(const FitResult& result);

@@ -405,9 +405,9 @@ TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBe
     result.startsTried = c.tried;
     result.startsReachingBest = c.reaching;
     EXPECT_EQ(RmsLineText(result),
-              QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers, best of %1 starts, reached by %2")
-                      .arg(c.tried)
-                      .arg(c.reaching) +
+              QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers, %1 of %2 starts")
+                      .arg(c.reaching)
+                      .arg(c.tried) +
                   c.second);
     EXPECT_EQ(RmsLineWarns(result), c.warns);
   }
@@ -465,9 +465,9 @@ TEST_F(InterpretationTab, AutomaticFitsSayTheirStartCountsAndAFitFromTheTableDoe
   PressAndWait(Page().AutoFitButton);
   ASSERT_TRUE(Page().Result().has_value());
   ASSERT_GT(Page().Result()->startsTried, 1);
-  EXPECT_TRUE(Page().RmsLabel->text().contains(QString("best of %1 starts, reached by %2")
-                                                   .arg(Page().Result()->startsTried)
-                                                   .arg(Page().Result()->startsReachingBest)))
+  EXPECT_TRUE(Page().RmsLabel->text().contains(QString(", %1 of %2 starts")
+                                                   .arg(Page().Result()->startsReachingBest)
+                                                   .arg(Page().Result()->startsTried)))
       << Page().RmsLabel->text().toStdString();
   PressAndWait(Page().FitButton);
   ASSERT_TRUE(Page().Result().has_value());
@@ -713,6 +713,43 @@ TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) 
     const QString text = page.ResultsTable->horizontalHeaderItem(column)->text();
     SCOPED_TRACE(text.toStdString());
     EXPECT_LE(header.horizontalAdvance(text) + 4, page.ResultsTable->columnWidth(column));
+  }
+}
+
+TEST(InterpretationPageControls, TheLongestRmsAndSuggestionLinesKeepToTheirTwoLines) {
+  TForm1 form;
+  const QLabel& suggestion = *form.Interpretation->SuggestionLabel;
+  LayerScan scan;
+  scan.suggestedLayerCount = 7;
+  for (LayerCountCriterion criterion : {LayerCountCriterion::ChiSquared, LayerCountCriterion::Bic})
+    for (bool errors : {true, false}) {
+      scan.criterion = criterion;
+      const QString text = SuggestionText(scan, errors);
+      SCOPED_TRACE(text.toStdString());
+      const QRect box =
+          suggestion.fontMetrics().boundingRect(QRect(0, 0, suggestion.width(), 1000), Qt::TextWordWrap, text);
+      EXPECT_LE(box.height(), suggestion.height());
+      EXPECT_LE(box.width(), suggestion.width());
+    }
+  const QLabel& rms = *form.Interpretation->RmsLabel;
+  FitResult result;
+  result.model = TLayerModel(7);
+  result.rmsPercent = 12.3456;
+  result.chiSquared = 0.0012345;
+  result.iterations = 150;
+  result.startsTried = 99;
+  result.startsReachingBest = 1;
+  for (StopReason reason : {StopReason::ParameterChange, StopReason::MisfitChange, StopReason::NoImprovement,
+                            StopReason::IterationLimit}) {
+    result.stopReason = reason;
+    for (int reaching : {1, 98}) {
+      result.startsReachingBest = reaching;
+      const QString text = RmsLineText(result);
+      SCOPED_TRACE(text.toStdString());
+      const QRect box = rms.fontMetrics().boundingRect(QRect(0, 0, rms.width(), 1000), Qt::TextWordWrap, text);
+      EXPECT_LE(box.height(), rms.height());
+      EXPECT_LE(box.width(), rms.width());
+    }
   }
 }
 
