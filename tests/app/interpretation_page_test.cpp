@@ -753,6 +753,24 @@ TEST(InterpretationPageControls, TheLongestRmsAndSuggestionLinesKeepToTheirTwoLi
   }
 }
 
+TEST(InterpretationPageControls, TabTakesTheCommandsInTheirColumnsOrder) {
+  TForm1 form;
+  form.show();
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  const InterpretationPage& page = *form.Interpretation;
+  std::vector<QWidget*> order;
+  for (QWidget* w = page.FromLayerTableButton; order.size() < 10; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && page.Page->isAncestorOf(w)) order.push_back(w);
+  const std::vector<QWidget*> expected = {page.FromLayerTableButton, page.DataErrorBox,     page.FitButton,
+                                          page.AutoFitButton,        page.SuggestLayersButton, page.SmoothButton,
+                                          page.EquivalenceButton,    page.ToleranceBox,     page.ApplyButton,
+                                          page.CancelButton};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(order[i] == expected[i] || expected[i]->isAncestorOf(order[i])) << order[i]->objectName().toStdString();
+  }
+}
+
 TEST(InterpretationPageControls, StayInsideThePageWithoutOverlapping) {
   TForm1 form;
   const QList<QWidget*> controls = form.TabSheet3->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
