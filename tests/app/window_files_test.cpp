@@ -199,6 +199,27 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
 }
 
+TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Page().DataErrorBox->setValue(3.5);
+  AutoFit();
+  Press(Page().EquivalenceButton);
+  WaitForJob(Page());
+  ASSERT_FALSE(Page().Products().empty());
+  const Project project = form.CurrentProject();
+  EXPECT_EQ(project.dataErrorPercent, 3.5);
+  ASSERT_TRUE(project.fit.has_value());
+  ASSERT_EQ(project.fit->products.size(), Page().Products().size());
+  EXPECT_EQ(project.fit->products[0].high, Page().Products()[0].high);
+  // The fit was weighted by the page's error; the data set itself was not.
+  EXPECT_TRUE(project.fit->request.data.HasErrors());
+  EXPECT_EQ(project.fit->request.data.ErrorPercent(1), 3.5);
+  EXPECT_FALSE(project.data.HasErrors());
+  const ReportSubject subject = form.CurrentReportSubject();
+  ASSERT_EQ(subject.products.size(), Page().Products().size());
+  EXPECT_EQ(subject.products[0].low, Page().Products()[0].low);
+}
+
 TEST_F(WindowFiles, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAsItWas) {
   const QString path = Path("old.kestrava");
   ASSERT_TRUE(form.SaveProject(path));
