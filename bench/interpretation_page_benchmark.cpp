@@ -1,4 +1,4 @@
-// Auto fit and Suggest layers on the built-in example through the real
+// Auto fit, Suggest layers and Smooth on the built-in example through the real
 // window: the button pressed, the work on its worker thread, and the page's
 // displays updated once it ends, all inside the timed region; and the same
 // work called directly, so the cost of the window and the thread shows as a
@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "agreed_window.h"
 #include "benchmark_application.h"
 
@@ -39,7 +40,7 @@ void PressInTheWindow(benchmark::State& state, QPushButton* InterpretationPage::
   form.PageControl1->setCurrentWidget(form.TabSheet3);
   QCoreApplication::processEvents();
   for (auto _ : state) PressAndWait(form, form.Interpretation.get()->*button);
-  if (!form.Interpretation->Result()) state.SkipWithError("no result");
+  if (!form.Interpretation->Result() && !form.Interpretation->Smooth()) state.SkipWithError("no result");
 }
 
 void BM_AutoFitThroughTheWindow(benchmark::State& state) {
@@ -48,6 +49,10 @@ void BM_AutoFitThroughTheWindow(benchmark::State& state) {
 
 void BM_SuggestLayersThroughTheWindow(benchmark::State& state) {
   PressInTheWindow(state, &InterpretationPage::SuggestLayersButton);
+}
+
+void BM_SmoothThroughTheWindow(benchmark::State& state) {
+  PressInTheWindow(state, &InterpretationPage::SmoothButton);
 }
 
 FitRequest ExampleRequest() {
@@ -67,6 +72,11 @@ void BM_SuggestLayersAlone(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ScanLayerCounts(data).suggestedLayerCount);
 }
 
+void BM_SmoothAlone(benchmark::State& state) {
+  const TSoundingData data = ExampleRequest().data;
+  for (auto _ : state) benchmark::DoNotOptimize(FitSmoothModel(data).rmsPercent);
+}
+
 }  // namespace
 
 // Through the window the times are wall-clock (the work runs on a worker
@@ -76,6 +86,8 @@ BENCHMARK(BM_AutoFitThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_AutoFitAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuggestLayersThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SuggestLayersAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmoothAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   kestrava::bench::BenchmarkApplication app(argc, argv);

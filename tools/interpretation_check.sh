@@ -1,7 +1,8 @@
 # Sourced by window_check.sh once Calculate has been checked, with the first
 # page shown: turns to "Tabulated values", then to "Interpretation", presses
-# Auto fit and Suggest layers and checks the profile lines, the result texts
-# and the suggested bar on screenshots; ends back on the first page.
+# Auto fit, Suggest layers, Equivalence and Smooth and checks the profile
+# lines, the result texts, the suggested bar and the S ranges on
+# screenshots; ends back on the first page.
 #
 # Uses window_check.sh's $probe, $screenshot, $out, $X, $Y and ExpectScreen.
 # With KESTRAVA_SCREENSHOTS set to a directory, the window's picture of each
@@ -40,6 +41,14 @@ ClickControl AutoFitButton
 ExpectScreen after-auto-fit 60 "${suggested_checks[@]:0:3}"
 ClickControl SuggestLayersButton
 ExpectScreen after-suggest-layers 120 "${suggested_checks[@]}"
+# Equivalence gives the S and T ranges; Smooth draws the smooth model beside
+# the fitted one.
+mapfile -t equivalence_checks < <("$probe" plot equivalence 2>>"$out/probe.log")
+mapfile -t smooth_checks < <("$probe" plot smooth 2>>"$out/probe.log")
+ClickControl EquivalenceButton
+ExpectScreen after-equivalence 120 "${equivalence_checks[@]}"
+ClickControl SmoothButton
+ExpectScreen after-smooth 120 "${smooth_checks[@]}"
 SavePage interpretation-page
 
 ClickTab 0

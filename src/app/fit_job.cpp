@@ -1,62 +1,131 @@
 #include "app/fit_job.h"
 
-#include <QMetaObject>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <mutex>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace kestrava {
+
+namespace {
+
+// Qt is not built with the thread checker: what it allocates on the worker
+// to post to the GUI thread (progress, the end) it hands over under a lock
+// the checker cannot see. The worker's calls that post go unchecked.
+struct QtPostingCall {
+#if defined(__SANITIZE_THREAD__)
+  QtPostingCall() { __tsan_ignore_thread_begin(); }
+  ~QtPostingCall() { __tsan_ignore_thread_end(); }
+  QtPostingCall(const QtPostingCall&) = delete;
+  QtPostingCall& operator=(const QtPostingCall&) = delete;
+#endif
+};
+
+// What the work left for the GUI thread: kept apart from the future, whose
+// results a cancel discards, since onError and onEnd must run all the same.
+// Under its own lock, so the hand-over does not rest on Qt's event queue
+// alone (which a thread checker cannot see into).
+class Outcome {
+ public:
+  void Set(FitJob::Finish finish, std::exception_ptr error) {
+    std::lock_guard lock(mutex_);
+    finish_ = std::move(finish);
+    error_ = std::move(error);
+  }
+  std::pair<FitJob::Finish, std::exception_ptr> Take() {
+    std::lock_guard lock(mutex_);
+    return {std::move(finish_), std::move(error_)};
+  }
+
+ private:
+  std::mutex mutex_;
+  FitJob::Finish finish_;
+  std::exception_ptr error_;
+};
+
+}  // namespace
 
 FitJob::FitJob() : receiver_(std::make_unique<QObject>()) {}
 
 FitJob::~FitJob() { StopAndWait(); }
 
 bool FitJob::Start(Work work, Progress progress, std::function<void(std::exception_ptr)> onError,
-                    std::function<void()> onEnd) {
+                   std::function<void()> onEnd) {
   if (running_) return false;
-  if (worker_.joinable()) worker_.join();  // ended, its result delivered
   running_ = true;
-  QObject* receiver = receiver_.get();
-  worker_ = std::jthread([this, receiver, work = std::move(work), progress = std::move(progress),
-                          onError = std::move(onError), onEnd = std::move(onEnd)](std::stop_token stop) {
-    JobControl control;
-    control.stop = stop;
-    control.progress = [receiver, progress](int done, int total) {
-      QMetaObject::invokeMethod(receiver, [progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
-    };
-    Finish finish;
-    std::exception_ptr error;
-    try {
-      finish = work(control);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        receiver,
-        [this, finish = std::move(finish), error, onError, onEnd] {
-          running_ = false;
-          if (error) {
-            onError(error);
-          } else if (finish) {
-            finish();
-          }
-          onEnd();
-        },
-        Qt::QueuedConnection);
-  });
+  // A pool of one thread for each job: the previous job's thread, done, ends
+  // with its pool here, and nothing of one job reaches the next.
+  pool_.reset();
+  pool_ = std::make_unique<QThreadPool>();
+  pool_->setMaxThreadCount(1);
+  stop_ = std::stop_source();
+  auto outcome = std::make_shared<Outcome>();
+  auto* watcher = new QFutureWatcher<void>(receiver_.get());
+  // The total never changes during a job: the future's range at delivery
+  // is the one of the value delivered. The watcher opens with the value 0
+  // of no job yet: the page already shows busy until the first step.
+  QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, watcher,
+                   [watcher, progress = std::move(progress)](int done) {
+                     if (done > 0) progress(done, watcher->progressMaximum());
+                   });
+  QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                   [this, watcher, outcome, onError = std::move(onError), onEnd = std::move(onEnd)] {
+                     running_ = false;
+                     watcher->deleteLater();
+                     auto [finish, error] = outcome->Take();
+                     if (error) {
+                       onError(error);
+                     } else if (finish) {
+                       finish();
+                     }
+                     onEnd();
+                   });
+  future_ = QtConcurrent::run(
+      pool_.get(), [stop = stop_, outcome, work = std::move(work)](QPromise<void>& promise) mutable {
+        JobControl control;
+        control.stop = stop.get_token();
+        int reportedTotal = -1;
+        control.progress = [&promise, &stop, &reportedTotal](int done, int total) {
+          // A cancel of the future reaches the work as a stop request.
+          if (promise.isCanceled()) stop.request_stop();
+          [[maybe_unused]] const QtPostingCall posting;
+          if (total != reportedTotal) promise.setProgressRange(0, total);
+          reportedTotal = total;
+          promise.setProgressValue(done);
+        };
+        try {
+          outcome->Set(work(control), nullptr);
+        } catch (...) {
+          outcome->Set(nullptr, std::current_exception());
+        }
+        [[maybe_unused]] const QtPostingCall posting;
+        promise.finish();
+      });
+  watcher->setFuture(future_);
   return true;
 }
 
 void FitJob::RequestStop() {
-  if (running_) worker_.request_stop();
+  if (!running_) return;
+  stop_.request_stop();
+  future_.cancel();
 }
 
 void FitJob::StopAndWait() {
-  if (worker_.joinable()) {
-    worker_.request_stop();
-    worker_.join();
-  }
+  stop_.request_stop();
+  future_.cancel();
+  // A job the pool has not begun yet is taken and ended here, cancelled
+  // before its work starts; a running one is waited for.
+  future_.waitForFinished();
   // The finished job's delivery may still be queued: it belongs to work that
-  // was abandoned, so it goes with its receiver.
+  // was abandoned, so it goes with its watcher.
   receiver_ = std::make_unique<QObject>();
   running_ = false;
 }

@@ -4,13 +4,20 @@
 // run. The work reports progress and is asked to stop through JobControl;
 // what it returns runs afterwards on the GUI thread, so the window changes
 // only once the work has finished.
+//
+// The work runs through QtConcurrent on a pool of its own with one thread,
+// so it never waits behind other work of the global pool; a watcher brings
+// its progress and its end to the GUI thread. A cancel of the future and
+// RequestStop both reach the work as JobControl's stop request.
 
 #include "inversion/job_control.h"
 
+#include <QFuture>
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <stop_token>
 
 namespace kestrava {
 
@@ -45,10 +52,12 @@ class FitJob {
   void StopAndWait();
 
  private:
-  // The receiver of the worker's posted calls. Replaced after every wait, so
-  // calls posted by an abandoned job are discarded with the old one.
+  std::unique_ptr<QThreadPool> pool_;  // the running or last job's
+  // The parent of the running job's watcher. Replaced after every wait, so
+  // what an abandoned job would still deliver goes with the old one.
   std::unique_ptr<QObject> receiver_;
-  std::jthread worker_;
+  QFuture<void> future_;
+  std::stop_source stop_;
   bool running_ = false;
 };
 

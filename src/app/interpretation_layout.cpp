@@ -24,8 +24,27 @@ Control* Place(Control* control, const char* name, const char* accessibleName, i
   return control;
 }
 
-QPushButton* NewButton(QWidget* page, const char* name, const char* text, int top) {
-  return Place(new QPushButton(QString::fromUtf8(text), page), name, text, 250, top, 110, 25);
+// The command column: rows of 23 pixels, 24 apart; a button takes the
+// column's width, or half of it.
+constexpr int kColumnLeft = 250;
+constexpr int kColumnWidth = 110;
+constexpr int kRowHeight = 23;
+int RowTop(int row) { return 4 + 24 * row; }
+
+QPushButton* NewButton(QWidget* page, const char* name, const char* text, int row, int left = kColumnLeft,
+                       int width = kColumnWidth) {
+  return Place(new QPushButton(QString::fromUtf8(text), page), name, text, left, RowTop(row), width, kRowHeight);
+}
+
+// A labelled percentage in the command column, as Equivalence's tolerance.
+QDoubleSpinBox* NewPercentBox(QWidget* page, QLabel*& label, const char* labelName, const char* labelText,
+                              const char* name, const char* accessibleName, int row) {
+  label = Place(new QLabel(labelText, page), labelName, labelText, kColumnLeft + 2, RowTop(row), 44, kRowHeight);
+  auto* box = Place(new QDoubleSpinBox(page), name, accessibleName, kColumnLeft + 46, RowTop(row), 64, kRowHeight);
+  box->setDecimals(1);
+  box->setSuffix(" %");
+  label->setBuddy(box);
+  return box;
 }
 
 // The tables' font: Times New Roman, 9 points.
@@ -56,8 +75,11 @@ QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleNa
   return table;
 }
 
-lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::uint32_t colour, int left, int top) {
-  auto* label = Place(new lcl::TLabel(page), name, text, left, top, 90, 18);
+lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::uint32_t colour, int left, int top,
+                       int width) {
+  auto* label = Place(new lcl::TLabel(page), name, text, left, top, width, 18);
+  // In the tables' font: three fit under the profile.
+  label->setFont(TableFont());
   label->SetCaption(text);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, lcl::ToQColor(colour));
@@ -91,74 +113,93 @@ void InterpretationPage::CreateControls() {
   ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 156,
                             {{"layer", 34}, {"resis., ohm.m", 86}, {"fix", 26}, {"thknss.,m", 64}, {"fix", 26}}, 19);
   ParameterTable->setToolTip("Start values of the fit; a ticked fix box keeps its value as it is");
-  FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 4);
-  FitButton = NewButton(page, "FitButton", "Fit", 31);
+  FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 0);
+  // The error every point is fitted with, as kestrava-cli --error takes it.
+  DataErrorBox = NewPercentBox(page, DataErrorLabel, "DataErrorLabel", "error", "DataErrorBox",
+                               "Data error, percent of each measured value", 1);
+  DataErrorBox->setRange(0, 100);
+  DataErrorBox->setValue(0);
+  DataErrorBox->setSpecialValueText("none");
+  DataErrorBox->setAccessibleDescription(
+      "Above 0 every point is fitted with this error in place of its own; none uses the data's own errors where "
+      "every point has one");
+  for (QWidget* control : {static_cast<QWidget*>(DataErrorLabel), static_cast<QWidget*>(DataErrorBox)})
+    control->setToolTip(QString::fromUtf8(
+        "Error of each measured value in %: the fits weight the points by it and give χ²; none uses the data's "
+        "own errors where every point has one, else weights all points alike"));
+  FitButton = NewButton(page, "FitButton", "Fit", 2, kColumnLeft, kColumnWidth / 2 - 1);
   FitButton->setToolTip("Fit the model to the data in memory, starting from the table's values");
-  AutoFitButton = NewButton(page, "AutoFitButton", "Auto fit", 58);
+  AutoFitButton =
+      NewButton(page, "AutoFitButton", "Auto fit", 2, kColumnLeft + kColumnWidth / 2 + 1, kColumnWidth / 2 - 1);
   AutoFitButton->setToolTip("Fit this number of layers from automatic start values");
-  SuggestLayersButton = NewButton(page, "SuggestLayersButton", "Suggest layers", 85);
+  SuggestLayersButton = NewButton(page, "SuggestLayersButton", "Suggest layers", 3);
   SuggestLayersButton->setToolTip(QString("Fit %1 to %2 layers and suggest the number the data support")
                                       .arg(kFewestScanLayers)
                                       .arg(kMaxLayers));
-  EquivalenceButton = NewButton(page, "EquivalenceButton", "Equivalence", 112);
+  SmoothButton = NewButton(page, "SmoothButton", "Smooth", 4);
+  SmoothButton->setToolTip("Fit many thin layers whose resistivity changes as little as the data allow, and draw "
+                           "them in the profile");
+  EquivalenceButton = NewButton(page, "EquivalenceButton", "Equivalence", 5);
   EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within the tolerance of the best");
   // The tolerance of Equivalence, as kestrava-cli equivalence --tolerance
   // takes it (there as a multiple: 5 % is 1.05).
-  ToleranceLabel = Place(new QLabel("within", page), "ToleranceLabel", "within", 252, 139, 44, 25);
-  ToleranceBox = Place(new QDoubleSpinBox(page), "ToleranceBox", "Equivalence tolerance, percent of the best RMS",
-                       296, 139, 64, 25);
+  ToleranceBox = NewPercentBox(page, ToleranceLabel, "ToleranceLabel", "within", "ToleranceBox",
+                               "Equivalence tolerance, percent of the best RMS", 6);
   ToleranceBox->setRange(0.1, 1000);
-  ToleranceBox->setDecimals(1);
   ToleranceBox->setValue(5);
-  ToleranceBox->setSuffix(" %");
-  ToleranceLabel->setBuddy(ToleranceBox);
   for (QWidget* control : {static_cast<QWidget*>(ToleranceLabel), static_cast<QWidget*>(ToleranceBox)})
     control->setToolTip("Equivalence: the RMS of an equivalent model may exceed the best RMS by this much");
-  ApplyButton = NewButton(page, "ApplyButton", "Apply", 166);
+  ApplyButton = NewButton(page, "ApplyButton", "Apply", 7);
   ApplyButton->setToolTip("Write the fitted model into the layer table and calculate");
 
-  ProgressLabel = Place(new QLabel("Progress", page), "ProgressLabel", "Progress", 4, 166, 56, 25);
-  Progress = Place(new QProgressBar(page), "FitProgress", "Fit progress", 60, 167, 122, 23);
+  ProgressLabel = Place(new QLabel("Progress", page), "ProgressLabel", "Progress", 4, RowTop(7), 56, kRowHeight);
+  Progress = Place(new QProgressBar(page), "FitProgress", "Fit progress", 60, RowTop(7), 122, kRowHeight);
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Progress->setTextVisible(false);
   ProgressLabel->setBuddy(Progress);
-  CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, 166, 58, 25);
+  CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, RowTop(7), 58, kRowHeight);
 
   // In the tables' font, so that its two lines fit above the results table.
-  RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 193, 356, 30);
+  RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 196, 356, 28);
   RmsLabel->setFont(TableFont());
-  RmsLabel->setToolTip(QString::fromUtf8("RMS % = 100·√(mean(((calc − meas)/meas)²))"));
+  RmsLabel->setToolTip(QString::fromUtf8(
+      "RMS % = 100·√(mean(((calc − meas)/meas)²)); χ² where the data carry errors; after Auto fit or Suggest "
+      "layers, n of m starts: how many of the search's starts reached this model"));
 
-  ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 196));
+  ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 188));
   ProfilePlot->setObjectName("ProfilePlot");
   ProfilePlot->setAccessibleName("Model profile");
-  StartLegend = NewLegend(page, "StartLegend", "blue : start", kStartProfileColor, 370, 202);
-  FittedLegend = NewLegend(page, "FittedLegend", "green : fitted", kFittedProfileColor, 460, 202);
+  StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 194, 54);
+  FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 194, 60);
+  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 194, 76);
 
-  ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 196));
+  ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 188));
   ScanPlot->setObjectName("ScanPlot");
   ScanPlot->setAccessibleName("RMS for each number of layers");
-  SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 202, 182, 18);
+  // Two lines: the count and what chose it.
+  SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 194, 182, 30);
+  SuggestionLabel->setFont(TableFont());
 
   // Tabs along the left edge cost the tables a narrow strip of width and
-  // none of their height, which the layers' rows need.
+  // none of their height, which the layers' rows need. After Equivalence
+  // the S and T columns give their ranges, wide enough for them.
   ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
   ResultsTabs->setFont(TableFont());
   ResultsTable = NewTable(ResultsTabs, "ResultsTable", "Fitted model", 0, 0, 716, 134,
-                          {{"layer", 34},
-                           {"resis., ohm.m", 78},
-                           {"factor", 44},
-                           {"resis. range", 96},
-                           {"thknss.,m", 64},
-                           {"factor", 44},
-                           {"thknss. range", 96},
-                           {"depth, m", 62},
-                           {"factor", 46},
-                           {"S, siemens", 68},
-                           {"T, ohm.m²", 70}},
+                          {{"layer", 30},
+                           {"resis., ohm.m", 72},
+                           {"factor", 40},
+                           {"resis. range", 90},
+                           {"thknss.,m", 58},
+                           {"factor", 40},
+                           {"thknss. range", 90},
+                           {"depth, m", 56},
+                           {"factor", 40},
+                           {"S, siemens", 96},
+                           {"T, ohm.m²", 96}},
                           16);
   ResultsTabs->addTab(ResultsTable, "model");
   DataTable = NewTable(ResultsTabs, "DataTable", "Data and fit, point by point", 0, 0, 716, 134, {}, 16);
@@ -171,8 +212,13 @@ void InterpretationPage::CreateControls() {
   ResultsTable->setToolTip(QString::fromUtf8(kFactorTip) + "; ranges: " + QString::fromUtf8(kRangeTip));
   for (int column = 0; column < ResultsTable->columnCount(); ++column) {
     QTableWidgetItem* header = ResultsTable->horizontalHeaderItem(column);
-    if (header->text() == "factor") header->setToolTip(QString::fromUtf8(kFactorTip));
-    if (header->text().endsWith("range")) header->setToolTip(QString::fromUtf8(kRangeTip));
+    const QString text = header->text();
+    if (text == "factor") header->setToolTip(QString::fromUtf8(kFactorTip));
+    if (text.startsWith("S"))
+      header->setToolTip(QString::fromUtf8("S = h / ρ: the layer's conductance; after Equivalence its range"));
+    if (text.startsWith("T"))
+      header->setToolTip(QString::fromUtf8("T = h · ρ: the layer's transverse resistance; after Equivalence its range"));
+    if (text.endsWith("range")) header->setToolTip(QString::fromUtf8(kRangeTip));
   }
 }
 

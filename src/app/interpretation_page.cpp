@@ -4,6 +4,7 @@
 #include "app/error_reporting.h"
 #include "app/interpretation_plots.h"
 #include "commands/calculate_command.h"
+#include "inversion/data_error.h"
 #include "inversion/fit.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace kestrava {
 namespace {
 
 enum ParameterColumn { kLayerColumn, kRhoColumn, kRhoFixedColumn, kThicknessColumn, kThicknessFixedColumn };
+
+// The results table's columns of S and T, last.
+constexpr int kConductanceColumn = 9;
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -118,14 +122,39 @@ QString RangeText(const EquivalenceRange& range) {
 }  // namespace
 
 QString RmsLineText(const FitResult& result) {
-  const QString first = QString("RMS %1 %, %2 %3, %4 layers")
-                            .arg(Text(FormatReadable(result.rmsPercent, 4, TrailingZeros::Keep)))
-                            .arg(result.iterations)
-                            .arg(result.iterations == 1 ? "iteration" : "iterations")
-                            .arg(result.model.LayerCount());
+  QString first = "RMS " + Text(FormatReadable(result.rmsPercent, 4, TrailingZeros::Keep)) + " %";
+  if (result.chiSquared) first += QString::fromUtf8(", χ² ") + Number(*result.chiSquared);
+  first += QString(", %1 %2, %3 layers")
+               .arg(result.iterations)
+               .arg(result.iterations == 1 ? "iteration" : "iterations")
+               .arg(result.model.LayerCount());
+  // An automatic search: how many of its starts reached this model.
+  if (result.startsTried > 0)
+    first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
+  if (result.startsTried > 1 && result.startsReachingBest == 1)
+    return first + "\nWarning: one start alone found this model, another look is worth taking";
   return first + "\nstopped: " + StopReasonText(result.stopReason);
+}
+
+bool RmsLineWarns(const FitResult& result) {
+  return result.stopReason == StopReason::IterationLimit ||
+         (result.startsTried > 1 && result.startsReachingBest == 1);
+}
+
+QString SuggestionText(const LayerScan& scan, bool dataCarryErrors) {
+  const char* chosenBy = scan.criterion == LayerCountCriterion::ChiSquared ? "χ² within the data error"
+                         : dataCarryErrors                                 ? "BIC, none within the error"
+                                                                           : "BIC, no data error";
+  return QString("suggested: %1 layers\n").arg(scan.suggestedLayerCount) + QString::fromUtf8("by ") +
+         QString::fromUtf8(chosenBy);
+}
+
+std::string SmoothStatusText(const SmoothModel& smooth) {
+  std::string text = " Smooth model: RMS " + FormatReadable(smooth.rmsPercent, 4) + " %";
+  if (smooth.chiSquared) text += ", χ² " + FormatReadable(*smooth.chiSquared, 4);
+  return text + ", " + std::to_string(smooth.model.LayerCount()) + " thin layers";
 }
 
 void ShowResultLine(QLabel& label, const QString& text, bool warning) {
@@ -154,6 +183,7 @@ void InterpretationPage::Connect() {
       {FitButton, &InterpretationPage::FitClick},
       {AutoFitButton, &InterpretationPage::AutoFitClick},
       {SuggestLayersButton, &InterpretationPage::SuggestLayersClick},
+      {SmoothButton, &InterpretationPage::SmoothClick},
       {EquivalenceButton, &InterpretationPage::EquivalenceClick},
       {ApplyButton, &InterpretationPage::ApplyClick},
       {CancelButton, &InterpretationPage::CancelClick},
@@ -184,9 +214,14 @@ void InterpretationPage::FillFromLayerTable() {
   filledFrom_ = LayerTableSnapshot();
 }
 
+TSoundingData InterpretationPage::FitData() const {
+  const double percent = DataErrorBox->value();
+  return percent > 0 ? WithErrorPercent(context_.data(), percent) : context_.data();
+}
+
 std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
   rows_ = tablePort_->Rows();
-  auto read = ReadFitRequest(rows_, context_.data(), use);
+  auto read = ReadFitRequest(rows_, FitData(), use);
   if (auto* message = std::get_if<std::string>(&read)) {
     context_.status.SetStatusText(*message);
     return std::nullopt;
@@ -213,11 +248,11 @@ void InterpretationPage::AutoFitClick() {
 }
 
 void InterpretationPage::SuggestLayersClick() {
-  RunJob([this, data = context_.data()](const JobControl& control) -> FitJob::Finish {
+  RunJob([this, data = FitData()](const JobControl& control) -> FitJob::Finish {
     LayerScan scan = ScanLayerCounts(data, {}, control);
     return [this, data, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
-      ShowResultLine(*SuggestionLabel, QString("suggested: %1 layers").arg(scan.suggestedLayerCount), false);
+      ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(data).has_value()), false);
       for (const LayerCountFit& fit : scan.fits) {
         if (fit.layerCount != scan.suggestedLayerCount) continue;
         // The suggested model becomes the result, all of it free, so that
@@ -231,14 +266,21 @@ void InterpretationPage::SuggestLayersClick() {
   });
 }
 
+void InterpretationPage::SmoothClick() {
+  RunJob([this, data = FitData()](const JobControl& control) -> FitJob::Finish {
+    SmoothModel smooth = FitSmoothModel(data, control);
+    return [this, smooth = std::move(smooth)]() mutable { ShowSmooth(std::move(smooth)); };
+  });
+}
+
 void InterpretationPage::EquivalenceClick() {
   if (!result_ || !request_) return;
   EquivalenceOptions options;
   options.tolerance = 1 + ToleranceBox->value() / 100;
   RunJob([this, request = *request_, best = *result_, options](const JobControl& control) -> FitJob::Finish {
-    std::vector<EquivalenceRange> ranges = EquivalenceRanges(request, best, options, control).parameters;
-    return [this, ranges = std::move(ranges), tolerance = options.tolerance]() mutable {
-      ShowRanges(std::move(ranges));
+    Equivalence equivalence = EquivalenceRanges(request, best, options, control);
+    return [this, equivalence = std::move(equivalence), tolerance = options.tolerance]() mutable {
+      ShowRanges(std::move(equivalence));
       rangesTolerance_ = tolerance;
     };
   });
@@ -300,6 +342,8 @@ void InterpretationPage::DataChanged() {
   request_.reset();
   result_.reset();
   ranges_.clear();
+  products_.clear();
+  smooth_.reset();
   ShowResultLine(*RmsLabel, {}, false);
   ShowResultLine(*SuggestionLabel, {}, false);
   ClearProfiles(*ProfilePlot);
@@ -312,7 +356,8 @@ void InterpretationPage::UpdateButtons() {
   const bool idle = !job_.Running();
   for (QWidget* control : {static_cast<QWidget*>(ParameterTable), static_cast<QWidget*>(FromLayerTableButton),
                            static_cast<QWidget*>(FitButton), static_cast<QWidget*>(AutoFitButton),
-                           static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(ToleranceBox)})
+                           static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(SmoothButton),
+                           static_cast<QWidget*>(ToleranceBox), static_cast<QWidget*>(DataErrorBox)})
     control->setEnabled(idle);
   EquivalenceButton->setEnabled(idle && result_.has_value());
   ApplyButton->setEnabled(idle && result_.has_value());
@@ -324,19 +369,32 @@ void InterpretationPage::ShowResult(const FitRequest& request, FitResult result)
   request_ = request;
   result_ = std::move(result);
   ranges_.clear();
-  ShowResultLine(*RmsLabel, RmsLineText(*result_), result_->stopReason == StopReason::IterationLimit);
-  // The start model as the table gives it, when every value in it reads.
-  auto start = ReadFitRequest(tablePort_->Rows(), context_.data(), StartValues::All);
-  const TLayerModel* startModel = std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start
-                                                                            : nullptr;
-  ShowProfiles(*ProfilePlot, startModel, &result_->model);
+  products_.clear();
+  ShowResultLine(*RmsLabel, RmsLineText(*result_), RmsLineWarns(*result_));
+  DrawProfiles();
   FillResultsTable();
 }
 
-void InterpretationPage::ShowRanges(std::vector<EquivalenceRange> ranges) {
+void InterpretationPage::DrawProfiles() {
+  // The start model as the table gives it, when every value in it reads.
+  auto start = ReadFitRequest(tablePort_->Rows(), context_.data(), StartValues::All);
+  const TLayerModel* startModel = result_ && std::holds_alternative<FitRequest>(start)
+                                      ? &std::get<FitRequest>(start).start
+                                      : nullptr;
+  ShowProfiles(*ProfilePlot, startModel, result_ ? &result_->model : nullptr, smooth_ ? &smooth_->model : nullptr);
+}
+
+void InterpretationPage::ShowRanges(Equivalence equivalence) {
   context_.status.SetStatusText("");
-  ranges_ = std::move(ranges);
+  ranges_ = std::move(equivalence.parameters);
+  products_ = std::move(equivalence.products);
   FillResultsTable();
+}
+
+void InterpretationPage::ShowSmooth(SmoothModel smooth) {
+  smooth_ = std::move(smooth);
+  context_.status.SetStatusText(SmoothStatusText(*smooth_));
+  DrawProfiles();
 }
 
 void InterpretationPage::FillResultsTable() {
@@ -353,6 +411,12 @@ void InterpretationPage::FillResultsTable() {
       if (range.parameter == ParameterId{kind, layer}) return RangeText(range);
     return {};
   };
+  auto productRangeOf = [this](LayerProduct product, int layer) -> QString {
+    for (const LayerProductRange& range : products_)
+      if (range.product == product && range.layer == layer)
+        return RangeText({{}, range.best, range.low, range.high, range.lowOpen, range.highOpen});
+    return {};
+  };
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const FittedLayer& l = layers[i];
     const int row = static_cast<int>(i);
@@ -367,11 +431,19 @@ void InterpretationPage::FillResultsTable() {
       cells << QString::fromUtf8("half-space") << QString() << QString();
     }
     cells << Number(l.depth) << DepthFactorText(*result_, i);
-    cells << (l.conductance ? Number(*l.conductance) : QString())
-          << (l.transverseResistance ? Number(*l.transverseResistance) : QString());
+    // S and T: the value, or once Equivalence found it, the range around it.
+    const std::pair<std::optional<double>, LayerProduct> products[] = {
+        {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};
+    QStringList productTips;
+    for (const auto& [value, product] : products) {
+      const QString range = productRangeOf(product, layer);
+      cells << (range.isEmpty() ? (value ? Number(*value) : QString()) : range);
+      productTips << (range.isEmpty() || !value ? QString() : "best " + Number(*value) + ", range " + range);
+    }
     for (int column = 0; column < cells.size(); ++column) {
       QTableWidgetItem* item = ReadOnlyItem(cells[column]);
       if (cells[column].endsWith(kAtBoundMark)) item->setToolTip(kAtBoundTip);
+      if (column >= kConductanceColumn) item->setToolTip(productTips[column - kConductanceColumn]);
       ResultsTable->setItem(row, column, item);
     }
   }

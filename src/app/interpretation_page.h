@@ -11,6 +11,7 @@
 #include "inversion/equivalence.h"
 #include "inversion/fit_result.h"
 #include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "plotpanel/plot_panel.h"
 
 #include <QDoubleSpinBox>
@@ -31,10 +32,20 @@ namespace kestrava {
 // was replaced: its result belongs to data no longer in memory.
 inline constexpr const char* kDataChangedMessage = " The data changed while the fit ran: its result is not shown";
 
-// The RMS line of a fit: its RMS %, iterations and layers, and on a second
-// line why it stopped; at the iteration limit a warning that it may not
-// have converged.
+// The RMS line of a fit: its RMS % (and chi^2 where the data carry errors),
+// iterations, layers and, after an automatic search, how many of its starts
+// reached the model; on a second line why it stopped, or at the iteration
+// limit a warning that it may not have converged, or a warning when a single
+// start found the model.
 QString RmsLineText(const FitResult& result);
+// Whether the RMS line warns.
+bool RmsLineWarns(const FitResult& result);
+
+// The suggestion of Suggest layers, with what chose it.
+QString SuggestionText(const LayerScan& scan, bool dataCarryErrors);
+
+// The smooth model's misfit, as the status panel says it.
+std::string SmoothStatusText(const SmoothModel& smooth);
 
 // Shows a result line (the RMS line, the suggestion) in dark red when it
 // warns. A screen reader hears its text; its purpose is its accessible
@@ -66,9 +77,14 @@ class InterpretationPage {
   QPushButton* FitButton = nullptr;
   QPushButton* AutoFitButton = nullptr;
   QPushButton* SuggestLayersButton = nullptr;
+  QPushButton* SmoothButton = nullptr;
   QPushButton* EquivalenceButton = nullptr;
   QLabel* ToleranceLabel = nullptr;
   QDoubleSpinBox* ToleranceBox = nullptr;  // % of the best RMS an equivalent model may add
+  // The data's error in %: above 0 every point is fitted with it (in place
+  // of the data's own errors); 0 keeps the data as they are.
+  QLabel* DataErrorLabel = nullptr;
+  QDoubleSpinBox* DataErrorBox = nullptr;
   QPushButton* ApplyButton = nullptr;
   QLabel* ProgressLabel = nullptr;
   QProgressBar* Progress = nullptr;
@@ -83,6 +99,7 @@ class InterpretationPage {
   QTableWidget* DataTable = nullptr;
   QLabel* StartLegend = nullptr;
   QLabel* FittedLegend = nullptr;
+  QLabel* SmoothLegend = nullptr;
   TPlotPanel* ProfilePlot = nullptr;
   TPlotPanel* ScanPlot = nullptr;
 
@@ -92,6 +109,7 @@ class InterpretationPage {
   void FitClick();
   void AutoFitClick();
   void SuggestLayersClick();
+  void SmoothClick();
   void EquivalenceClick();
   void ApplyClick();
   void CancelClick();
@@ -107,18 +125,25 @@ class InterpretationPage {
   const std::optional<FitResult>& Result() const { return result_; }
   // The equivalence ranges shown with it, if any.
   const std::vector<EquivalenceRange>& Ranges() const { return ranges_; }
+  // The S and T ranges found with them.
+  const std::vector<LayerProductRange>& Products() const { return products_; }
+  // The smooth model drawn in the profile, if any.
+  const std::optional<SmoothModel>& Smooth() const { return smooth_; }
   const std::vector<ParameterRow>& Rows() const { return rows_; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
   // What a project keeps of the page (interpretation_state.cpp): the start
   // values and fixed flags as the table holds them (none while it was never
-  // filled), the tolerance of Equivalence, and the fit shown with its ranges.
+  // filled), the tolerance of Equivalence, the data error, and the fit shown
+  // with its ranges.
   std::vector<ParameterRow> SavedRows() const;
   double TolerancePercent() const;
+  double DataErrorPercent() const;
   std::optional<SavedFit> ShownFit() const;
   // Puts them back, after DataChanged for the project's data: the table
   // then counts as filled from the layer table as it is now.
-  void Restore(const std::vector<ParameterRow>& rows, double tolerancePercent, const std::optional<SavedFit>& fit);
+  void Restore(const std::vector<ParameterRow>& rows, double tolerancePercent, double dataErrorPercent,
+               const std::optional<SavedFit>& fit);
 
  private:
   void CreateControls();  // interpretation_layout.cpp
@@ -127,6 +152,9 @@ class InterpretationPage {
   // The layer table's texts, so a change since the last fill shows.
   std::vector<std::string> LayerTableSnapshot() const;
   void FillFromLayerTable();
+  // The data set in memory as the fits see it: with the page's data error
+  // on every point where one is set.
+  TSoundingData FitData() const;
   std::optional<FitRequest> ReadRequest(StartValues use);
   void RunJob(FitJob::Work work);
   void UpdateButtons();
@@ -134,7 +162,10 @@ class InterpretationPage {
   // if not, says so in the status panel.
   bool SameData(std::uint64_t generation);
   void ShowResult(const FitRequest& request, FitResult result);
-  void ShowRanges(std::vector<EquivalenceRange> ranges);
+  void ShowRanges(Equivalence equivalence);
+  void ShowSmooth(SmoothModel smooth);
+  // The profile: the table's start model, the result and the smooth model.
+  void DrawProfiles();
   void FillResultsTable();
   // interpretation_data_table.cpp: the data set in memory with the result's
   // curve, if a result is shown. Filled when it is seen: a data text of
@@ -150,6 +181,8 @@ class InterpretationPage {
   std::optional<FitRequest> request_;  // what result_ was fitted from
   std::optional<FitResult> result_;
   std::vector<EquivalenceRange> ranges_;
+  std::vector<LayerProductRange> products_;
+  std::optional<SmoothModel> smooth_;
   bool dataTableStale_ = true;
   double rangesTolerance_ = 0;  // what ranges_ were found with
   // Counts the data sets the page has seen; a job remembers the one it

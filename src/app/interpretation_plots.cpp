@@ -96,10 +96,11 @@ void ClearScan(TPlotPanel& p) {
   p.Freeze(frozen);
 }
 
-void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted) {
-  const double bottom = ProfileBottom({start, fitted});
+void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted, const TLayerModel* smooth) {
+  const bool layered = start != nullptr || fitted != nullptr;
+  const double bottom = layered ? ProfileBottom({start, fitted}) : ProfileBottom({smooth});
   std::vector<double> resistivities;
-  for (const TLayerModel* model : {start, fitted}) {
+  for (const TLayerModel* model : {start, fitted, smooth}) {
     if (model == nullptr) continue;
     for (int layer = 1; layer <= model->LayerCount(); ++layer) resistivities.push_back(model->Resistivity(layer));
   }
@@ -114,11 +115,15 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   panel.SetYMax(bottom);
   panel.SetYInterval(bottom / 5);
   const std::pair<const TLayerModel*, std::pair<int, std::uint32_t>> lines[] = {
-      {start, {kStartProfileLayer, kStartProfileColor}}, {fitted, {kFittedProfileLayer, kFittedProfileColor}}};
+      {start, {kStartProfileLayer, kStartProfileColor}},
+      {fitted, {kFittedProfileLayer, kFittedProfileColor}},
+      {smooth, {kSmoothProfileLayer, kSmoothProfileColor}}};
   for (const auto& [model, style] : lines) {
     if (model == nullptr) continue;
-    for (const auto& [rho, depth] : ProfileSteps(*model, bottom))
-      panel.AddXY(rho, depth, style.second, style.first);
+    for (const auto& [rho, depth] : ProfileSteps(*model, bottom)) {
+      panel.AddXY(rho, std::min(depth, bottom), style.second, style.first);
+      if (depth >= bottom) break;
+    }
   }
   panel.Freeze(false);
 }

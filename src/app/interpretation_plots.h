@@ -20,6 +20,8 @@ inline constexpr int kStartProfileLayer = 1;
 inline constexpr int kFittedProfileLayer = 2;
 inline constexpr std::uint32_t kStartProfileColor = 0xFF0000;   // blue
 inline constexpr std::uint32_t kFittedProfileColor = 0x008000;  // green
+inline constexpr int kSmoothProfileLayer = 3;
+inline constexpr std::uint32_t kSmoothProfileColor = 0x0080FF;  // orange
 inline constexpr int kScanBarLayer = 1;
 inline constexpr int kSuggestedBarLayer = 2;
 inline constexpr std::uint32_t kScanBarColor = 0xFF0000;       // blue
@@ -37,10 +39,13 @@ TPlotPanel* CreateScanPlot(QWidget* owner, const QRect& bounds);
 void ClearProfiles(TPlotPanel& panel);
 void ClearScan(TPlotPanel& panel);
 
-// Redraws the profile with the start model (may be null) and the fitted one
-// (may be null), on a logarithmic resistivity axis of the whole decades that
-// hold every layer (DecadesHolding).
-void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted);
+// Redraws the profile with the start model, the fitted one and the smooth
+// one (each may be null), on a logarithmic resistivity axis of the whole
+// decades that hold every layer (DecadesHolding). The depth axis is that of
+// the layered models where there are any: the smooth model's thin layers
+// reach to the largest spacing and would squeeze them; it is cut there.
+void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted,
+                  const TLayerModel* smooth = nullptr);
 // One bar of RMS % per layer count on a logarithmic scale, the suggested
 // count's in its own colour.
 void ShowScan(TPlotPanel& panel, const LayerScan& scan);

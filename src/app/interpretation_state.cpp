@@ -10,20 +10,25 @@ std::vector<ParameterRow> InterpretationPage::SavedRows() const {
 
 double InterpretationPage::TolerancePercent() const { return ToleranceBox->value(); }
 
+double InterpretationPage::DataErrorPercent() const { return DataErrorBox->value(); }
+
 std::optional<SavedFit> InterpretationPage::ShownFit() const {
   if (!result_ || !request_) return std::nullopt;
-  return SavedFit{*request_, *result_, ranges_, {}, ranges_.empty() ? 0.0 : rangesTolerance_};
+  const bool withRanges = !ranges_.empty() || !products_.empty();
+  return SavedFit{*request_, *result_, ranges_, products_, withRanges ? rangesTolerance_ : 0.0};
 }
 
 void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double tolerancePercent,
-                                 const std::optional<SavedFit>& fit) {
+                                 double dataErrorPercent, const std::optional<SavedFit>& fit) {
   rows_ = rows;
   tablePort_->SetRows(rows_);
   filledFrom_ = rows_.empty() ? std::vector<std::string>() : LayerTableSnapshot();
   ToleranceBox->setValue(tolerancePercent);
+  DataErrorBox->setValue(dataErrorPercent);
   if (!fit) return;
   ShowResult(fit->request, fit->result);
   ranges_ = fit->ranges;
+  products_ = fit->products;
   rangesTolerance_ = fit->rangeTolerance;
   FillResultsTable();
   UpdateButtons();

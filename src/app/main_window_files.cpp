@@ -185,7 +185,8 @@ void TForm1::RestoreProject(const Project& project) {
     calculated = calculated || soundingData_.Calculated(point) != 0;
   for (int point = 1; calculated && point <= soundingData_.Count(); ++point)
     PlotPort().AddXY(soundingData_.AB2(point), soundingData_.Calculated(point), kCalculatedColor, kCalculatedLayer);
-  Interpretation->Restore(project.parameters, project.equivalenceTolerancePercent, project.fit);
+  Interpretation->Restore(project.parameters, project.equivalenceTolerancePercent, project.dataErrorPercent,
+                          project.fit);
   sourceFile_ = project.sourceFile;
 }
 
@@ -205,6 +206,7 @@ Project TForm1::CurrentProject() const {
   project.layerModel = layerModel_;
   project.parameters = Interpretation->SavedRows();
   project.equivalenceTolerancePercent = Interpretation->TolerancePercent();
+  project.dataErrorPercent = Interpretation->DataErrorPercent();
   project.fit = Interpretation->ShownFit();
   return project;
 }
@@ -219,6 +221,7 @@ ReportSubject TForm1::CurrentReportSubject() const {
     subject.model = fit->result.model;
     subject.fit = fit->result;
     subject.ranges = fit->ranges;
+    subject.products = fit->products;
     subject.rangeTolerance = fit->rangeTolerance;
   } else {
     subject.source = ModelSource::LastCalculate;

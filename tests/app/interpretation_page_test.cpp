@@ -8,6 +8,7 @@
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/number_format.h"
+#include "inversion/data_error.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
 #include "plot_test_support.h"
@@ -17,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -247,7 +249,8 @@ TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndM
   PressAndWait(Page().SuggestLayersButton);
   ASSERT_TRUE(Page().Result().has_value());
   const int suggested = Page().Result()->model.LayerCount();
-  EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers").arg(suggested));
+  // The example carries no errors: BIC chose the count.
+  EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers\nby BIC, no data error").arg(suggested));
   EXPECT_EQ(Page().ScanPlot->PointCount(1) - 1, 5);  // six counts, 2 ... 7
   ASSERT_EQ(Page().ScanPlot->PointCount(2) - 1, 1);
   EXPECT_EQ(std::lround(static_cast<double>(Page().ScanPlot->LayerPoints(2)[1].X)), suggested);
@@ -305,7 +308,7 @@ TEST_F(InterpretationOfTwoSoundings, ALoadClearsEveryResultOfTheDataSetBefore) {
 
 TEST_F(InterpretationOfTwoSoundings, AJobThatEndsAfterALoadDeliversNothingAndSaysSo) {
   for (QPushButton* InterpretationPage::*button :
-       {&InterpretationPage::SuggestLayersButton, &InterpretationPage::AutoFitButton}) {
+       {&InterpretationPage::SuggestLayersButton, &InterpretationPage::AutoFitButton, &InterpretationPage::SmoothButton}) {
     ShowExample();
     Load();
     OpenPage();
@@ -316,6 +319,7 @@ TEST_F(InterpretationOfTwoSoundings, AJobThatEndsAfterALoadDeliversNothingAndSay
     WaitForJob();
     EXPECT_EQ(Status(), kDataChangedMessage);
     ExpectNoResult();
+    EXPECT_FALSE(Page().Smooth().has_value());
   }
   // The page works on the new data set as before.
   PressAndWait(Page().AutoFitButton);
@@ -341,6 +345,11 @@ TEST_F(InterpretationTab, TheRmsLineSaysWhyTheFitStoppedAndAScreenReaderHearsIt)
   QAccessibleInterface* suggestion = QAccessible::queryAccessibleInterface(Page().SuggestionLabel);
   EXPECT_TRUE(suggestion->text(QAccessible::Name).startsWith("suggested: ")) << suggestion->text(QAccessible::Name).toStdString();
   EXPECT_EQ(suggestion->text(QAccessible::Description), "Suggested number of layers");
+  // The data error field says what it does.
+  QAccessibleInterface* error = QAccessible::queryAccessibleInterface(Page().DataErrorBox);
+  EXPECT_EQ(error->text(QAccessible::Name), "Data error, percent of each measured value");
+  EXPECT_TRUE(error->text(QAccessible::Description).contains("own errors"));
+  EXPECT_EQ(Page().DataErrorLabel->buddy(), Page().DataErrorBox);
 }
 
 TEST(RmsLine, GivesTheStopReasonAndWarnsAtTheIterationLimit) {
@@ -370,6 +379,194 @@ TEST(RmsLine, GivesTheStopReasonAndWarnsAtTheIterationLimit) {
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(192, 0, 0));
   ShowResultLine(label, "converged", false);
   EXPECT_EQ(label.palette().color(QPalette::WindowText), normal);
+}
+
+TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBest) {
+  FitResult result;
+  result.model = DefaultLayerModel();
+  result.rmsPercent = 2.5;
+  result.iterations = 7;
+  result.stopReason = StopReason::MisfitChange;
+  const QString stopped = "\nstopped: misfit change below tolerance";
+  EXPECT_EQ(RmsLineText(result), "RMS 2.500 %, 7 iterations, 3 layers" + stopped);
+  result.chiSquared = 0.98765;
+  EXPECT_EQ(RmsLineText(result), QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers") + stopped);
+  const struct {
+    int tried, reaching;
+    QString second;
+    bool warns;
+  } cases[] = {
+      {12, 5, stopped, false},
+      {12, 1, "\nWarning: one start alone found this model, another look is worth taking", true},
+      {1, 1, stopped, false},  // a single start says nothing about the others
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reaching);
+    result.startsTried = c.tried;
+    result.startsReachingBest = c.reaching;
+    EXPECT_EQ(RmsLineText(result),
+              QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers, %1 of %2 starts")
+                      .arg(c.reaching)
+                      .arg(c.tried) +
+                  c.second);
+    EXPECT_EQ(RmsLineWarns(result), c.warns);
+  }
+  // The iteration limit is the stronger warning.
+  result.stopReason = StopReason::IterationLimit;
+  EXPECT_TRUE(RmsLineText(result).endsWith("the fit may not have converged"));
+  EXPECT_TRUE(RmsLineWarns(result));
+}
+
+TEST(SuggestionLine, SaysWhatChoseTheCount) {
+  LayerScan scan;
+  scan.suggestedLayerCount = 4;
+  scan.criterion = LayerCountCriterion::ChiSquared;
+  EXPECT_EQ(SuggestionText(scan, true), QString::fromUtf8("suggested: 4 layers\nby χ² within the data error"));
+  scan.criterion = LayerCountCriterion::Bic;
+  EXPECT_EQ(SuggestionText(scan, true), "suggested: 4 layers\nby BIC, none within the error");
+  EXPECT_EQ(SuggestionText(scan, false), "suggested: 4 layers\nby BIC, no data error");
+}
+
+TEST_F(InterpretationTab, TheDataErrorFieldWeightsEveryFitAndTheRmsLineGivesChiSquared) {
+  OpenPage();
+  EXPECT_EQ(Page().DataErrorBox->value(), 0.0);
+  EXPECT_EQ(Page().DataErrorBox->text(), "none");
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result()->chiSquared.has_value());
+  EXPECT_FALSE(Page().RmsLabel->text().contains(QString::fromUtf8("χ²")));
+  const double unweighted = Page().Result()->logMisfit;
+
+  Page().DataErrorBox->setValue(5);
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const FitResult& weighted = *Page().Result();
+  ASSERT_TRUE(weighted.chiSquared.has_value());
+  // sigma = 0.05 on every point: the misfit is the unweighted one / 0.05².
+  EXPECT_NEAR(weighted.logMisfit, unweighted / 0.0025, 1e-3 * weighted.logMisfit);
+  EXPECT_NEAR(*weighted.chiSquared, weighted.logMisfit / form.SoundingData().Count(), 1e-9 * weighted.logMisfit);
+  EXPECT_TRUE(Page().RmsLabel->text().contains(QString::fromUtf8(", χ² ") +
+                                               QString::fromStdString(FormatReadable(*weighted.chiSquared, 4))))
+      << Page().RmsLabel->text().toStdString();
+  // The data in memory keep their own (no) errors.
+  EXPECT_FALSE(form.SoundingData().HasErrors());
+
+  // Suggest layers fits the same weighted data and says what chose the count.
+  PressAndWait(Page().SuggestLayersButton);
+  const LayerScan scan = ScanLayerCounts(WithErrorPercent(form.SoundingData(), 5));
+  EXPECT_EQ(Page().SuggestionLabel->text(), SuggestionText(scan, true));
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_EQ(Page().Result()->model.LayerCount(), scan.suggestedLayerCount);
+  EXPECT_TRUE(Page().Result()->chiSquared.has_value());
+}
+
+TEST_F(InterpretationTab, AutomaticFitsSayTheirStartCountsAndAFitFromTheTableDoesNot) {
+  OpenPage();
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_GT(Page().Result()->startsTried, 1);
+  EXPECT_TRUE(Page().RmsLabel->text().contains(QString(", %1 of %2 starts")
+                                                   .arg(Page().Result()->startsReachingBest)
+                                                   .arg(Page().Result()->startsTried)))
+      << Page().RmsLabel->text().toStdString();
+  PressAndWait(Page().FitButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_FALSE(Page().RmsLabel->text().contains("starts"));
+}
+
+// A range as the page writes it: '<' or '>' where it is open.
+QString RangeCell(const LayerProductRange& range) {
+  return QString(range.lowOpen ? "<" : "") + QString::fromStdString(FormatReadable(range.low, 4)) +
+         QString::fromUtf8(" – ") + QString::fromStdString(FormatReadable(range.high, 4)) +
+         QString(range.highOpen ? ">" : "");
+}
+
+TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeepsThem) {
+  OpenPage();
+  PressAndWait(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  // Before Equivalence the S and T columns give the values.
+  const FittedLayer& top = Page().Result()->layers[0];
+  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(9)->text(), "S, siemens");
+  EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(10)->text(), QString::fromUtf8("T, ohm.m²"));
+  EXPECT_EQ(Page().ResultsTable->item(0, 9)->text().toStdString(), FormatReadable(*top.conductance, 4));
+  PressAndWait(Page().EquivalenceButton);
+  const std::vector<LayerProductRange> products = Page().Products();
+  const int layers = Page().Result()->model.LayerCount();
+  ASSERT_EQ(products.size(), 2u * static_cast<std::size_t>(layers - 1));  // every layer above the half-space
+  for (const LayerProductRange& range : products) {
+    SCOPED_TRACE(range.layer);
+    const int column = range.product == LayerProduct::Conductance ? 9 : 10;
+    const QTableWidgetItem* cell = Page().ResultsTable->item(range.layer - 1, column);
+    EXPECT_EQ(cell->text(), RangeCell(range));
+    EXPECT_TRUE(cell->toolTip().startsWith("best ")) << cell->toolTip().toStdString();
+    EXPECT_LE(range.low, range.best);
+    EXPECT_GE(range.high, range.best);
+  }
+  EXPECT_TRUE(Page().ResultsTable->item(layers - 1, 9)->text().isEmpty());  // the half-space has none
+  const std::optional<SavedFit> shown = Page().ShownFit();
+  ASSERT_TRUE(shown.has_value());
+  ASSERT_EQ(shown->products.size(), products.size());
+  EXPECT_EQ(shown->products[0].low, products[0].low);
+  EXPECT_GT(shown->rangeTolerance, 1);
+
+  // A page restored with the fit and the data error shows them again.
+  TForm1 other;
+  other.Button3Click();
+  InterpretationPage& page = *other.Interpretation;
+  page.Restore(Page().SavedRows(), 5, 3.5, shown);
+  EXPECT_EQ(page.DataErrorPercent(), 3.5);
+  EXPECT_EQ(page.DataErrorBox->value(), 3.5);
+  const std::optional<SavedFit> restored = page.ShownFit();
+  ASSERT_TRUE(restored.has_value());
+  ASSERT_EQ(restored->products.size(), products.size());
+  for (std::size_t i = 0; i < products.size(); ++i) {
+    EXPECT_EQ(restored->products[i].layer, products[i].layer);
+    EXPECT_EQ(restored->products[i].product, products[i].product);
+    EXPECT_EQ(restored->products[i].low, products[i].low);
+    EXPECT_EQ(restored->products[i].high, products[i].high);
+    EXPECT_EQ(restored->products[i].lowOpen, products[i].lowOpen);
+    EXPECT_EQ(restored->products[i].highOpen, products[i].highOpen);
+  }
+  EXPECT_EQ(restored->rangeTolerance, shown->rangeTolerance);
+  EXPECT_EQ(page.ResultsTable->item(0, 9)->text(), Page().ResultsTable->item(0, 9)->text());
+  EXPECT_EQ(page.ResultsTable->item(0, 10)->text(), Page().ResultsTable->item(0, 10)->text());
+}
+
+TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALoadClearsIt) {
+  OpenPage();
+  PressAndWait(Page().SmoothButton);
+  ASSERT_TRUE(Page().Smooth().has_value());
+  const SmoothModel& smooth = *Page().Smooth();
+  EXPECT_GE(smooth.model.LayerCount(), kFewestSmoothLayers + 1);
+  EXPECT_EQ(Status(), SmoothStatusText(smooth));
+  EXPECT_TRUE(Status().starts_with(" Smooth model: RMS ")) << Status();
+  EXPECT_GT(Page().ProfilePlot->PointCount(kSmoothProfileLayer), 2 * 10);
+  EXPECT_EQ(Page().ProfilePlot->PointCount(kFittedProfileLayer), 1);  // no fit yet
+  // Every corner drawn is one of the smooth model's, in its own colour.
+  for (const auto& point : Page().ProfilePlot->LayerPoints(kSmoothProfileLayer))
+    if (point.X > 0) {
+      EXPECT_EQ(point.Color, kSmoothProfileColor);
+    }
+  // A fit keeps it, on the fit's depth axis.
+  PressAndWait(Page().AutoFitButton);
+  ASSERT_TRUE(Page().Smooth().has_value());
+  EXPECT_GT(Page().ProfilePlot->PointCount(kSmoothProfileLayer), 2);
+  EXPECT_GT(Page().ProfilePlot->PointCount(kFittedProfileLayer), 2);
+  for (const auto& point : Page().ProfilePlot->LayerPoints(kSmoothProfileLayer))
+    EXPECT_LE(point.Y, Page().ProfilePlot->YMax());
+  // With a data error it fits to chi^2 and says so.
+  Page().DataErrorBox->setValue(5);
+  PressAndWait(Page().SmoothButton);
+  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth()->chiSquared.has_value());
+  EXPECT_NE(Status().find("χ² "), std::string::npos) << Status();
+
+  PasteAndLoad(kOtherSounding);
+  ASSERT_EQ(Status(), "");
+  OpenPage();
+  EXPECT_FALSE(Page().Smooth().has_value());
+  ExpectNoResult();
 }
 
 TEST_F(InterpretationTab, EquivalenceTakesItsToleranceFromThePage) {
@@ -501,6 +698,76 @@ TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     ASSERT_NE(accessible, nullptr);
     EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+  }
+}
+
+TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) {
+  TForm1 form;
+  const InterpretationPage& page = *form.Interpretation;
+  for (const QLabel* legend : {page.StartLegend, page.FittedLegend, page.SmoothLegend}) {
+    SCOPED_TRACE(legend->text().toStdString());
+    EXPECT_LE(legend->fontMetrics().horizontalAdvance(legend->text()), legend->width());
+  }
+  const QFontMetrics header = page.ResultsTable->horizontalHeader()->fontMetrics();
+  for (int column = 0; column < page.ResultsTable->columnCount(); ++column) {
+    const QString text = page.ResultsTable->horizontalHeaderItem(column)->text();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_LE(header.horizontalAdvance(text) + 4, page.ResultsTable->columnWidth(column));
+  }
+}
+
+TEST(InterpretationPageControls, TheLongestRmsAndSuggestionLinesKeepToTheirTwoLines) {
+  TForm1 form;
+  const QLabel& suggestion = *form.Interpretation->SuggestionLabel;
+  LayerScan scan;
+  scan.suggestedLayerCount = 7;
+  for (LayerCountCriterion criterion : {LayerCountCriterion::ChiSquared, LayerCountCriterion::Bic})
+    for (bool errors : {true, false}) {
+      scan.criterion = criterion;
+      const QString text = SuggestionText(scan, errors);
+      SCOPED_TRACE(text.toStdString());
+      const QRect box =
+          suggestion.fontMetrics().boundingRect(QRect(0, 0, suggestion.width(), 1000), Qt::TextWordWrap, text);
+      EXPECT_LE(box.height(), suggestion.height());
+      EXPECT_LE(box.width(), suggestion.width());
+    }
+  const QLabel& rms = *form.Interpretation->RmsLabel;
+  FitResult result;
+  result.model = TLayerModel(7);
+  result.rmsPercent = 12.3456;
+  result.chiSquared = 0.0012345;
+  result.iterations = 150;
+  result.startsTried = 99;
+  result.startsReachingBest = 1;
+  for (StopReason reason : {StopReason::ParameterChange, StopReason::MisfitChange, StopReason::NoImprovement,
+                            StopReason::IterationLimit}) {
+    result.stopReason = reason;
+    for (int reaching : {1, 98}) {
+      result.startsReachingBest = reaching;
+      const QString text = RmsLineText(result);
+      SCOPED_TRACE(text.toStdString());
+      const QRect box = rms.fontMetrics().boundingRect(QRect(0, 0, rms.width(), 1000), Qt::TextWordWrap, text);
+      EXPECT_LE(box.height(), rms.height());
+      EXPECT_LE(box.width(), rms.width());
+    }
+  }
+}
+
+TEST(InterpretationPageControls, TabTakesTheCommandsInTheirColumnsOrder) {
+  TForm1 form;
+  form.show();
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  const InterpretationPage& page = *form.Interpretation;
+  std::vector<QWidget*> order;
+  for (QWidget* w = page.FromLayerTableButton; order.size() < 10; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && page.Page->isAncestorOf(w)) order.push_back(w);
+  const std::vector<QWidget*> expected = {page.FromLayerTableButton, page.DataErrorBox,     page.FitButton,
+                                          page.AutoFitButton,        page.SuggestLayersButton, page.SmoothButton,
+                                          page.EquivalenceButton,    page.ToleranceBox,     page.ApplyButton,
+                                          page.CancelButton};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(order[i] == expected[i] || expected[i]->isAncestorOf(order[i])) << order[i]->objectName().toStdString();
   }
 }
 

@@ -189,11 +189,35 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   ASSERT_EQ(page.Ranges().size(), Page().Ranges().size());
   EXPECT_EQ(page.Ranges()[0].low, Page().Ranges()[0].low);
   EXPECT_EQ(page.ResultsTable->item(0, 3)->text(), Page().ResultsTable->item(0, 3)->text());
-  EXPECT_EQ(page.RmsLabel->text(), Page().RmsLabel->text());
+  // The RMS line is the restored fit's; its RMS and layers read as before.
+  EXPECT_EQ(page.RmsLabel->text(), RmsLineText(*page.Result()));
+  EXPECT_EQ(page.RmsLabel->text().section(',', 0, 0), Page().RmsLabel->text().section(',', 0, 0));
+  EXPECT_TRUE(page.RmsLabel->text().contains(QString(", %1 iterations, 4 layers").arg(Page().Result()->iterations)));
   EXPECT_TRUE(page.EquivalenceButton->isEnabled());
   // Saved again, it is the same file byte for byte.
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
   EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
+}
+
+TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Page().DataErrorBox->setValue(3.5);
+  AutoFit();
+  Press(Page().EquivalenceButton);
+  WaitForJob(Page());
+  ASSERT_FALSE(Page().Products().empty());
+  const Project project = form.CurrentProject();
+  EXPECT_EQ(project.dataErrorPercent, 3.5);
+  ASSERT_TRUE(project.fit.has_value());
+  ASSERT_EQ(project.fit->products.size(), Page().Products().size());
+  EXPECT_EQ(project.fit->products[0].high, Page().Products()[0].high);
+  // The fit was weighted by the page's error; the data set itself was not.
+  EXPECT_TRUE(project.fit->request.data.HasErrors());
+  EXPECT_EQ(project.fit->request.data.ErrorPercent(1), 3.5);
+  EXPECT_FALSE(project.data.HasErrors());
+  const ReportSubject subject = form.CurrentReportSubject();
+  ASSERT_EQ(subject.products.size(), Page().Products().size());
+  EXPECT_EQ(subject.products[0].low, Page().Products()[0].low);
 }
 
 TEST_F(WindowFiles, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAsItWas) {

@@ -63,7 +63,7 @@ void PrintDots(const TForm1& form, const TPlotPanel& panel, int layer, const cha
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s centre <control>... | tab <index> | plot measured|calculated|autofit|suggested\n",
+  std::fprintf(stderr, "usage: %s centre <control>... | tab <index> | plot measured|calculated|autofit|suggested|equivalence|smooth\n",
                program);
   return 2;
 }
@@ -104,6 +104,38 @@ int PrintInterpretationChecks(TForm1& form, bool suggested) {
   return 0;
 }
 
+// The first result row's S cell, its range after Equivalence: dark text on white.
+int PrintEquivalenceChecks(TForm1& form) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  QCoreApplication::processEvents();
+  InterpretationPage& page = *form.Interpretation;
+  PressAndWait(form, page.SuggestLayersButton);
+  PressAndWait(form, page.EquivalenceButton);
+  QTableWidget& results = *page.ResultsTable;
+  if (page.Products().empty() || results.item(0, 9) == nullptr) {
+    std::fprintf(stderr, "the page shows no S range\n");
+    return 1;
+  }
+  const QRect cell = results.visualItemRect(results.item(0, 9));
+  const QRect area = QRect(results.viewport()->mapTo(&form, cell.topLeft()), cell.size()).adjusted(2, 2, -2, -2);
+  PrintCheck("S range text", area, "FFFFFF", "<=0.97");
+  return 0;
+}
+
+// The smooth model's line in the profile.
+int PrintSmoothChecks(TForm1& form) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  QCoreApplication::processEvents();
+  InterpretationPage& page = *form.Interpretation;
+  PressAndWait(form, page.SmoothButton);
+  if (!page.Smooth()) {
+    std::fprintf(stderr, "the page shows no smooth model\n");
+    return 1;
+  }
+  PrintCheck("smooth profile line", PlotArea(form, *page.ProfilePlot), "FF8000", ">=0.004");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +172,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "plot") != 0) return Usage(argv[0]);
   if (std::strcmp(argv[2], "autofit") == 0) return PrintInterpretationChecks(form, false);
   if (std::strcmp(argv[2], "suggested") == 0) return PrintInterpretationChecks(form, true);
+  if (std::strcmp(argv[2], "equivalence") == 0) return PrintEquivalenceChecks(form);
+  if (std::strcmp(argv[2], "smooth") == 0) return PrintSmoothChecks(form);
   if (std::strcmp(argv[2], "measured") == 0) {
     const lcl::TRect plot = panel.PlotRect();
     const QRect plotArea = ClientRect(form, panel, QRect(plot.Left, plot.Top, plot.Width(), plot.Height()));
