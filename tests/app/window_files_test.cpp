@@ -189,10 +189,7 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   ASSERT_EQ(page.Ranges().size(), Page().Ranges().size());
   EXPECT_EQ(page.Ranges()[0].low, Page().Ranges()[0].low);
   EXPECT_EQ(page.ResultsTable->item(0, 3)->text(), Page().ResultsTable->item(0, 3)->text());
-  // The RMS line is the restored fit's; its RMS and layers read as before.
-  EXPECT_EQ(page.RmsLabel->text(), RmsLineText(*page.Result()));
-  EXPECT_EQ(page.RmsLabel->text().section(',', 0, 0), Page().RmsLabel->text().section(',', 0, 0));
-  EXPECT_TRUE(page.RmsLabel->text().contains(QString(", %1 iterations, 4 layers").arg(Page().Result()->iterations)));
+  EXPECT_EQ(page.RmsLabel->text(), Page().RmsLabel->text());
   EXPECT_TRUE(page.EquivalenceButton->isEnabled());
   // Saved again, it is the same file byte for byte.
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
@@ -218,6 +215,19 @@ TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
   const ReportSubject subject = form.CurrentReportSubject();
   ASSERT_EQ(subject.products.size(), Page().Products().size());
   EXPECT_EQ(subject.products[0].low, Page().Products()[0].low);
+
+  // Saved and opened again, the page shows the same: the error field, the
+  // weighted fit with its chi^2 and start counts, the S and T ranges.
+  const QString path = Path("weighted.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+  TForm1 reopened;
+  ASSERT_TRUE(reopened.OpenFile(path));
+  InterpretationPage& page = *reopened.Interpretation;
+  EXPECT_EQ(page.DataErrorPercent(), 3.5);
+  EXPECT_EQ(page.RmsLabel->text(), Page().RmsLabel->text());
+  ASSERT_EQ(page.Products().size(), Page().Products().size());
+  EXPECT_EQ(page.Products()[0].high, Page().Products()[0].high);
+  EXPECT_EQ(page.ShownFit()->request.data.ErrorPercent(1), 3.5);
 }
 
 TEST_F(WindowFiles, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAsItWas) {
