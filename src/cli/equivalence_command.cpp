@@ -13,6 +13,7 @@
 #include "cli/number_columns.h"
 #include "cli/sounding_file.h"
 #include "data/number_text.h"
+#include "files/range_json.h"
 #include "inversion/equivalence.h"
 
 namespace kestrava {
@@ -64,27 +65,10 @@ void WriteRangeTable(std::ostream& out, const FitResult& best, const Equivalence
 
 nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& data, const Equivalence& ranges,
                                   double tolerance) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const EquivalenceRange& range : ranges.parameters)
-    list.push_back({{"parameter", ParameterName(range.parameter)},
-                    {"best", range.best},
-                    {"low", range.low},
-                    {"high", range.high},
-                    {"low_open", range.lowOpen},
-                    {"high_open", range.highOpen}});
-  nlohmann::ordered_json products = nlohmann::ordered_json::array();
-  for (const LayerProductRange& range : ranges.products)
-    products.push_back({{"layer", range.layer},
-                        {"quantity", LayerProductKey(range.product)},
-                        {"best", range.best},
-                        {"low", range.low},
-                        {"high", range.high},
-                        {"low_open", range.lowOpen},
-                        {"high_open", range.highOpen}});
   return {{"tolerance", tolerance},
           {"fit", FitJson(best, data)},
-          {"ranges", std::move(list)},
-          {"layer_product_ranges", std::move(products)}};
+          {"ranges", ParameterRangesJson(ranges.parameters)},
+          {"layer_product_ranges", ProductRangesJson(ranges.products)}};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "files/range_json.h"
 #include "inversion/data_error.h"
 #include "report/report_subject.h"
 
@@ -99,31 +100,6 @@ Json ResultJson(const FitResult& result) {
           {"evaluations", result.evaluations}};
 }
 
-Json RangesJson(const std::vector<EquivalenceRange>& ranges) {
-  Json list = Json::array();
-  for (const EquivalenceRange& r : ranges)
-    list.push_back({{"parameter", ParameterName(r.parameter)},
-                    {"best", r.best},
-                    {"low", r.low},
-                    {"high", r.high},
-                    {"low_open", r.lowOpen},
-                    {"high_open", r.highOpen}});
-  return list;
-}
-
-Json ProductsJson(const std::vector<LayerProductRange>& products) {
-  Json list = Json::array();
-  for (const LayerProductRange& r : products)
-    list.push_back({{"layer", r.layer},
-                    {"quantity", LayerProductKey(r.product)},
-                    {"best", r.best},
-                    {"low", r.low},
-                    {"high", r.high},
-                    {"low_open", r.lowOpen},
-                    {"high_open", r.highOpen}});
-  return list;
-}
-
 // The error percent every point of the fitted data was given, where the
 // fitted data are the project's with that one change; nothing otherwise.
 std::optional<double> AppliedErrorPercent(const TSoundingData& project, const TSoundingData& fitted) {
@@ -151,8 +127,8 @@ Json FitJson(const Project& project) {
   Json json{{"start", ModelJson(fit.request.start)},
             {"setups", SetupsJson(fit.request)},
             {"result", ResultJson(fit.result)},
-            {"ranges", RangesJson(fit.ranges)},
-            {"layer_product_ranges", ProductsJson(fit.products)},
+            {"ranges", ParameterRangesJson(fit.ranges)},
+            {"layer_product_ranges", ProductRangesJson(fit.products)},
             {"range_tolerance", fit.rangeTolerance}};
   FitDataJson(json, project.data, fit.request.data);
   return json;
