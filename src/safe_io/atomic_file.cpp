@@ -1,5 +1,7 @@
 #include "safe_io/atomic_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
@@ -14,45 +16,46 @@ namespace {
 // The device's account of a failure, or the system's where the device has
 // none: a write cut short by the file size limit leaves Qt without a reason,
 // while errno holds EFBIG.
-std::string DeviceFailure(const QFileDevice& file, int systemError, const char* otherwise) {
+std::string DeviceFailure(const QFileDevice& file, int systemError) {
   const std::string device = file.error() != QFileDevice::NoError ? file.errorString().toStdString() : std::string();
   if (systemError != 0 && (device.empty() || device == "Unknown error"))
     return std::error_code(systemError, std::generic_category()).message();
-  return device.empty() ? std::string(otherwise) : device;
+  return device.empty() ? std::string("the file could not be written") : device;
+}
+
+std::string SaveBytes(const QString& path, const char* bytes, qint64 size) {
+  if (const std::string refusal = NonRegularFileRefusal(QFile::encodeName(path).toStdString()); !refusal.empty())
+    return refusal;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
+  errno = 0;
+  // The last bytes stay in the device's buffer after write. commit() would
+  // write them and rename the file into place even when that write fails (a
+  // full disk), so they are flushed here, where a failure stops the rename.
+  // Without commit() the destructor removes the temporary file.
+  if (file.write(bytes, size) != size || !file.flush() || file.error() != QFileDevice::NoError)
+    return DeviceFailure(file, errno);
+  errno = 0;
+  if (!file.commit()) return DeviceFailure(file, errno);
+  return {};
 }
 
 }  // namespace
 
 std::string SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write) {
-  const std::string local = QFile::encodeName(path).toStdString();
-  if (const std::string refusal = NonRegularFileRefusal(local); !refusal.empty()) return refusal;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-  // Without commit() the destructor removes the temporary file, also when
-  // write throws.
-  errno = 0;
-  if (!write(file)) {
-    const std::string reason = DeviceFailure(file, errno, "the contents could not be made");
-    file.cancelWriting();
-    return reason;
-  }
-  // The last bytes are still in the device's buffer. commit() would write
-  // them and rename the file into place even when that write fails (a full
-  // disk), so they are written here, where a failure can stop the rename.
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
-    const std::string reason = DeviceFailure(file, errno, "the file could not be written");
-    file.cancelWriting();
-    return reason;
-  }
-  errno = 0;
-  if (!file.commit()) return DeviceFailure(file, errno, "the file could not be written");
-  return {};
+  // The contents are made whole in memory first: a writer (a picture's
+  // encoder) then never meets a failing disk half-way, and nothing touches
+  // the disk for contents that cannot be made.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!write(buffer)) return "the contents could not be made";
+  buffer.close();
+  return SaveBytes(path, bytes.constData(), bytes.size());
 }
 
 std::string SaveFileAtomically(const QString& path, const std::string& contents) {
-  return SaveFileAtomically(path, [&contents](QIODevice& device) {
-    return device.write(contents.data(), static_cast<qint64>(contents.size())) == static_cast<qint64>(contents.size());
-  });
+  return SaveBytes(path, contents.data(), static_cast<qint64>(contents.size()));
 }
 
 }  // namespace kestrava

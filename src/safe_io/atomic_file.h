@@ -14,8 +14,8 @@
 
 namespace kestrava {
 
-// write fills the device; returning false abandons the save. An exception
-// from write abandons it too, and passes on. Returns an empty text, or why
+// write fills the device (a buffer in memory); returning false abandons the
+// save. An exception from write abandons it too, and passes on. Returns an empty text, or why
 // the file could not be written ("No space left on device").
 std::string SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write);
 std::string SaveFileAtomically(const QString& path, const std::string& contents);
