@@ -22,6 +22,7 @@
 #include "data/data_text.h"
 #include "data/sounding_file.h"
 #include "files/project_file.h"
+#include "inversion/data_error.h"
 #include "report/atomic_file.h"
 #include "report/csv_export.h"
 #include "report/report_page.h"
@@ -223,6 +224,10 @@ ReportSubject TForm1::CurrentReportSubject() const {
     subject.ranges = fit->ranges;
     subject.products = fit->products;
     subject.rangeTolerance = fit->rangeTolerance;
+    const TSoundingData& fitted = fit->request.data;
+    if (fitted.HasErrors() && fitted.Count() == soundingData_.Count() && fitted.ErrorPercent(1) > 0 &&
+        WithErrorPercent(soundingData_, fitted.ErrorPercent(1)) == fitted)
+      subject.dataErrorPercent = fitted.ErrorPercent(1);
   } else {
     subject.source = ModelSource::LastCalculate;
     subject.model = layerModel_;

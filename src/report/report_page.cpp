@@ -67,7 +67,9 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
   else if (subject.data.Count() > 0)
     figures.push_back("RMS: not every point can be computed");
   if (const std::optional<double> chi = ReportedChiSquare(subject)) figures.push_back("χ² " + FormatReadable(*chi, 4));
-  figures.push_back("Data error: " + DataErrorText(subject.data));
+  figures.push_back("Data error: " + (subject.dataErrorPercent ? FormatReadable(*subject.dataErrorPercent, 4) +
+                                                                      " % on every point"
+                                                                : DataErrorText(subject.data)));
   figures.push_back(PointsText(subject.data.Count()));
   if (subject.fit) {
     const FitResult& fit = *subject.fit;
