@@ -17,6 +17,7 @@
 #include "app/command_binding.h"
 #include "app/main_window.h"
 #include "app/plot_picture.h"
+#include "app/station_dialog.h"
 #include "commands/measured_points.h"
 #include "commands/plot_layers.h"
 #include "data/data_text.h"
@@ -92,6 +93,7 @@ void TForm1::CreateFileControls() {
   QAction* report = item("Report as PDF…", "Export the report", kPdfFilter, "pdf", "-report",
                          [this](const QString& path) { return ExportReport(path); });
   report->setShortcut(QKeySequence::Print);
+  AddStationDetailsCommand(*this, *ExportMenu);
 
   // The shortcuts work on every page, so they belong to the window.
   auto* open = new QAction(this);
@@ -224,7 +226,9 @@ ReportSubject TForm1::CurrentReportSubject() const {
     subject.ranges = fit->ranges;
     subject.products = fit->products;
     subject.rangeTolerance = fit->rangeTolerance;
-    const TSoundingData& fitted = fit->request.data;
+    // The station may have been named since the fit: only the points count.
+    TSoundingData fitted = fit->request.data;
+    fitted.SetStation(soundingData_.Station());
     if (fitted.HasErrors() && fitted.Count() == soundingData_.Count() && fitted.ErrorPercent(1) > 0 &&
         WithErrorPercent(soundingData_, fitted.ErrorPercent(1)) == fitted)
       subject.dataErrorPercent = fitted.ErrorPercent(1);
