@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -32,6 +33,19 @@ std::string UsageFailure(const CLI::App* program, const CLI::Error& error) {
   return std::string(kProgramName) + ": " + error.what() + "\n\n" + program->help();
 }
 
+// The program's help lists each command by its one-line summary; the
+// whole description stays in the command's own help, where it is read.
+class SummaryFormatter : public CLI::Formatter {
+ public:
+  std::string make_subcommand(const CLI::App* command) const override {
+    const std::string_view summary = CommandSummaryText(command->get_name());
+    std::stringstream out;
+    CLI::detail::format_help(out, command->get_display_name(true),
+                             summary.empty() ? command->get_description() : std::string(summary), get_column_width());
+    return out.str();
+  }
+};
+
 // The command's status; its result goes to result, a usage or help text
 // straight to out or err.
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
@@ -42,6 +56,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
   program.require_subcommand(1);
   program.footer(kRmsDefinition);
   program.failure_message(UsageFailure);
+  program.formatter(std::make_shared<SummaryFormatter>());
 
   std::ostringstream buffer;
   const CommandStreams streams{in, buffer, err, setup.errIsTerminal};

@@ -113,7 +113,9 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
 
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
   try {
-    return {ReadContents(contents, array), std::nullopt};
+    TSoundingData data = ReadContents(contents, array);
+    data.SetStation(ReadStationComments(contents));
+    return {std::move(data), std::nullopt};
   } catch (const SoundingFileRefused& refused) {
     return {TSoundingData(), refused.Refusal()};
   }
