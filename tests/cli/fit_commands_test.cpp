@@ -362,7 +362,7 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "kestrava-cli: No data to fit\n"},
+    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "<stdin>:1: the number of data is 0, expected at least one point"},
     {"bad data", {"fit", "--layers", "2", "-"}, "1\nx 1 0\n", "<stdin>:2: Error reading AB/2 data"},
     {"model and layers", {"fit", "--model", "50", "--layers", "2", "-"}, nullptr, "Exactly 1 option"},
     {"neither model nor layers", {"fit", "-"}, nullptr, "Exactly 1 option"},
@@ -376,11 +376,16 @@ const Refusal kRefusals[] = {
     {"eight layers", {"fit", "--layers", "8", "-"}, nullptr, "--layers"},
     {"tolerance below one", {"equivalence", "--layers", "2", "--tolerance", "0.9", "-"}, nullptr,
      "\"0.9\" is not a number of at least 1"},
-    {"layers of no data", {"layers", "-"}, "0\n", "No data to fit"},
+    {"layers of no data", {"layers", "-"}, "ab2,rhoa\n", "<stdin>:1: the header names the columns, but no row"},
+    {"layers bounding a parameter no model has", {"layers", "--min", "rho12=5", "-"}, nullptr,
+     "--min: rho12 is not a parameter of any model of 2 to 7 layers"},
+    {"layers bounding the half-space thickness", {"layers", "--max", "h7=5", "-"}, nullptr,
+     "--max: h7 is not a parameter of any model of 2 to 7 layers"},
     {"error of none", {"fit", "--layers", "2", "--error", "0", "-"}, nullptr, "\"0\" is not a percentage"},
     {"error above all", {"layers", "--error", "101", "-"}, nullptr, "\"101\" is not a percentage"},
     {"error not a number", {"smooth", "--error", "x", "-"}, nullptr, "\"x\" is not a percentage"},
-    {"smooth of no data", {"smooth", "-"}, "0\n", "No data to fit"},
+    {"smooth of no data", {"smooth", "-"}, "0\n", "the number of data is 0"},
+    {"error of almost none", {"smooth", "--error", "1e-155", "-"}, nullptr, "\"1e-155\" is not a percentage from 0.001"},
 };
 
 class FitCommandRefusal : public testing::TestWithParam<Refusal> {};
