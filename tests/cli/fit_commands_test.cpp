@@ -14,6 +14,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "data/text_lines.h"
+#include "files/project_file.h"
 #include "model/apparent_resistivity.h"
 #include "sounding_fixtures.h"
 #include "test_names.h"
@@ -245,8 +246,19 @@ TEST(LayersCommand, ANearZeroRmsStaysInItsColumn) {
   EXPECT_TRUE(nearZero) << table.out;
 }
 
+// A sounding file's values stay within bounds that keep the arithmetic
+// finite; a project is checked for sound numbers alone, so the commands meet
+// values far beyond them through it.
+std::string AsProject(const std::vector<std::string>& dataText) {
+  Project project;
+  project.data = ParseDataText(dataText).data;
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  return ProjectFileText(project);
+}
+
 TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
-  const CliRun run = RunCli({"fit", "--model", "1e300", "-"}, "3\n0.25 1e300 0\n9.787 1e300 0\n100 2e300 0\n");
+  const CliRun run =
+      RunCli({"fit", "--model", "1e300", "-"}, AsProject({"3", "0.25 1e300 0", "9.787 1e300 0", "100 2e300 0"}));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = SplitTextLines(run.out);
   for (const std::string& line : lines) EXPECT_LT(line.size(), 100u) << line;
@@ -320,7 +332,7 @@ TEST(EquivalenceCommand, GivesRangesOfEachLayersConductanceAndTransverseResistan
 
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
   // fit succeeds on these data; many refits of the search fault at their start.
-  const std::string data = "4\n1 1e-300 0\n10 1 0\n100 1e300 0\n1000 1 0\n";
+  const std::string data = AsProject({"4", "1 1e-300 0", "10 1 0", "100 1e300 0", "1000 1 0"});
   ASSERT_EQ(RunCli({"fit", "--model", "1,1/10", "-"}, data).status, 0);
   const CliRun run = RunCli({"equivalence", "--model", "1,1/10", "--json", "-"}, data);
   EXPECT_EQ(run.status, 0) << run.err;

@@ -193,6 +193,7 @@ TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
   Project project;
   project.sourceFile = "site7.csv";
   project.data = ExampleSoundingData();
+  project.layerTable = {3, {"61.5", "8.25", "123"}, {"7.5", "33", "99999"}};
   project.layerModel = ThreeLayers({61.5, 8.25, 123}, {7.5, 33.0});
   FitRequest request;
   request.data = project.data;

@@ -91,6 +91,7 @@ TEST(SoundingInput, EveryCommandReadsAProjectsDataSet) {
   data.SetMN2({0, 0.5, 0.5, 1, 1, 1});
   data.SetErrorPercent({0, 3, 3, 4, 4, 4});
   project.data = data;
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   const std::string projectText = ProjectFileText(project);
   const std::string table = "ab2,mn2,rhoa,err\n2,0.5,40,3\n4,0.5,35,3\n4,1,36.5,4\n8,1,30,4\n16,1,33,4\n";
   for (std::vector<std::string> command : kCommands) {
