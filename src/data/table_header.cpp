@@ -53,6 +53,7 @@ constexpr Unit kLengthUnits[] = {
 // ohm.ft: rho = R * k with k in feet, so a value in ohm.ft is 0.3048 of one in ohm.m.
 constexpr Unit kResistivityUnits[] = {
     {"ohmm", 1, nullptr},         {"ohmmetre", 1, nullptr},      {"ohmmeter", 1, nullptr},
+    {"ohmmetres", 1, nullptr},    {"ohmmeters", 1, nullptr},
     {"ohmft", kFoot, "ohm.ft"},   {"ohmfeet", kFoot, "ohm.ft"},  {"ohmfoot", kFoot, "ohm.ft"},
     {"kohmm", 1000, "kohm.m"},    {"kiloohmm", 1000, "kohm.m"},
 };
