@@ -95,12 +95,14 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
   command->add_flag("--no-fit", arguments->noFit, "Report the --model as it is, without fitting it");
   command->add_flag("--no-ranges", arguments->noRanges, "Leave out the equivalence ranges, the longest part");
   AddOutputOption(*command, arguments->output, "The PDF file to write");
-  command->callback([arguments, streams] {
+  command->callback([command, arguments, streams] {
     if (arguments->noFit && arguments->fit.model.empty())
       throw CLI::ValidationError("--no-fit", "the report shows the --model as it is, so --no-fit needs --model");
     const bool saved = NoStartGiven(arguments->fit);
-    if (saved && !arguments->fit.input.errorPercent.empty())
-      throw CLI::ValidationError("--error", "a project's saved fit is reported as it is, so --error needs --model or --layers");
+    for (const char* option : {"--error", "--fix", "--min", "--max", "--tolerance"})
+      if (saved && command->count(option) > 0)
+        throw CLI::ValidationError(option, std::string("a project's saved fit is reported as it is, so ") + option +
+                                               " needs --model or --layers");
     // Argument mistakes show before the data are read.
     if (!saved) BuildFitRequest(arguments->fit);
     SoundingInput input = ReadSoundingInput(arguments->fit.input, streams);

@@ -221,6 +221,11 @@ TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
       EXPECT_NE(text.find(FormatReadable(model.Resistivity(layer), 4)), std::string::npos) << text;
   }
 
+  const CliResult bounded = RunCli({"report", "--min", "rho1=5", withFit.string(), "-o", (dir / "x.pdf").string()});
+  EXPECT_NE(bounded.status, 0);
+  EXPECT_NE(bounded.err.find("a project's saved fit is reported as it is, so --min needs --model or --layers"),
+            std::string::npos)
+      << bounded.err;
   const CliResult data = RunCli({"report", this->data, "-o", (dir / "x.pdf").string()});
   EXPECT_NE(data.status, 0);
   EXPECT_NE(data.err.find("--model or --layers is needed, unless FILE is a Kestrava project"), std::string::npos)
