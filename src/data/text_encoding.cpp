@@ -1,5 +1,6 @@
 #include "data/text_encoding.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,13 +69,18 @@ std::string FromUtf16(std::string_view units, bool bigEndian) {
   return text;
 }
 
-// Latin text in UTF-16 without a mark: a NUL beside most characters of its
-// first line. Sounding files hold no NUL otherwise.
+// Latin text in UTF-16 without a mark: a NUL beside every character of its
+// start, on the same side each time. Sounding files hold no NUL otherwise,
+// and a run of NULs in a text is no such pattern.
 bool LooksLikeUtf16(std::string_view contents) {
-  const std::string_view start = contents.substr(0, 64);
-  std::size_t nuls = 0;
-  for (const char c : start) nuls += c == '\0';
-  return start.size() >= 4 && nuls * 3 >= start.size();
+  const std::string_view start = contents.substr(0, std::min<std::size_t>(contents.size(), 64) & ~std::size_t{1});
+  if (start.size() < 4) return false;
+  const auto nulOn = [&](std::size_t side) {
+    for (std::size_t i = 0; i < start.size(); ++i)
+      if ((start[i] == '\0') != (i % 2 == side)) return false;
+    return true;
+  };
+  return nulOn(0) || nulOn(1);
 }
 
 }  // namespace
