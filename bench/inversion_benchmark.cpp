@@ -54,7 +54,7 @@ void BM_ForwardAndJacobian(benchmark::State& state) {
   const std::span<double> used(gradient.data(), static_cast<std::size_t>(2 * model.LayerCount() - 1));
   for (auto _ : state)
     for (int point = 1; point <= data.Count(); ++point) {
-      benchmark::DoNotOptimize(ApparentResistivityAndLogGradient(model, SpacingOf(data, point), used));
+      benchmark::DoNotOptimize(ApparentResistivityAndLogGradient(model, data.Spacing(point), used));
       benchmark::ClobberMemory();
     }
 }

@@ -7,13 +7,14 @@
 //   escapes it;
 // - a refusal names a line of the file (1 past the last for a file that ends
 //   too early), a column of 0 or more and a message;
-// - where the first real line is a count, the file reads exactly as Load
-//   reads the text from there: the same success or failure (Load's message),
-//   the same data set;
-// - a table's data set holds only sound values: AB/2, rhoa above 0, MN/2
-//   none or above 0 and below AB/2 (a Wenner point's exactly AB/2 / 3), err
-//   none or in (0, 100], the array the caller asked for; so does the
-//   geometry of a data text read as Wenner;
+// - where the first real line is a count and the points it announces hold
+//   no comma, a text Load refuses is refused with Load's message, and a text
+//   read is the data set Load stores (a file may be refused where Load reads:
+//   a count of 0, more lines than the count, values beyond bounds);
+// - a data set read holds only sound values: AB/2, rhoa within
+//   [1e-12, 1e12], MN/2 none or within them and below AB/2 (a Wenner
+//   point's exactly AB/2 / 3), err none or within [0.001, 100], the array the
+//   caller asked for;
 // - what a table read holds, written again as a table in any of the layouts
 //   the reader takes (comma, semicolon or tab with a decimal comma, blanks),
 //   reads back to the same numbers bit for bit;
@@ -63,8 +64,18 @@ bool IsDataText(const std::vector<std::string>& fromFirst) {
   return fromFirst.empty() || TextToInteger(TrimBlanks(fromFirst[0])).has_value();
 }
 
+// Whether a comma stands in the lines Load reads: the reader may take it as a
+// decimal comma where Load splits the field.
+bool CommaInCountedLines(const std::vector<std::string>& lines) {
+  const std::optional<int> count = lines.empty() ? std::nullopt : TextToInteger(lines[0]);
+  for (std::size_t i = 1; count && i < lines.size() && i <= static_cast<std::size_t>(*count); ++i)
+    if (lines[i].find(',') != std::string::npos) return true;
+  return false;
+}
+
 void CheckAgainstLoad(const SoundingFileParse& parse, const std::vector<std::string>& lines,
                       std::optional<ElectrodeArray> asked) {
+  if (CommaInCountedLines(lines)) return;
   const DataTextParse load = ParseDataText(lines);
   if (load.error != DataTextError::None) {
     FUZZ_CHECK(parse.refusal.has_value(), "a data text Load refuses was read");
@@ -72,26 +83,24 @@ void CheckAgainstLoad(const SoundingFileParse& parse, const std::vector<std::str
                "refused with \"%s\", Load with \"%s\"", parse.refusal->message.c_str(), DataTextMessage(load.error));
     return;
   }
-  if (asked == ElectrodeArray::Wenner) return;  // a first field Load takes may be no spacing
-  FUZZ_CHECK(!parse.refusal, "a data text Load reads was refused: %s", parse.refusal->Text().c_str());
+  if (asked == ElectrodeArray::Wenner || parse.refusal) return;
   FUZZ_CHECK(parse.data == load.data, "the data text reads otherwise than Load reads it");
 }
 
-// A table's values all; of a data text read as Wenner only its geometry, as
-// Load takes any measured value.
-void CheckSound(const TSoundingData& data, std::optional<ElectrodeArray> asked, bool table) {
+bool Within(double value) { return value >= 1e-12 && value <= 1e12; }
+
+void CheckSound(const TSoundingData& data, std::optional<ElectrodeArray> asked) {
   if (asked) FUZZ_CHECK(data.Array() == *asked, "the array is not the one asked for");
   for (int i = 1; i <= data.Count(); ++i) {
     const double ab2 = data.AB2(i);
     const double mn2 = data.MN2(i);
     const double err = data.ErrorPercent(i);
-    FUZZ_CHECK(std::isfinite(ab2) && ab2 > 0 && std::isfinite(data.Measured(i)) && (!table || data.Measured(i) > 0),
-               "point %d: AB/2 %a, rhoa %a", i, ab2, data.Measured(i));
+    FUZZ_CHECK(Within(ab2) && Within(data.Measured(i)), "point %d: AB/2 %a, rhoa %a", i, ab2, data.Measured(i));
     FUZZ_CHECK(data.Calculated(i) == 0, "point %d has a calculated value", i);
-    FUZZ_CHECK(!data.HasMN2() || (mn2 > 0 && mn2 < ab2), "point %d: MN/2 %a, AB/2 %a", i, mn2, ab2);
+    FUZZ_CHECK(!data.HasMN2() || (Within(mn2) && mn2 < ab2), "point %d: MN/2 %a, AB/2 %a", i, mn2, ab2);
     FUZZ_CHECK(data.Array() != ElectrodeArray::Wenner || SameBits(3 * mn2, ab2), "Wenner point %d: AB/2 %a, MN/2 %a", i,
                ab2, mn2);
-    FUZZ_CHECK(!data.HasErrors() || (err > 0 && err <= 100), "point %d: err %a", i, err);
+    FUZZ_CHECK(!data.HasErrors() || (err >= 1e-3 && err <= 100), "point %d: err %a", i, err);
   }
 }
 
@@ -208,14 +217,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::vector<std::string> fromFirst = FromFirstRealLine(text, skipped);
   if (IsDataText(fromFirst)) {
     CheckAgainstLoad(parse, fromFirst, asked);
-    if (!parse.refusal && asked == ElectrodeArray::Wenner) {
-      CheckSound(parse.data, asked, false);
+    if (!parse.refusal) {
+      CheckSound(parse.data, asked);
       CheckCalculation(parse.data);
     }
     return 0;
   }
   if (parse.refusal) return 0;
-  CheckSound(parse.data, asked, true);
+  FUZZ_CHECK(parse.data.Count() > 0, "a table without points was read");
+  CheckSound(parse.data, asked);
   CheckWrittenAgain(parse.data);
   CheckCalculation(parse.data);
   return 0;

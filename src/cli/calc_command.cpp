@@ -1,4 +1,4 @@
-#include "cli/calc_command.h"
+#include "cli/commands.h"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 #include "cli/calculated_text.h"
 #include "cli/help_texts.h"
 #include "cli/model_argument.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 
 namespace kestrava {
 
@@ -33,7 +33,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
           [](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data);
   });
 }

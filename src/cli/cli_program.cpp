@@ -11,14 +11,10 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/calc_command.h"
 #include "cli/command_error.h"
+#include "cli/commands.h"
 #include "cli/command_streams.h"
-#include "cli/equivalence_command.h"
-#include "cli/fit_command.h"
 #include "cli/help_texts.h"
-#include "cli/layers_command.h"
-#include "cli/smooth_command.h"
 #include "inversion/fit_request.h"
 
 namespace kestrava {

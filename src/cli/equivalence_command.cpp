@@ -1,4 +1,4 @@
-#include "cli/equivalence_command.h"
+#include "cli/commands.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@
 #include "cli/fit_arguments.h"
 #include "cli/fit_tables.h"
 #include "cli/number_columns.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 #include "data/number_text.h"
 #include "files/range_json.h"
 #include "inversion/equivalence.h"
@@ -85,7 +85,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
   AddToleranceOption(*command, arguments->tolerance);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(arguments->fit);
-    request.data = ReadSoundingFile(arguments->fit.input, streams.in);
+    request.data = ReadSoundingFile(arguments->fit.input, streams);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
     const FitResult best = RunFit(arguments->fit, request, progress);
     EquivalenceOptions options;

@@ -61,7 +61,7 @@ void RequireInModel(ParameterId parameter, int layerCount, const char* option) {
 
 }  // namespace
 
-void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput) {
+void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput, bool startOptional) {
   command.footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition + "\n" + kDefaultBoundsHelp);
   CLI::Option_group* start = command.add_option_group("start", "Where the fit starts (one of)");
   start->add_option("--model", arguments.model, std::string(kModelHelp) + "; the fit starts from it")
@@ -71,7 +71,10 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput
                     "Number of layers; the fit searches from many automatic starts (cut from smooth models of the "
                     "data, split from fewer layers, quasi-random), keeps the best and says how many starts reached it")
       ->check(CLI::Range(1, kMaxLayers));
-  start->require_option(1);
+  if (startOptional)
+    start->require_option(0, 1);
+  else
+    start->require_option(1);
   command
       .add_option("--fix", arguments.fixed,
                   "Parameters kept at their --model values, e.g. rho2,h1 (needs --model)")
@@ -122,12 +125,22 @@ std::vector<ScanBound> ScanBounds(const std::vector<std::string>& minimums, cons
       if (bound.parameter == parameter) return bound;
     return bounds.emplace_back(ScanBound{parameter, std::nullopt, std::nullopt});
   };
-  for (const std::string& text : minimums) {
+  // A name no model of the scan has would bound nothing, silently.
+  const auto checked = [](const std::string& text, const char* option) {
     const Assignment assignment = *ParseAssignment(text);
+    const std::vector<ParameterId> parameters = ModelParameters(kMaxLayers);
+    if (std::ranges::find(parameters, assignment.parameter) == parameters.end())
+      throw CLI::ValidationError(option, ParameterName(assignment.parameter) + " is not a parameter of any model of " +
+                                             std::to_string(kFewestScanLayers) + " to " + std::to_string(kMaxLayers) +
+                                             " layers");
+    return assignment;
+  };
+  for (const std::string& text : minimums) {
+    const Assignment assignment = checked(text, "--min");
     boundOf(assignment.parameter).min = assignment.value;
   }
   for (const std::string& text : maximums) {
-    const Assignment assignment = *ParseAssignment(text);
+    const Assignment assignment = checked(text, "--max");
     boundOf(assignment.parameter).max = assignment.value;
   }
   return bounds;

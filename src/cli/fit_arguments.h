@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command_progress.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
 
@@ -25,8 +25,13 @@ struct FitArguments {
 };
 
 // Declares the arguments on command; its help then also states the default
-// bounds. A command whose result is no text (a report) takes no --json.
-void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput = true);
+// bounds. A command whose result is no text (a report) takes no --json. Where
+// the start is optional (a report of a project's saved fit), --model and
+// --layers may both be left out; the command then checks what it needs.
+void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput = true, bool startOptional = false);
+
+// Whether neither --model nor --layers was given.
+inline bool NoStartGiven(const FitArguments& arguments) { return arguments.model.empty() && arguments.layers == 0; }
 
 // --tolerance of the equivalence ranges: a multiple of the best RMS %, at
 // least 1; the default as text.

@@ -1,10 +1,10 @@
-#include "cli/fit_command.h"
+#include "cli/commands.h"
 
 #include <memory>
 
 #include "cli/fit_arguments.h"
 #include "cli/fit_tables.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 
 namespace kestrava {
 
@@ -19,7 +19,7 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
   AddFitArguments(*command, *arguments);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(*arguments);
-    request.data = ReadSoundingFile(arguments->input, streams.in);
+    request.data = ReadSoundingFile(arguments->input, streams);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
     const FitResult result = RunFit(*arguments, request, progress);
     progress.Clear();

@@ -1,7 +1,6 @@
 #include "cli/graphics_commands.h"
 
-#include "cli/plot_command.h"
-#include "cli/report_command.h"
+#include "cli/commands.h"
 
 namespace kestrava {
 

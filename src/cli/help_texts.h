@@ -26,7 +26,7 @@ inline constexpr const char* kChiSquaredDefinition =
     "that explains the data to their error.";
 
 inline constexpr const char* kErrorOptionHelp =
-    "Relative error of every measured value in percent (above 0, at most 100), in place of an err column: "
+    "Relative error of every measured value in percent (0.001 to 100), in place of an err column: "
     "the fit weights the points by it and reports chi^2";
 
 inline const std::string kDefaultBoundsHelp =
@@ -37,8 +37,10 @@ inline const std::string kDefaultBoundsHelp =
 inline constexpr const char* kInputFileHelp =
     "Sounding data: the window's data text (the number of data, then AB/2, measured and calculated "
     "apparent resistivity per line) or a table with a header naming its columns: AB/2 (or a for Wenner) "
-    "and rhoa, optionally MN/2 and err (%), separated by commas, semicolons, tabs or blanks, with a "
-    "decimal comma where semicolons or tabs separate; - reads standard input. Every point is calculated "
+    "and rhoa, optionally MN/2 and err (%), with units in brackets (m or ft; ohm.m, ohm.ft or kohm.m), "
+    "separated by commas, semicolons, tabs or blanks, with a decimal comma where semicolons or tabs "
+    "separate; or a Kestrava project (.kestrava), whose data set is read; - reads standard input. Every "
+    "point is calculated "
     "with its own electrodes: its MN/2, the Wenner array, or without MN/2 the ideal Schlumberger array";
 
 // What each command does, in one line: the program's --help lists these,

@@ -1,4 +1,4 @@
-#include "cli/layers_command.h"
+#include "cli/commands.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +10,7 @@
 #include "cli/fit_tables.h"
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 #include "inversion/layer_scan.h"
 
 namespace kestrava {
@@ -80,10 +80,11 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    // Argument mistakes show before the data are read.
+    const std::vector<ScanBound> bounds = ScanBounds(arguments->minimums, arguments->maximums);
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
-    const LayerScan scan =
-        ScanLayerCounts(data, {}, progress.Control("layer scan"), ScanBounds(arguments->minimums, arguments->maximums));
+    const LayerScan scan = ScanLayerCounts(data, {}, progress.Control("layer scan"), bounds);
     progress.Clear();
     if (arguments->json)
       streams.out << WithStation(data, ScanJson(scan)).dump(2) << '\n';

@@ -1,4 +1,4 @@
-#include "cli/plot_command.h"
+#include "cli/commands.h"
 
 #include <QImage>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "cli/help_texts.h"
 #include "cli/model_argument.h"
 #include "cli/offscreen_gui.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 #include "data/number_text.h"
 #include "report/curve_painter.h"
 
@@ -55,7 +55,7 @@ void AddPlotCommand(CLI::App& program, const CommandStreams& streams) {
   AddOutputOption(*command, arguments->output, "The PNG file to write");
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     std::vector<std::vector<CurvePoint>> curves;
     if (!arguments->model.empty()) curves = ModelCurves(ParseModelArgument(arguments->model).Model(), data);
     const OffscreenGui gui;

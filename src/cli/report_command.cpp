@@ -1,4 +1,4 @@
-#include "cli/report_command.h"
+#include "cli/commands.h"
 
 #include <memory>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "cli/drawn_output.h"
 #include "cli/fit_arguments.h"
+#include "cli/input_arguments.h"
 #include "cli/offscreen_gui.h"
 #include "data/number_text.h"
 #include "inversion/equivalence.h"
@@ -49,6 +50,34 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
   return subject;
 }
 
+// The window's report of a project: the fit it shows with its ranges, or
+// where it shows none the model of its last Calculate.
+ReportSubject SavedSubject(const Project& project, bool noRanges) {
+  ReportSubject subject;
+  subject.data = project.data;
+  subject.fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
+  if (!project.fit) {
+    subject.source = ModelSource::LastCalculate;
+    subject.model = project.layerModel;
+    return subject;
+  }
+  subject.source = ModelSource::LastFit;
+  subject.model = project.fit->result.model;
+  subject.fit = project.fit->result;
+  if (!noRanges) {
+    subject.ranges = project.fit->ranges;
+    subject.products = project.fit->products;
+    subject.rangeTolerance = project.fit->rangeTolerance;
+  }
+  return subject;
+}
+
+ReportSubject FittedSubject(const ReportArguments& arguments, TSoundingData data, CommandProgress& progress) {
+  FitRequest request = BuildFitRequest(arguments.fit);
+  request.data = std::move(data);
+  return Subject(arguments, request, progress);
+}
+
 }  // namespace
 
 void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
@@ -59,20 +88,30 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
       "curve with the model's curve, the model's profile, the model table with factors and ranges (of S and "
       "T too), the RMS (and chi^2 where every point carries an error), the data error, the file's name, the "
       "date and the program's version; then, on as many pages as they need, the data table (each point's "
-      "measured and calculated value and misfit) and the station's notes. Needs no display.");
+      "measured and calculated value and misfit) and the station's notes. Given a Kestrava project without --model or --layers, the report of the project as "
+      "the window makes it: its saved fit and ranges, or the model of its last Calculate. Needs no display.");
   auto arguments = std::make_shared<ReportArguments>();
-  AddFitArguments(*command, arguments->fit, false);
+  AddFitArguments(*command, arguments->fit, false, true);
   AddToleranceOption(*command, arguments->tolerance);
   command->add_flag("--no-fit", arguments->noFit, "Report the --model as it is, without fitting it");
   command->add_flag("--no-ranges", arguments->noRanges, "Leave out the equivalence ranges, the longest part");
   AddOutputOption(*command, arguments->output, "The PDF file to write");
-  command->callback([arguments, streams] {
+  command->callback([command, arguments, streams] {
     if (arguments->noFit && arguments->fit.model.empty())
       throw CLI::ValidationError("--no-fit", "the report shows the --model as it is, so --no-fit needs --model");
-    FitRequest request = BuildFitRequest(arguments->fit);
-    request.data = ReadSoundingFile(arguments->fit.input, streams.in);
+    const bool saved = NoStartGiven(arguments->fit);
+    for (const char* option : {"--error", "--fix", "--min", "--max", "--tolerance"})
+      if (saved && command->count(option) > 0)
+        throw CLI::ValidationError(option, std::string("a project's saved fit is reported as it is, so ") + option +
+                                               " needs --model or --layers");
+    // Argument mistakes show before the data are read.
+    if (!saved) BuildFitRequest(arguments->fit);
+    SoundingInput input = ReadSoundingInput(arguments->fit.input, streams);
+    if (saved && !input.project)
+      throw CLI::ValidationError("report", "--model or --layers is needed, unless FILE is a Kestrava project");
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
-    ReportSubject subject = Subject(*arguments, request, progress);
+    ReportSubject subject = saved ? SavedSubject(*input.project, arguments->noRanges)
+                                  : FittedSubject(*arguments, std::move(input.data), progress);
     subject.date = DateOnPage();
     progress.Control("report");
     const OffscreenGui gui;

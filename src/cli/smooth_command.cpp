@@ -1,4 +1,4 @@
-#include "cli/smooth_command.h"
+#include "cli/commands.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 #include "cli/fit_tables.h"
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
-#include "cli/sounding_file.h"
+#include "cli/input_arguments.h"
 #include "inversion/smooth_model.h"
 
 namespace kestrava {
@@ -76,7 +76,7 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     const SmoothModel smooth = FitSmoothModel(data);
     if (arguments->json)
       streams.out << WithStation(data, SmoothJson(smooth)).dump(2) << '\n';

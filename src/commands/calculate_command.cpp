@@ -60,7 +60,7 @@ void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::ve
   for (int j = 1; j <= count; ++j) {
     // Each point as it was measured; an ideal one (MN/2 = 0, all of the data
     // text's) is ApparentResistivity(model, AB/2) itself, bit for bit.
-    const double calculated = ApparentResistivity(model, ElectrodeSpacing{data.AB2(j), data.MN2(j)});
+    const double calculated = ApparentResistivity(model, data.Spacing(j));
     data.SetCalculated(j, calculated);
     lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
   }

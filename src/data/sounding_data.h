@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/station_details.h"
+#include "model/electrode_spacing.h"
 
 namespace kestrava {
 
@@ -47,6 +48,8 @@ class TSoundingData {
 
   // MN/2 in metres; 0 for the ideal array (MN -> 0).
   double MN2(int point) const noexcept { return mn2_.empty() ? 0.0 : mn2_[Index(point)]; }
+  // Where the point's electrodes stand, as the forward model takes them.
+  ElectrodeSpacing Spacing(int point) const noexcept { return {AB2(point), MN2(point)}; }
   // Whether any point has a finite MN/2.
   bool HasMN2() const noexcept { return !mn2_.empty(); }
   // The relative error of the measured value in percent; 0 where unknown.

@@ -1,5 +1,6 @@
 #include "data/sounding_file.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,14 +10,16 @@
 #include "data/data_text.h"
 #include "data/number_text.h"
 #include "data/sounding_table.h"
+#include "data/text_encoding.h"
 #include "data/text_lines.h"
+#include "data/value_bounds.h"
 #include "data/wenner_spacing.h"
 
 namespace kestrava {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Without its leading blank: the place comes first in these messages.
 std::string LoadMessage(DataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
@@ -37,12 +40,73 @@ int FirstLineWith(DataTextError error, std::span<const std::string> lines) {
   return 0;  // not reached: ParseDataText met the error on one of these lines
 }
 
+// Load splits "3<TAB>48,23<TAB>0" at the comma into 3, 48 and 23: a comma
+// between digits on a line whose fields blanks or tabs already separate is a
+// decimal comma, as a spreadsheet in such a locale writes it.
+bool HasDecimalComma(std::string_view line) {
+  const std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.find_first_of(" \t") == std::string_view::npos) return false;
+  for (std::size_t i = 1; i + 1 < trimmed.size(); ++i)
+    if (trimmed[i] == ',' && IsDigit(trimmed[i - 1]) && IsDigit(trimmed[i + 1])) return true;
+  return false;
+}
+
+// The data lines of a text written with decimal commas, with decimal points
+// for Load's reading; empty for a text without. A file with one mark in one
+// line and the other in the next says neither clearly, and is refused as
+// tables are.
+std::vector<std::string> WithDecimalPoints(std::span<const std::string> lines, std::size_t count, int firstLineNumber) {
+  std::size_t decidedOn = 0;
+  for (std::size_t i = 1; i <= count && i < lines.size(); ++i)
+    if (HasDecimalComma(lines[i])) {
+      decidedOn = i;
+      break;
+    }
+  if (decidedOn == 0) return {};
+  std::vector<std::string> converted(lines.begin(), lines.end());
+  for (std::size_t i = 1; i <= count && i < lines.size(); ++i) {
+    std::string& line = converted[i];
+    if (line.find('.') != std::string::npos)
+      RefuseSoundingFile(firstLineNumber + static_cast<int>(i), 0,
+                         "the line holds a decimal point, expected decimal commas, as on line " +
+                             std::to_string(firstLineNumber + static_cast<int>(decidedOn)));
+    std::ranges::replace(line, ',', '.');
+  }
+  return converted;
+}
+
+// What Load takes, a spacing of 0 or a resistivity of 1e308, is refused
+// here naming the point, rather than left for the calculation to fail on.
+void CheckPoints(const TSoundingData& read, std::span<const std::string> lines, int firstLineNumber,
+                 const char* spacingName) {
+  for (int i = 1; i <= read.Count(); ++i) {
+    const double values[] = {read.AB2(i), read.Measured(i)};
+    for (std::size_t field = 0; field < 2; ++field) {
+      const char* expected = ValueExpectation(values[field]);
+      if (!expected) continue;
+      const DataLineFields fields = SplitDataLine(lines[static_cast<std::size_t>(i)]);
+      RefuseSoundingFile(firstLineNumber + i, static_cast<int>(field) + 1,
+                         "point " + std::to_string(i) + ": the " + (field == 0 ? spacingName : "rhoa") +
+                             " column holds " + QuotedValue(fields.field[field]) + ", expected " + expected);
+    }
+  }
+}
+
 // lines[0] is the count line, at firstLineNumber in the file.
-TSoundingData ReadDataText(std::span<const std::string> lines, int firstLineNumber) {
-  DataTextParse parse = ParseDataText(lines);
+// beyond is the number of lines after those Load reads that are neither
+// blank nor comments: a count that says fewer points than the text holds.
+TSoundingData ReadDataText(std::span<const std::string> lines, int firstLineNumber, const char* spacingName,
+                           std::size_t beyond) {
+  const std::optional<int> count = TextToInteger(lines[0]);
+  if (count == 0)
+    RefuseSoundingFile(firstLineNumber, 1, "the number of data is 0, expected at least one point");
+  const std::size_t n = count && *count > 0 ? static_cast<std::size_t>(*count) : 0;
+  const std::vector<std::string> withPoints = WithDecimalPoints(lines, n, firstLineNumber);
+  const std::span<const std::string> text = withPoints.empty() ? lines : std::span<const std::string>(withPoints);
+  DataTextParse parse = ParseDataText(text);
   switch (parse.error) {
     case DataTextError::None:
-      return std::move(parse.data);
+      break;
     case DataTextError::NumberOfData:
       RefuseSoundingFile(firstLineNumber, 0, LoadMessage(parse.error));
     case DataTextError::LineCount:
@@ -50,26 +114,26 @@ TSoundingData ReadDataText(std::span<const std::string> lines, int firstLineNumb
                          LoadMessage(parse.error) + " (" + lines[0] + " announced, " +
                              std::to_string(lines.size() - 1) + " data lines follow)");
     default:
-      RefuseSoundingFile(firstLineNumber + FirstLineWith(parse.error, lines), ColumnOf(parse.error),
+      RefuseSoundingFile(firstLineNumber + FirstLineWith(parse.error, text), ColumnOf(parse.error),
                          LoadMessage(parse.error));
   }
+  if (beyond > 0)
+    RefuseSoundingFile(firstLineNumber, 0,
+                       LoadMessage(DataTextError::LineCount) + " (" + lines[0] + " announced, " +
+                           std::to_string(n + beyond) + " data lines follow)");
+  CheckPoints(parse.data, text, firstLineNumber, spacingName);
+  return std::move(parse.data);
 }
 
 // The data text read with the Wenner array: its first field is a.
-TSoundingData AsWenner(const TSoundingData& read, std::span<const std::string> lines, int firstLineNumber) {
+TSoundingData AsWenner(const TSoundingData& read) {
   std::vector<double> ab2{0.0};
   std::vector<double> measured{0.0};
   std::vector<double> mn2{0.0};
   for (int i = 1; i <= read.Count(); ++i) {
-    const double a = read.AB2(i);
-    if (const char* expected = WennerSpacingExpectation(a)) {
-      const std::string& line = lines[static_cast<std::size_t>(i)];
-      RefuseSoundingFile(firstLineNumber + i, 1,
-                         "the a column holds " + QuotedValue(SplitDataLine(line).field[0]) + ", expected " + expected);
-    }
-    ab2.push_back(WennerAB2(a));
+    ab2.push_back(WennerAB2(read.AB2(i)));
     measured.push_back(read.Measured(i));
-    mn2.push_back(WennerMN2(a));
+    mn2.push_back(WennerMN2(read.AB2(i)));
   }
   TSoundingData data(std::move(ab2), std::move(measured));
   data.SetMN2(std::move(mn2));
@@ -79,8 +143,9 @@ TSoundingData AsWenner(const TSoundingData& read, std::span<const std::string> l
 
 // The count line and the lines Load would read after it: at most as many as
 // the count announces, and none after one that cannot be a data line (Load
-// stops there). What follows is never looked at, so it costs nothing.
-std::vector<std::string> DataTextLines(std::string_view countLine, TextLineCursor& cursor) {
+// stops there). The lines after those are only counted, never kept, so a
+// file of blank lines costs nothing beside itself.
+std::vector<std::string> DataTextLines(std::string_view countLine, TextLineCursor& cursor, std::size_t& beyond) {
   std::vector<std::string> lines{std::string(countLine)};
   const std::optional<int> count = TextToInteger(countLine);
   for (int i = 1; count && i <= *count; ++i) {
@@ -89,35 +154,43 @@ std::vector<std::string> DataTextLines(std::string_view countLine, TextLineCurso
     lines.emplace_back(*line);
     if (SplitDataLine(*line).found < 3) break;
   }
+  beyond = 0;
+  while (const std::optional<std::string_view> line = cursor.Next())
+    if (!IsSkippedLine(*line)) ++beyond;
   return lines;
 }
 
-TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArray> array) {
-  if (contents.starts_with(kByteOrderMark)) contents.remove_prefix(kByteOrderMark.size());
+TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArray> array,
+                           std::vector<std::string>& notes) {
   TextLineCursor cursor(contents);
   std::optional<std::string_view> first = cursor.Next();
   while (first && IsSkippedLine(*first)) first = cursor.Next();
   // Trailing blanks are tolerated here only to pick the form: Load itself
   // refuses them on the count line, and so does ReadDataText.
-  if (first && !TextToInteger(TrimBlanks(*first))) return ReadSoundingTable(*first, cursor.Number(), cursor, array);
+  if (first && !TextToInteger(TrimBlanks(*first)))
+    return ReadSoundingTable(*first, cursor.Number(), cursor, array, notes);
 
-  // The count line, or where it is missing, the line after the last.
-  const int firstLineNumber = first ? cursor.Number() : cursor.Number() + 1;
-  const std::vector<std::string> lines = first ? DataTextLines(*first, cursor) : std::vector<std::string>();
-  const std::span<const std::string> text(lines);
-  const TSoundingData read = ReadDataText(text, firstLineNumber);
-  return array == ElectrodeArray::Wenner ? AsWenner(read, text, firstLineNumber) : read;
+  if (!first) RefuseSoundingFile(cursor.Number() + 1, 0, LoadMessage(DataTextError::NumberOfData));
+  const int firstLineNumber = cursor.Number();
+  std::size_t beyond = 0;
+  const std::vector<std::string> lines = DataTextLines(*first, cursor, beyond);
+  const bool wenner = array == ElectrodeArray::Wenner;
+  const TSoundingData read = ReadDataText(lines, firstLineNumber, wenner ? "a" : "AB/2", beyond);
+  return wenner ? AsWenner(read) : read;
 }
 
 }  // namespace
 
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
+  std::vector<std::string> notes;
   try {
-    TSoundingData data = ReadContents(contents, array);
-    data.SetStation(ReadStationComments(contents));
-    return {std::move(data), std::nullopt};
+    std::string converted;
+    const std::string_view text = Utf8Text(contents, converted);
+    TSoundingData data = ReadContents(text, array, notes);
+    data.SetStation(ReadStationComments(text));
+    return {std::move(data), std::nullopt, std::move(notes)};
   } catch (const SoundingFileRefused& refused) {
-    return {TSoundingData(), refused.Refusal()};
+    return {TSoundingData(), refused.Refusal(), {}};
   }
 }
 

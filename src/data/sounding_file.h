@@ -4,9 +4,16 @@
 // with the same messages.
 //
 // The first line that is not blank or a '#' comment decides the form:
-//  - an integer alone: the window's data text (data_text.h), read exactly as
-//    Load reads it and refused with Load's messages (without their leading
-//    blank), such as "Error reading AB/2 data";
+//  - an integer alone: the window's data text (data_text.h), read as Load
+//    reads it and refused with Load's messages (without their leading
+//    blank), such as "Error reading AB/2 data". What Load passes over
+//    silently is refused here, as a file is not looked at line by line
+//    before it is opened: a count of 0, a count below the data lines that
+//    follow (naming both numbers), and values of 0 or below or beyond the
+//    bounds of value_bounds.h (naming the point). A line whose fields blanks
+//    or tabs separate and whose numbers have a decimal comma ("3<TAB>48,23<TAB>0",
+//    which Load reads as 3 and 48) is read with the comma as the decimal
+//    mark;
 //  - anything else: a table with a header naming its columns, as
 //    spreadsheets and field loggers write it: separated by commas,
 //    semicolons, tabs or blanks, with a decimal comma where the separator is a
@@ -15,10 +22,13 @@
 // station details (station_details.h: name, line, x, y, crs, latitude,
 // longitude, elevation, date, operator, client, instrument, notes; other
 // keys are kept as notes).
-// A UTF-8 byte-order mark at the start is ignored; lines end in LF, CR LF or
-// CR.
+// A UTF-8 byte-order mark at the start is ignored, UTF-16 with a byte-order
+// mark is read (text_encoding.h); lines end in LF, CR LF or CR. A file
+// without a single point is refused.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/sounding_data.h"
 #include "data/sounding_refusal.h"
@@ -28,6 +38,9 @@ namespace kestrava {
 struct SoundingFileParse {
   TSoundingData data;  // what the file says; no points when refused
   std::optional<SoundingFileRefusal> refusal;  // the first thing that cannot be read
+  // What the reader converted, for the status bar or the terminal to say:
+  // "AB/2 read in feet, converted to metres". Empty when refused.
+  std::vector<std::string> notes;
 };
 
 // Reads a whole file's contents. `array` is what the caller knows of the

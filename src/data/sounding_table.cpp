@@ -11,13 +11,12 @@
 #include "data/table_cells.h"
 #include "data/table_header.h"
 #include "data/text_lines.h"
+#include "data/value_bounds.h"
 #include "data/wenner_spacing.h"
 
 namespace kestrava {
 
 namespace {
-
-constexpr double kLargestErrorPercent = 100;
 
 bool Holds(std::string_view cell, char c) { return cell.find(c) != std::string_view::npos; }
 
@@ -61,16 +60,15 @@ class DecimalMark {
 };
 
 const char* Expectation(SoundingColumn column) {
-  return column == SoundingColumn::ErrorPercent ? "a percentage above 0 and at most 100" : "a number above 0";
+  return column == SoundingColumn::ErrorPercent ? kErrorRangeText : "a number above 0";
 }
 
-// What a message expects of a value out of its column's range; nullptr for a
-// value within it.
+// What a message expects of a value out of its column's range (in the
+// program's units); nullptr for a value within it.
 const char* RangeExpectation(SoundingColumn column, double value) {
+  if (column == SoundingColumn::ErrorPercent) return ErrorPercentExpectation(value);
   if (column == SoundingColumn::WennerA) return WennerSpacingExpectation(value);
-  if (value <= 0 || (column == SoundingColumn::ErrorPercent && value > kLargestErrorPercent))
-    return Expectation(column);
-  return nullptr;
+  return ValueExpectation(value);
 }
 
 class TableReader {
@@ -97,6 +95,8 @@ class TableReader {
     CheckMN2(cells, lineNumber);
   }
 
+  bool Empty() { return Values(SoundingColumn::Rhoa).size() == 1; }
+
   TSoundingData Data() && {
     if (layout_.array == ElectrodeArray::Wenner) {
       std::vector<double> ab2 = Values(SoundingColumn::WennerA);
@@ -122,10 +122,12 @@ class TableReader {
     const std::string expected = Expectation(column);
     if (cell.empty()) RefuseSoundingFile(lineNumber, place, name + " is empty, expected " + expected);
     const std::string holds = name + " holds " + QuotedValue(cell) + ", expected ";
-    const std::optional<double> value = mark_.Read(cell, lineNumber);
-    if (!value) RefuseSoundingFile(lineNumber, place, holds + expected + mark_.Note(cell));
-    if (const char* range = RangeExpectation(column, *value)) RefuseSoundingFile(lineNumber, place, holds + range);
-    return *value;
+    const std::optional<double> read = mark_.Read(cell, lineNumber);
+    if (!read) RefuseSoundingFile(lineNumber, place, holds + expected + mark_.Note(cell));
+    const double value = *read * layout_.scale[static_cast<std::size_t>(column)];
+    if (const char* range = RangeExpectation(column, value))
+      RefuseSoundingFile(lineNumber, place, holds + range + (value != *read ? " after the conversion of its unit" : ""));
+    return value;
   }
 
   void CheckMN2(const std::vector<std::string_view>& cells, int lineNumber) {
@@ -145,11 +147,16 @@ class TableReader {
 }  // namespace
 
 TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
-                                std::optional<ElectrodeArray> asked) {
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
   const TableLayout layout = ReadTableHeader(header, headerNumber, asked);
+  notes.insert(notes.end(), layout.notes.begin(), layout.notes.end());
   TableReader reader(layout);
   while (const std::optional<std::string_view> row = rows.Next())
     if (!IsSkippedLine(*row)) reader.ReadRow(*row, rows.Number());
+  // No points is not a sounding: opening it would wipe the one in hand.
+  if (reader.Empty())
+    RefuseSoundingFile(headerNumber, 0,
+                       "the header names the columns, but no row of values follows; expected at least one point");
   return std::move(reader).Data();
 }
 

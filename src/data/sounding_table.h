@@ -11,10 +11,13 @@
 // the decimal mark of the whole table, and a value with the other mark is
 // refused. In tables separated by commas or blanks the mark is the point.
 //
-// Every value is checked where it stands: AB/2 and rhoa above 0, MN/2 above
-// 0 and below its point's AB/2, err a percentage above 0 and at most 100, a
-// Wenner spacing a above 0 and within the range of wenner_spacing.h.
+// Every value is checked where it stands, after the conversion of the unit
+// its column's header gives: AB/2, rhoa, MN/2 and a Wenner spacing a within
+// the range of value_bounds.h, MN/2 below its point's AB/2, err a percentage
+// from 0.001 to 100. A table without a single row of values is refused.
 #include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "data/sounding_data.h"
@@ -25,9 +28,11 @@ namespace kestrava {
 // header is the header row, line headerNumber of the file; rows gives the
 // lines after it, numbered as in the file. Stores what the table says: AB/2 (1.5 a for
 // Wenner), rhoa, MN/2 where the table has it (0.5 a for Wenner), err where the
-// table has it, and the array. Throws SoundingFileRefused at the first value
-// that cannot be read, naming its line and column.
+// table has it, and the array, in metres and ohm.m; adds to notes a line
+// for each column converted from another unit. Throws SoundingFileRefused at
+// the first value that cannot be read, naming its line and column, and where
+// no row of values follows the header.
 TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
-                                std::optional<ElectrodeArray> asked);
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes);
 
 }  // namespace kestrava

@@ -1,10 +1,12 @@
 #include "data/table_header.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "data/sounding_refusal.h"
+#include "data/text_lines.h"
 
 namespace kestrava {
 
@@ -19,6 +21,8 @@ constexpr Spelling kSpellings[] = {
     {"ab2", SoundingColumn::AB2},
     {"a", SoundingColumn::WennerA},
     {"rhoa", SoundingColumn::Rhoa},
+    {"rho", SoundingColumn::Rhoa},
+    {"ra", SoundingColumn::Rhoa},
     {"rhoapp", SoundingColumn::Rhoa},
     {"appres", SoundingColumn::Rhoa},
     {"apparentresistivity", SoundingColumn::Rhoa},
@@ -29,6 +33,45 @@ constexpr Spelling kSpellings[] = {
 
 constexpr const char* kExpectedHeader =
     "expected the number of data, or a header naming the AB/2 (or Wenner a) and rhoa columns";
+// The names a refusal lists, so the user can rename the column.
+constexpr const char* kSpacingNames = " (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)";
+constexpr const char* kRhoaNames =
+    " (rhoa is taken as rhoa, rho_a, rho, ra, rho_app, app_res, apparent resistivity or \xCF\x81" "a)";
+
+struct Unit {
+  std::string_view key;  // as UnitKey leaves it
+  double factor;         // to metres or ohm.m
+  const char* read;      // how a note names it; nullptr for the unit the program uses
+};
+
+constexpr double kFoot = 0.3048;
+
+constexpr Unit kLengthUnits[] = {
+    {"m", 1, nullptr},      {"metre", 1, nullptr},  {"metres", 1, nullptr}, {"meter", 1, nullptr},
+    {"meters", 1, nullptr}, {"ft", kFoot, "feet"},  {"feet", kFoot, "feet"}, {"foot", kFoot, "feet"},
+};
+// ohm.ft: rho = R * k with k in feet, so a value in ohm.ft is 0.3048 of one in ohm.m.
+constexpr Unit kResistivityUnits[] = {
+    {"ohmm", 1, nullptr},         {"ohmmetre", 1, nullptr},      {"ohmmeter", 1, nullptr},
+    {"ohmmetres", 1, nullptr},    {"ohmmeters", 1, nullptr},
+    {"ohmft", kFoot, "ohm.ft"},   {"ohmfeet", kFoot, "ohm.ft"},  {"ohmfoot", kFoot, "ohm.ft"},
+    {"kohmm", 1000, "kohm.m"},    {"kiloohmm", 1000, "kohm.m"},
+};
+constexpr Unit kPercentUnits[] = {{"%", 1, nullptr}, {"percent", 1, nullptr}};
+
+struct UnitsOfColumn {
+  std::span<const Unit> units;
+  const char* expected;  // for a refusal
+  const char* convertedTo;
+};
+
+UnitsOfColumn UnitsOf(SoundingColumn column) {
+  switch (column) {
+    case SoundingColumn::Rhoa: return {kResistivityUnits, "ohm.m, ohm.ft or kohm.m", "ohm.m"};
+    case SoundingColumn::ErrorPercent: return {kPercentUnits, "%", ""};
+    default: return {kLengthUnits, "m or ft", "metres"};
+  }
+}
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -51,6 +94,34 @@ std::string NameKey(std::string_view name) {
       ++i;
     } else if (IsAsciiLetterOrDigit(c)) {
       key += AsciiLower(c);
+    }
+  }
+  return key;
+}
+
+// The text of a name's first bracket: "ft" of "AB/2 (ft)"; empty if none.
+std::string_view UnitText(std::string_view name) {
+  const std::size_t open = name.find_first_of("([");
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = name.find_first_of(")]", open);
+  return name.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+}
+
+// A unit as written in lower case, without blanks, dots, middle dots, hyphens
+// and asterisks, an ohm sign read as "ohm": "Ohm·m", "ohm-m", "Ωm" and
+// "ohm.m" are one unit.
+std::string UnitKey(std::string_view unit) {
+  std::string key;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    const std::string_view rest = unit.substr(i);
+    if (rest.starts_with("\xCE\xA9") || rest.starts_with("\xC2\xB7")) {  // Ω, ·
+      if (rest[0] == '\xCE') key += "ohm";
+      ++i;
+    } else if (rest.starts_with("\xE2\x84\xA6") || rest.starts_with("\xE2\x8B\x85")) {  // Ω (ohm sign), ⋅
+      if (rest[2] == '\xA6') key += "ohm";
+      i += 2;
+    } else if (unit[i] != ' ' && unit[i] != '.' && unit[i] != '-' && unit[i] != '*' && unit[i] != '\t') {
+      key += AsciiLower(unit[i]);
     }
   }
   return key;
@@ -88,6 +159,26 @@ const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::We
 
 std::string Column(std::size_t cell) { return "column " + std::to_string(cell + 1); }
 
+// The factor to the program's unit of the unit a column's name gives in
+// brackets, noting a conversion; refuses a unit it does not know.
+void ReadUnit(TableLayout& layout, SoundingColumn column, std::string_view name, int lineNumber, std::size_t cell) {
+  const std::string_view written = UnitText(name);
+  const std::string key = UnitKey(written);
+  if (key.empty()) return;
+  const UnitsOfColumn units = UnitsOf(column);
+  for (const Unit& unit : units.units) {
+    if (unit.key != key) continue;
+    layout.scale[static_cast<std::size_t>(column)] = unit.factor;
+    if (unit.read)
+      layout.notes.push_back(std::string(ColumnName(column)) + " read in " + unit.read + ", converted to " +
+                             units.convertedTo);
+    return;
+  }
+  RefuseSoundingFile(lineNumber, static_cast<int>(cell) + 1,
+                     std::string("the header gives ") + ColumnName(column) + " in " + QuotedValue(TrimBlanks(written)) +
+                         ", a unit not known here; expected " + units.expected);
+}
+
 void CheckColumns(const TableLayout& layout, int lineNumber) {
   const auto& ab2 = layout.CellOf(SoundingColumn::AB2);
   const auto& a = layout.CellOf(SoundingColumn::WennerA);
@@ -96,9 +187,10 @@ void CheckColumns(const TableLayout& layout, int lineNumber) {
     RefuseSoundingFile(lineNumber, static_cast<int>(std::max(*ab2, *a)) + 1,
                        "the header names both AB/2 (" + Column(*ab2) + ") and a (" + Column(*a) +
                            "); expected one of them: AB/2 for a Schlumberger sounding, a for a Wenner sounding");
-  if (!ab2 && !a) RefuseSoundingFile(lineNumber, 0, std::string("the header names no AB/2 column; ") + kExpectedHeader);
+  if (!ab2 && !a)
+    RefuseSoundingFile(lineNumber, 0, std::string("the header names no AB/2 column; ") + kExpectedHeader + kSpacingNames);
   if (!layout.CellOf(SoundingColumn::Rhoa))
-    RefuseSoundingFile(lineNumber, 0, std::string("the header names no rhoa column; ") + kExpectedHeader);
+    RefuseSoundingFile(lineNumber, 0, std::string("the header names no rhoa column; ") + kExpectedHeader + kRhoaNames);
   if (a && mn2)
     RefuseSoundingFile(lineNumber, static_cast<int>(*mn2) + 1,
                        "the header names MN/2 beside the Wenner spacing a; expected no MN/2 column in a Wenner "
@@ -139,6 +231,7 @@ TableLayout ReadTableHeader(std::string_view header, int lineNumber, std::option
                          std::string("the header names ") + ColumnName(*column) + " twice, in " + Column(*cell) +
                              " and " + Column(i) + "; expected each column once");
     cell = i;
+    ReadUnit(layout, *column, names[i], lineNumber, i);
   }
   CheckColumns(layout, lineNumber);
 

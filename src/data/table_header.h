@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/sounding_data.h"
 #include "data/table_cells.h"
@@ -22,8 +24,8 @@ const char* ColumnName(SoundingColumn column) noexcept;
 // use: letters compared without case, UTF-8 rho (ρ or Ρ) read as "rho", units
 // in round or square brackets ignored, and so is everything but letters and
 // digits. So "AB/2", "ab2", "AB2 (m)" and "ab/2 [m]" all name AB/2; "rhoa",
-// "rho_a", "rho_app", "app_res", "rhoa (ohm.m)" and "ρa" the apparent
-// resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
+// "rho_a", "rho", "ra", "rho_app", "app_res", "apparent resistivity",
+// "rhoa (ohm.m)" and "ρa" the apparent resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
 // "a" the Wenner spacing. Empty for any other name.
 std::optional<SoundingColumn> ColumnNamed(std::string_view cell);
 
@@ -33,6 +35,12 @@ struct TableLayout {
   // The cell index (from 0) of each column the table has, by SoundingColumn.
   std::array<std::optional<std::size_t>, kSoundingColumnCount> cell;
   ElectrodeArray array = ElectrodeArray::Schlumberger;
+  // By SoundingColumn, what a value of the column is multiplied by to give
+  // metres, ohm.m or percent: the unit the header gives in brackets.
+  std::array<double, kSoundingColumnCount> scale{1, 1, 1, 1, 1};
+  // One for each column given in another unit than the program's:
+  // "AB/2 read in feet, converted to metres".
+  std::vector<std::string> notes;
 
   const std::optional<std::size_t>& CellOf(SoundingColumn column) const noexcept {
     return cell[static_cast<std::size_t>(column)];
@@ -42,7 +50,10 @@ struct TableLayout {
 // Reads the header at lineNumber. Other columns (a station name, the
 // current, a calculated value) are allowed and ignored. With blanks as the
 // separator a bracketed unit or a lone '%' after a name belongs to that
-// name, so "AB/2 (m) rhoa (ohm.m)" has two columns. `asked` is the array the
+// name, so "AB/2 (m) rhoa (ohm.m)" has two columns. A unit in the first
+// brackets of a column's name is honoured: m or ft (feet, foot) for AB/2, a
+// and MN/2; ohm.m, ohm.ft or kohm.m for rhoa (with '.', '·', '-' or a blank
+// between, Ω for ohm); % for err. A unit not among them is refused by name. `asked` is the array the
 // caller was told the sounding has, if any. Throws SoundingFileRefused
 // unless the header names a rhoa column and exactly one of AB/2 and a, each
 // column at most once, no MN/2 beside a, and an array that agrees with

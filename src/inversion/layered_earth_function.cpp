@@ -98,7 +98,7 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
   std::array<double, 2 * kMaxLayers - 1> gradient;
   const std::span<double> used(gradient.data(), parameters_.size());
   for (int k = 0; k < m; ++k) {
-    const double calculated = ApparentResistivityAndLogGradient(model, SpacingOf(data_, k + 1), used);
+    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), used);
     evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
     // A filter sum at or below zero has no logarithm: a fault, not a residual.
     evaluation.residuals[k] = std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)];

@@ -37,7 +37,7 @@ void SmoothEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& evalu
   evaluation.jacobian.setZero(NumResiduals(), n);
   std::vector<double> gradient(static_cast<std::size_t>(2 * n - 1));
   for (int k = 0; k < m; ++k) {
-    const double calculated = ApparentResistivityAndLogGradient(model, {data_.AB2(k + 1), data_.MN2(k + 1)}, gradient);
+    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), gradient);
     evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
     const double weight = inverseSigma_.empty() ? 1.0 : inverseSigma_[static_cast<std::size_t>(k)];
     evaluation.residuals[k] = weight * (std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)]);

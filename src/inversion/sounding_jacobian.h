@@ -9,11 +9,6 @@
 
 namespace kestrava {
 
-// The spacing of point 1 ... data.Count() of a data set.
-inline ElectrodeSpacing SpacingOf(const TSoundingData& data, int point) {
-  return {data.AB2(point), data.MN2(point)};
-}
-
 // The most layers a model may have here: the fits' models have up to
 // kMaxLayers, the smooth model many thin ones.
 inline constexpr int kMostGradientLayers = 32;

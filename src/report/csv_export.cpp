@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/point_geometry.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
 
@@ -81,7 +82,8 @@ std::string DataCsv(const ReportSubject& subject) {
   for (int point = 1; point <= data.Count(); ++point) {
     const double measured = data.Measured(point);
     const std::optional<double> calc = CalculatedAt(subject.model, data, point);
-    std::vector<std::string> row{Value(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
+    // 2 MN/2 gives back the spacing a as it was read; AB/2 / 1.5 need not.
+    std::vector<std::string> row{Value(wenner ? WennerSpacingOf(data, point) : data.AB2(point))};
     if (mn2) row.push_back(Value(data.MN2(point)));
     row.push_back(Value(measured));
     if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));

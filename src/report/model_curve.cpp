@@ -73,7 +73,7 @@ std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const
 
 std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData& data, int point) {
   if (!MeasurablePoint(data, point)) return std::nullopt;
-  return ApparentResistivity(model, ElectrodeSpacing{data.AB2(point), data.MN2(point)});
+  return ApparentResistivity(model, data.Spacing(point));
 }
 
 std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data) {

@@ -36,6 +36,7 @@ struct GoodText {
   const char* name;
   const char* text;
   std::vector<Point> points;
+  const char* status = "";
 };
 
 TEST_F(LoadButton, ASoundTextBecomesTheDataSetAndItsRedPointsWhileTheTextStaysAsItIs) {
@@ -45,7 +46,8 @@ TEST_F(LoadButton, ASoundTextBecomesTheDataSetAndItsRedPointsWhileTheTextStaysAs
       {"tabs and a leading separator", "2\n\t5\t49.2\t0\n10\t44.7\t0\n", {{5, 49.2}, {10, 44.7}}},
       {"decimal commas split the numbers", "1\n5,5 49,2 0,0\n", {{5, 5}}},
       {"blanks before the count", "  2\n5 49.2 0\n10 44.7 0\n", {{5, 49.2}, {10, 44.7}}},
-      {"count 3 with five lines", "3\n1 2 0\n3 4 0\n5 6 0\n7 8 0\n9 10 0\n", {{1, 2}, {3, 4}, {5, 6}}},
+      {"count 3 with five lines", "3\n1 2 0\n3 4 0\n5 6 0\n7 8 0\n9 10 0\n", {{1, 2}, {3, 4}, {5, 6}},
+       " 2 lines after the 3 data not read"},
       {"any third field and a fourth", "2\n5 49.2 x\n1e1 +4.47E1 0 extra\n", {{5, 49.2}, {10, 44.7}}},
       {"the text Calculate writes", "1\n      5.0     49.24     48.82 \n", {{5, 49.24}}},
       {"count 0", "0\n", {}},
@@ -56,7 +58,7 @@ TEST_F(LoadButton, ASoundTextBecomesTheDataSetAndItsRedPointsWhileTheTextStaysAs
     form.StatusPort().SetStatusText(DataTextMessage(DataTextError::Lines));
     const TLayerModel model = form.LayerModel();
     PasteAndLoad(c.text);
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), c.status);
     const TSoundingData& data = form.SoundingData();
     ASSERT_EQ(data.Count(), static_cast<int>(c.points.size()));
     for (int i = 1; i <= data.Count(); ++i) {

@@ -114,17 +114,21 @@ TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit
   EXPECT_EQ(MessageBoxesShown(), 0);
 }
 
-TEST_F(WindowFiles, OpenKeepsMN2AndErrorsThatLoadOfTheTextWouldDrop) {
+TEST_F(WindowFiles, OpenKeepsMN2AndErrorsAndLoadOfTheUnchangedTextKeepsMN2) {
   ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
   const TSoundingData& data = form.SoundingData();
   ASSERT_EQ(data.Count(), 12);
   EXPECT_EQ(data.MN2(1), 0.5);
   EXPECT_EQ(data.MN2(7), 5);
   EXPECT_EQ(data.ErrorPercent(12), 3);
-  // Load reads the text as it is specified: MN/2 and errors are gone.
+  // The text Open wrote has the same AB/2, point for point: the same points
+  // with their electrodes. The text holds no errors: they are gone.
   Load();
-  EXPECT_FALSE(form.SoundingData().HasMN2());
+  EXPECT_EQ(Status(), "");
   EXPECT_EQ(form.SoundingData().Count(), 12);
+  EXPECT_EQ(form.SoundingData().MN2(1), 0.5);
+  EXPECT_EQ(form.SoundingData().MN2(7), 5);
+  EXPECT_FALSE(form.SoundingData().HasErrors());
 }
 
 TEST_F(WindowFiles, ARefusedFileChangesNothingAndSaysWhereInTheStatusBar) {

@@ -48,12 +48,6 @@ TEST(CalcCommand, ReadsTheSameSoundingFromATable) {
   EXPECT_EQ(RunCli(kDefaultModel, ExampleAsCsv()).out, JoinTextLines(kExampleCalculated));
 }
 
-TEST(CalcCommand, CountZeroPrintsTheCountLineOnly) {
-  const CliRun run = RunCli(kDefaultModel, "0\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "0\n");
-}
-
 TEST(CalcCommand, OneLayerAndSevenLayerModels) {
   const CliRun one = RunCli({"calc", "--model", "100", "-"}, "1\n10 1 0\n");
   EXPECT_EQ(one.status, 0) << one.err;
@@ -72,7 +66,8 @@ struct Refusal {
 
 const Refusal kRefusals[] = {
     {"AB/2 of zero", kDefaultModel, "2\n5 49 0\n0 40 0\n",
-     "kestrava-cli: Division by zero while calculating point 2 (AB/2 = 0)\n"},
+     "kestrava-cli: <stdin>:3: point 2: the AB/2 column holds '0', expected a number above 0\n"},
+    {"count of zero", kDefaultModel, "0\n", "kestrava-cli: <stdin>:1: the number of data is 0, expected at least one point\n"},
     {"bad data line", kDefaultModel, "2\n5 49 0\n10 x 0\n", "kestrava-cli: <stdin>:3: Error reading rho_app\n"},
     {"too few lines", kDefaultModel, "3\n5 49 0\n", "<stdin>:1: Number of lines different from number of data"},
     {"no such file", {"calc", "--model", "50", "/nonexistent/sounding.txt"}, "",

@@ -14,6 +14,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "data/text_lines.h"
+#include "files/project_file.h"
 #include "model/apparent_resistivity.h"
 #include "sounding_fixtures.h"
 #include "test_names.h"
@@ -245,8 +246,19 @@ TEST(LayersCommand, ANearZeroRmsStaysInItsColumn) {
   EXPECT_TRUE(nearZero) << table.out;
 }
 
+// A sounding file's values stay within bounds that keep the arithmetic
+// finite; a project is checked for sound numbers alone, so the commands meet
+// values far beyond them through it.
+std::string AsProject(const std::vector<std::string>& dataText) {
+  Project project;
+  project.data = ParseDataText(dataText).data;
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  return ProjectFileText(project);
+}
+
 TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
-  const CliRun run = RunCli({"fit", "--model", "1e300", "-"}, "3\n0.25 1e300 0\n9.787 1e300 0\n100 2e300 0\n");
+  const CliRun run =
+      RunCli({"fit", "--model", "1e300", "-"}, AsProject({"3", "0.25 1e300 0", "9.787 1e300 0", "100 2e300 0"}));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = SplitTextLines(run.out);
   for (const std::string& line : lines) EXPECT_LT(line.size(), 100u) << line;
@@ -320,7 +332,7 @@ TEST(EquivalenceCommand, GivesRangesOfEachLayersConductanceAndTransverseResistan
 
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
   // fit succeeds on these data; many refits of the search fault at their start.
-  const std::string data = "4\n1 1e-300 0\n10 1 0\n100 1e300 0\n1000 1 0\n";
+  const std::string data = AsProject({"4", "1 1e-300 0", "10 1 0", "100 1e300 0", "1000 1 0"});
   ASSERT_EQ(RunCli({"fit", "--model", "1,1/10", "-"}, data).status, 0);
   const CliRun run = RunCli({"equivalence", "--model", "1,1/10", "--json", "-"}, data);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -362,7 +374,7 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "kestrava-cli: No data to fit\n"},
+    {"no data", {"fit", "--layers", "2", "-"}, "0\n", "<stdin>:1: the number of data is 0, expected at least one point"},
     {"bad data", {"fit", "--layers", "2", "-"}, "1\nx 1 0\n", "<stdin>:2: Error reading AB/2 data"},
     {"model and layers", {"fit", "--model", "50", "--layers", "2", "-"}, nullptr, "Exactly 1 option"},
     {"neither model nor layers", {"fit", "-"}, nullptr, "Exactly 1 option"},
@@ -376,11 +388,16 @@ const Refusal kRefusals[] = {
     {"eight layers", {"fit", "--layers", "8", "-"}, nullptr, "--layers"},
     {"tolerance below one", {"equivalence", "--layers", "2", "--tolerance", "0.9", "-"}, nullptr,
      "\"0.9\" is not a number of at least 1"},
-    {"layers of no data", {"layers", "-"}, "0\n", "No data to fit"},
+    {"layers of no data", {"layers", "-"}, "ab2,rhoa\n", "<stdin>:1: the header names the columns, but no row"},
+    {"layers bounding a parameter no model has", {"layers", "--min", "rho12=5", "-"}, nullptr,
+     "--min: rho12 is not a parameter of any model of 2 to 7 layers"},
+    {"layers bounding the half-space thickness", {"layers", "--max", "h7=5", "-"}, nullptr,
+     "--max: h7 is not a parameter of any model of 2 to 7 layers"},
     {"error of none", {"fit", "--layers", "2", "--error", "0", "-"}, nullptr, "\"0\" is not a percentage"},
     {"error above all", {"layers", "--error", "101", "-"}, nullptr, "\"101\" is not a percentage"},
     {"error not a number", {"smooth", "--error", "x", "-"}, nullptr, "\"x\" is not a percentage"},
-    {"smooth of no data", {"smooth", "-"}, "0\n", "No data to fit"},
+    {"smooth of no data", {"smooth", "-"}, "0\n", "the number of data is 0"},
+    {"error of almost none", {"smooth", "--error", "1e-155", "-"}, nullptr, "\"1e-155\" is not a percentage from 0.001"},
 };
 
 class FitCommandRefusal : public testing::TestWithParam<Refusal> {};

@@ -7,12 +7,14 @@
 
 #include <QImage>
 #include <cmath>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/cli_program.h"
@@ -21,6 +23,8 @@
 #include "data/number_format.h"
 #include "data/text_lines.h"
 #include "model/spacing_apparent_resistivity.h"
+#include "files/project_file.h"
+#include "inversion/fit.h"
 #include "report/curve_painter.h"
 #include "report/report_subject.h"
 
@@ -241,6 +245,60 @@ TEST_F(DrawingCommands, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("bad.csv:2: the rhoa column holds 'n/a'"), std::string::npos) << refused.err;
   EXPECT_EQ(ReadAll(old), before);
+}
+
+// A saved interpretation is reported from the command line as the window
+// reports it: the project's fit, or where it has none its last Calculate's
+// model; the data, their file's name and the electrodes are the project's.
+TLayerModel ThreeLayers(std::array<double, 3> resistivity, std::array<double, 2> thickness) {
+  TLayerModel model(3);
+  for (int layer = 1; layer <= 3; ++layer) model.SetResistivity(layer, resistivity[static_cast<std::size_t>(layer - 1)]);
+  for (int layer = 1; layer <= 2; ++layer) model.SetThickness(layer, thickness[static_cast<std::size_t>(layer - 1)]);
+  model.SetThickness(3, 99999);
+  return model;
+}
+
+TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
+  Project project;
+  project.sourceFile = "site7.csv";
+  project.data = ExampleSoundingData();
+  project.layerTable = {3, {"61.5", "8.25", "123"}, {"7.5", "33", "99999"}};
+  project.layerModel = ThreeLayers({61.5, 8.25, 123}, {7.5, 33.0});
+  FitRequest request;
+  request.data = project.data;
+  request.start = ThreeLayers({50, 10, 80}, {9, 45});
+  const FitResult fit = FitModel(request);
+  const fs::path withFit = dir / "fitted.json";  // read by what it holds, not by its name
+  project.fit = SavedFit{request, fit, {}, {}, 0};
+  std::ofstream(withFit) << ProjectFileText(project);
+  const fs::path withoutFit = dir / "calculated.kestrava";
+  project.fit.reset();
+  std::ofstream(withoutFit) << ProjectFileText(project);
+
+  for (const auto& [file, model, source] :
+       {std::tuple{withFit, fit.model, "Model: last fit, 3 layers, 5 free parameters"},
+        std::tuple{withoutFit, project.layerModel, "Model: layer model of the last Calculate, 3 layers"}}) {
+    SCOPED_TRACE(file);
+    const fs::path pdf = dir / "project.pdf";
+    const CliResult report = RunCli({"report", file.string(), "-o", pdf.string()});
+    ASSERT_EQ(report.status, 0) << report.err;
+    if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Data: site7.csv — 26 points, Schlumberger array"), std::string::npos) << text;
+    EXPECT_NE(text.find(source), std::string::npos) << text;
+    for (int layer = 1; layer <= model.LayerCount(); ++layer)
+      EXPECT_NE(text.find(FormatReadable(model.Resistivity(layer), 4)), std::string::npos) << text;
+  }
+
+  const CliResult bounded = RunCli({"report", "--min", "rho1=5", withFit.string(), "-o", (dir / "x.pdf").string()});
+  EXPECT_NE(bounded.status, 0);
+  EXPECT_NE(bounded.err.find("a project's saved fit is reported as it is, so --min needs --model or --layers"),
+            std::string::npos)
+      << bounded.err;
+  const CliResult data = RunCli({"report", this->data, "-o", (dir / "x.pdf").string()});
+  EXPECT_NE(data.status, 0);
+  EXPECT_NE(data.err.find("--model or --layers is needed, unless FILE is a Kestrava project"), std::string::npos)
+      << data.err;
 }
 
 }  // namespace

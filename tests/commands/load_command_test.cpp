@@ -69,12 +69,17 @@ struct SuccessCase {
   const char* name;
   std::vector<std::string> text;
   std::vector<PlottedPoint> red;
+  const char* status = "";
 };
 
 const SuccessCase kSuccesses[] = {
     {"count 0", {"0"}, {}},
-    {"count 3 with five lines", {"3", "1 10 0", "2 20 0", "3 30 0", "4 40 0", "junk"},
-     {{1, 10, kMeasuredColor}, {2, 20, kMeasuredColor}, {3, 30, kMeasuredColor}}},
+    // Read as the count says, but not without a word.
+    {"count 3 with five lines", {"3", "1 10 0", "2 20 0", "3 30 0", "4 40 0", "", "junk", " "},
+     {{1, 10, kMeasuredColor}, {2, 20, kMeasuredColor}, {3, 30, kMeasuredColor}},
+     " 2 lines after the 3 data not read"},
+    {"count 1 with two lines", {"1", "1 10 0", "2 20 0"}, {{1, 10, kMeasuredColor}}, " 1 line after the 1 data not read"},
+    {"blank lines after the data", {"1", "1 10 0", "", "\t"}, {{1, 10, kMeasuredColor}}},
     {"commas and tabs", {"2", "1.5,10,0", "\t2.5\t20\tx\t"}, {{1.5, 10, kMeasuredColor}, {2.5, 20, kMeasuredColor}}},
     {"decimal commas split the numbers", {"1", "5,5 49,2 0,0"}, {{5, 5, kMeasuredColor}}},
 };
@@ -87,7 +92,7 @@ TEST_F(LoadCommand, ReplacesTheDataSetAndRedrawsTheMeasuredPointsOnly) {
     window.journal.clear();
     Load(c.text);
 
-    EXPECT_EQ(window.state.status, "");
+    EXPECT_EQ(window.state.status, c.status);
     EXPECT_EQ(window.state.memo, c.text);  // the text is left as typed
     EXPECT_EQ(window.Layer(kMeasuredLayer), c.red);
     EXPECT_TRUE(window.Layer(kCalculatedLayer).empty());
@@ -97,7 +102,7 @@ TEST_F(LoadCommand, ReplacesTheDataSetAndRedrawsTheMeasuredPointsOnly) {
       EXPECT_EQ(data.Measured(i), c.red[static_cast<std::size_t>(i - 1)].y);
       EXPECT_EQ(data.Calculated(i), 0.0);
     }
-    std::vector<std::string> calls = {"SetStatusText", "ClearData 1", "ClearData 2"};
+    std::vector<std::string> calls = {"SetStatusText" + std::string(c.status), "ClearData 1", "ClearData 2"};
     calls.insert(calls.end(), c.red.size(), "AddXY 1");
     EXPECT_EQ(window.journal, calls);
   }
@@ -119,6 +124,32 @@ TEST_F(LoadCommand, AcceptsZeroAndNegativeSpacingsForTheCalculationToJudge) {
   ASSERT_EQ(data.Count(), 2);
   EXPECT_EQ(data.AB2(1), 0.0);
   EXPECT_EQ(data.Measured(2), -20.0);
+}
+
+// A segmented and a Wenner sounding, opened from a file, put their data text
+// into the text area; loading that text unchanged keeps each point's
+// electrodes, while other spacings are ideal points and the status says so.
+TEST_F(LoadCommand, KeepsTheElectrodesOfTheSamePointsAndSaysWhenItCannot) {
+  TSoundingData segmented({0, 2, 4, 4, 8}, {0, 40, 35, 36.5, 30});
+  segmented.SetMN2({0, 0.5, 0.5, 1, 1});
+  TSoundingData wenner({0, 3, 6}, {0, 49, 48});
+  wenner.SetMN2({0, 1, 2});
+  wenner.SetArray(ElectrodeArray::Wenner);
+  for (const TSoundingData& opened : {segmented, wenner}) {
+    data = opened;
+    Load(FormatDataText(opened));
+    EXPECT_EQ(window.state.status, "");
+    EXPECT_EQ(data, opened);
+
+    std::vector<std::string> moved = FormatDataText(opened);
+    moved[1] = "2.5 40 0";
+    data = opened;
+    Load(moved);
+    EXPECT_EQ(window.state.status, " Read as ideal Schlumberger points: the AB/2 are not those of the data in memory");
+    EXPECT_FALSE(data.HasMN2());
+    EXPECT_EQ(data.Array(), ElectrodeArray::Schlumberger);
+    EXPECT_EQ(data.AB2(1), 2.5);
+  }
 }
 
 }  // namespace

@@ -41,9 +41,27 @@ const TSoundingData kMeasuredWithMN2 = Sounding({1.5, 2.5, 4}, {49.2, 48.1, 45.5
 // a = 2, 4 and 10 m.
 const TSoundingData kWenner = Sounding({3, 6, 15}, {49.2, 48.1, 45.5}, {1, 2, 5}, {}, ElectrodeArray::Wenner);
 
+// Text as UTF-16 with its byte-order mark, as Windows programs save it.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+const std::string kUtf16Little = Utf16(u"ab2,rhoa\n1.5,49.2\r\n2.5,48.1\n4,45.5\n", false);
+const std::string kUtf16Big = Utf16(u"ab2;\u03C1a\n1,5;49,2\n2,5;48,1\n4;45,5\n", true);
+const std::string kUtf16CutShort = Utf16(u"0\n1", false).substr(0, 7);
+const std::string kUtf16WithoutMark = Utf16(u"ab2,rhoa\n", false).substr(2);
+const std::string kUtf16LoneSurrogate = Utf16(u"ab2,rhoa\n\xD800x", false);
+
 struct LayoutCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   const TSoundingData& expected;
   std::optional<ElectrodeArray> asked = std::nullopt;
 };
@@ -72,6 +90,17 @@ const LayoutCase kLayouts[] = {
     {"wenner a column", "a,rhoa\n2,49.2\n4,48.1\n10,45.5\n", kWenner},
     {"wenner a with units in tabs", "A [m]\tRHO_A\n2\t49,2\n4\t48,1\n10\t45,5\n", kWenner, ElectrodeArray::Wenner},
     {"data text read as wenner", "3\n2 49.2 0\n4 48.1 0\n10 45.5 0\n", kWenner, ElectrodeArray::Wenner},
+    {"data text with tabs and decimal commas", "3\n1,5\t49,2\t0\n2,5\t48,1\t0\n4\t45,5\t0,00\n", kPlain},
+    {"data text with blanks and decimal commas", "3\n  1,5  49,2  0\n  2,5  48,1  0\n    4  45,5  0\n", kPlain},
+    {"data text with trailing blank lines and a note", "3\n1.5 49.2 0\n2.5 48.1 0\n4 45.5 0\n\n# end\n  \n", kPlain},
+    {"rho and ra name rhoa", "ab2;rho\n1,5;49,2\n2,5;48,1\n4;45,5\n", kPlain},
+    {"ra", "ab2 ra\n1.5 49.2\n2.5 48.1\n4 45.5\n", kPlain},
+    {"apparent resistivity in words", "AB/2 (m),Apparent resistivity (Ohm-m)\n1.5,49.2\n2.5,48.1\n4,45.5\n", kPlain},
+    {"metres spelled out", "ab2 [metres],rhoa [\xCE\xA9\xC2\xB7m],mn2 [meter],err [%]\n1.5,49.2,0.5,3\n2.5,48.1,0.5,3\n4,45.5,1,5\n",
+     kMeasuredWithMN2},
+    // UTF-16 as Windows programs save it, with its byte-order mark.
+    {"utf-16 little endian", kUtf16Little, kPlain},
+    {"utf-16 big endian with a Greek rho", kUtf16Big, kPlain},
 };
 
 class SoundingFileLayout : public testing::TestWithParam<LayoutCase> {};
@@ -91,15 +120,44 @@ TEST(SoundingFile, KeepsTheOverlapOfTwoSegmentsAsTwoPoints) {
   EXPECT_EQ(parse.data, Sounding({6, 10, 10, 15}, {40, 35, 36.5, 33}, {1, 1, 2, 2}));
 }
 
-TEST(SoundingFile, ReadsAHeaderWithoutRowsAsNoPoints) {
-  const SoundingFileParse parse = ParseSoundingFile("ab2;rhoa;err\n# nothing measured yet\n");
-  ASSERT_FALSE(parse.refusal) << parse.refusal->Text();
-  EXPECT_EQ(parse.data.Count(), 0);
+// A sounding in feet and ohm.ft is the sounding in metres and ohm.m, and the
+// reader says what it converted, once for each column.
+TEST(SoundingFile, ConvertsUnitsInTheHeaderAndSaysSo) {
+  const struct {
+    const char* text;
+    TSoundingData expected;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"AB/2 (ft),MN/2 (ft),rhoa (ohm.m)\n10,2,49.2\n20,2,48.1\n",
+       Sounding({3.048, 6.096}, {49.2, 48.1}, {0.6096, 0.6096}),
+       {"AB/2 read in feet, converted to metres", "MN/2 read in feet, converted to metres"}},
+      {"ab2 [m]\trhoa [ohm\xC2\xB7" "ft]\n10\t100\n", Sounding({10}, {30.48}), {"rhoa read in ohm.ft, converted to ohm.m"}},
+      {"ab2;rho_a (Ohm-ft)\n10;100\n", Sounding({10}, {30.48}), {"rhoa read in ohm.ft, converted to ohm.m"}},
+      {"ab2;rho_a (\xCE\xA9" "ft)\n10;100\n", Sounding({10}, {30.48}), {"rhoa read in ohm.ft, converted to ohm.m"}},
+      {"ab2,rhoa (k\xCE\xA9\xC2\xB7m)\n10,0.25\n", Sounding({10}, {250}), {"rhoa read in kohm.m, converted to ohm.m"}},
+      {"ab2,rhoa (kohm.m)\n10,0.25\n", Sounding({10}, {250}), {"rhoa read in kohm.m, converted to ohm.m"}},
+      {"a (feet),rhoa\n10,49\n", Sounding({4.572}, {49}, {1.524}, {}, ElectrodeArray::Wenner),
+       {"a read in feet, converted to metres"}},
+      {"AB/2 (m),rhoa (ohm.m),err (%)\n10,49,3\n", Sounding({10}, {49}, {}, {3}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SoundingFileParse parse = ParseSoundingFile(c.text);
+    ASSERT_FALSE(parse.refusal) << parse.refusal->Text();
+    ASSERT_EQ(parse.data.Count(), c.expected.Count());
+    for (int i = 1; i <= parse.data.Count(); ++i) {
+      EXPECT_DOUBLE_EQ(parse.data.AB2(i), c.expected.AB2(i));
+      EXPECT_DOUBLE_EQ(parse.data.MN2(i), c.expected.MN2(i));
+      EXPECT_DOUBLE_EQ(parse.data.Measured(i), c.expected.Measured(i));
+    }
+    EXPECT_EQ(parse.data.Array(), c.expected.Array());
+    EXPECT_EQ(parse.notes, c.notes);
+  }
 }
 
 struct RefusalCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   SoundingFileRefusal refusal;
   std::optional<ElectrodeArray> asked = std::nullopt;
 };
@@ -118,7 +176,32 @@ const RefusalCase kRefusals[] = {
     {"first bad line wins", "3\n5 49 0\n5 x 0\n\n", {3, 2, "Error reading rho_app"}},
     {"semicolons in the data text", "1\n5;49;0\n", {2, 0, "Error reading lines"}},
     {"wenner spacing of zero in the data text", "2\n5 49 0\n0 44 0\n",
-     {3, 1, "the a column holds '0', expected a number above 0"}, ElectrodeArray::Wenner},
+     {3, 1, "point 2: the a column holds '0', expected a number above 0"}, ElectrodeArray::Wenner},
+    // What Load passes over, refused in a file.
+    {"count of zero", "# none yet\n0\n", {2, 1, "the number of data is 0, expected at least one point"}},
+    {"count below the data lines", "3\n1 10 0\n2 20 0\n3 30 0\n4 40 0\n\n5 50 0\n",
+     {1, 0, "Number of lines different from number of data (3 announced, 5 data lines follow)"}},
+    {"AB/2 of zero in the data text", "3\n5 49 0\n0 44 0\n10 40 0\n",
+     {3, 1, "point 2: the AB/2 column holds '0', expected a number above 0"}},
+    {"negative rhoa in the data text", "1\n5 -49 0\n", {2, 2, "point 1: the rhoa column holds '-49', expected a number above 0"}},
+    {"rhoa beyond any in the data text", "2\n5 49 0\n10 1e308 0\n",
+     {3, 2, "point 2: the rhoa column holds '1e308', expected a number from 1e-12 to 1e12"}},
+    {"a decimal point among decimal commas", "2\n1,5\t49,2\t0\n2.5\t48\t0\n",
+     {3, 0, "the line holds a decimal point, expected decimal commas, as on line 2"}},
+    {"header without rows", "ab2;rhoa;err\n# nothing measured yet\n",
+     {1, 0, "the header names the columns, but no row of values follows; expected at least one point"}},
+    {"unknown unit", "AB/2 (yd),rhoa\n5,49\n", {1, 1, "the header gives AB/2 in 'yd', a unit not known here; expected m or ft"}},
+    {"unknown resistivity unit", "ab2;rhoa [ohm/m]\n5;49\n",
+     {1, 2, "the header gives rhoa in 'ohm/m', a unit not known here; expected ohm.m, ohm.ft or kohm.m"}},
+    {"a length unit for rhoa", "ab2;rhoa [m]\n5;49\n",
+     {1, 2, "the header gives rhoa in 'm', a unit not known here; expected ohm.m, ohm.ft or kohm.m"}},
+    {"utf-16 cut short", kUtf16CutShort,
+     {2, 0, "the UTF-16 text ends in half a character; expected UTF-8 or UTF-16 text"}},
+    {"utf-16 with an unpaired surrogate", kUtf16LoneSurrogate,
+     {2, 0, "the UTF-16 text holds an unpaired surrogate; expected UTF-8 or UTF-16 text"}},
+    {"utf-16 without a byte-order mark", kUtf16WithoutMark,
+     {1, 0, "the file looks like UTF-16 text without a byte-order mark; expected UTF-8, or UTF-16 with a byte-order "
+            "mark"}},
     // Values of a table.
     {"a blank inside a number", "ab2;rhoa\n10;61 .36\n", {2, 2, "the rhoa column holds '61 .36', expected a number above 0"}},
     {"a blank inside a number, blank-separated", "ab2 rhoa\n10 61 .36\n",
@@ -127,6 +210,11 @@ const RefusalCase kRefusals[] = {
     {"empty cell", "ab2;rhoa\n5;\n", {2, 2, "the rhoa column is empty, expected a number above 0"}},
     {"short row", "ab2,x,rhoa\n5,1,49\n10,2\n", {3, 3, "the rhoa column is empty, expected a number above 0"}},
     {"rhoa of zero", "ab2,rhoa\n5,0\n", {2, 2, "the rhoa column holds '0', expected a number above 0"}},
+    {"rhoa beyond any", "ab2,rhoa\n5,1e308\n", {2, 2, "the rhoa column holds '1e308', expected a number from 1e-12 to 1e12"}},
+    {"AB/2 beyond any in feet", "ab2 (ft),rhoa\n5e12,40\n",
+     {2, 1, "the AB/2 column holds '5e12', expected a number from 1e-12 to 1e12 after the conversion of its unit"}},
+    {"error far below any", "ab2,rhoa,err\n5,40,1e-155\n",
+     {2, 3, "the err column holds '1e-155', expected a percentage from 0.001 to 100"}},
     {"negative AB/2", "ab2,rhoa\n-5,49\n", {2, 1, "the AB/2 column holds '-5', expected a number above 0"}},
     {"MN/2 equal to AB/2", "ab2,mn2,rhoa\n5,1,49\n10,10,50\n",
      {3, 2, "the MN/2 column holds '10', expected a number below AB/2 ('10' on this line)"}},
@@ -136,13 +224,13 @@ const RefusalCase kRefusals[] = {
     {"negative MN/2", "ab2,mn2,rhoa\n10,-1,50\n", {2, 2, "the MN/2 column holds '-1', expected a number above 0"}},
     {"wenner spacing of zero", "a,rhoa\n0,50\n", {2, 1, "the a column holds '0', expected a number above 0"}},
     {"wenner spacing beyond any", "a,rhoa\n1e300,50\n",
-     {2, 1, "the a column holds '1e300', expected a number between 1e-300 and 1e300"}},
+     {2, 1, "the a column holds '1e300', expected a number from 1e-12 to 1e12"}},
     {"wenner spacing below any", "a,rhoa\n1,50\n4.9e-324,50\n",
-     {3, 1, "the a column holds '4.9e-324', expected a number between 1e-300 and 1e300"}},
+     {3, 1, "the a column holds '4.9e-324', expected a number from 1e-12 to 1e12"}},
     {"error of zero", "ab2,rhoa,err\n10,50,0\n",
-     {2, 3, "the err column holds '0', expected a percentage above 0 and at most 100"}},
+     {2, 3, "the err column holds '0', expected a percentage from 0.001 to 100"}},
     {"error beyond 100 percent", "ab2,rhoa,err\n10,50,150\n",
-     {2, 3, "the err column holds '150', expected a percentage above 0 and at most 100"}},
+     {2, 3, "the err column holds '150', expected a percentage from 0.001 to 100"}},
     {"decimal point after a decimal comma", "ab2;rhoa\n1,5;49,2\n2.5;48\n",
      {3, 1, "the AB/2 column holds '2.5', expected a number above 0 with a decimal comma, as on line 2"}},
     {"decimal comma after a decimal point", "ab2\trhoa\n1.5\t49\n2\t48,1\n",
@@ -157,15 +245,16 @@ const RefusalCase kRefusals[] = {
     {"both ab2 and a", "ab2,a,rhoa\n5,3,49\n",
      {1, 2, "the header names both AB/2 (column 1) and a (column 2); expected one of them: AB/2 for a "
             "Schlumberger sounding, a for a Wenner sounding"}},
-    {"no rhoa column", "ab2,rho\n5,49\n",
+    {"no rhoa column", "ab2,resistance\n5,49\n",
      {1, 0, "the header names no rhoa column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns"}},
+            "Wenner a) and rhoa columns (rhoa is taken as rhoa, rho_a, rho, ra, rho_app, app_res, apparent "
+            "resistivity or \xCF\x81" "a)"}},
     {"no AB/2 column", "# c\nspacing;rhoa\n",
      {2, 0, "the header names no AB/2 column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns"}},
+            "Wenner a) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)"}},
     {"numbers without a header", "5 49.2\n10 44\n",
      {1, 0, "the header names no AB/2 column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns"}},
+            "Wenner a) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)"}},
     {"AB/2 twice", "AB/2,ab2 (m),rhoa\n",
      {1, 2, "the header names AB/2 twice, in column 1 and column 2; expected each column once"}},
     {"MN/2 beside a", "a;mn2;rhoa\n",
@@ -196,15 +285,14 @@ TEST(SoundingFile, RefusalTextPutsTheLineFirst) {
             "line 3: the rhoa column holds 'n/a', expected a number above 0");
 }
 
-// The data text keeps Load's reading, values Load accepts included: a file
+// The data text keeps Load's reading where Load reads what was meant: a file
 // holding it reads to exactly the data set Load stores.
-TEST(SoundingFile, ReadsTheDataTextExactlyAsLoad) {
+TEST(SoundingFile, ReadsTheDataTextAsLoad) {
   const std::vector<std::vector<std::string>> texts = {
-      {"2", "0 -5 0", "-1e2 0 0"},                  // zero and negative values
-      {"1", "5,5 49,2 0,0"},                        // decimal commas split fields
       {"1", "10 61 .36"},                           // the third field is never read
-      {"3", "1 2 0", "3 4 0", "5 6 0", "x", "y"},  // lines after the count ignored
-      {"0", "anything"},
+      {"2", "1.5,49.2,0", "2.5,48.1,0"},            // commas separate
+      {"2", "1.5, 49.2, 0", " 2.5 , 48.1 ,x"},      // commas and blanks separate
+      {"2", "1e1\t4.9E1\t0", "20 40 0 extra"},     // tabs, exponents and a fourth field
   };
   for (const std::vector<std::string>& lines : texts) {
     SCOPED_TRACE(lines[1]);

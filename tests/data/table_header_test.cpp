@@ -29,14 +29,19 @@ TEST(TableHeader, KnowsTheUsualSpellingsOfEachColumn) {
       {"rhoa (ohm.m)", SoundingColumn::Rhoa},
       {"\xCF\x81" "a", SoundingColumn::Rhoa},          // ρa
       {"\xCE\xA1" "_a (\xCE\xA9m)", SoundingColumn::Rhoa},  // Ρ_a (Ωm)
+      {"rho", SoundingColumn::Rhoa},
+      {"\xCF\x81", SoundingColumn::Rhoa},  // ρ
+      {"Ra", SoundingColumn::Rhoa},
+      {"Apparent resistivity", SoundingColumn::Rhoa},
       {"MN/2", SoundingColumn::MN2},
       {"mn2 [m]", SoundingColumn::MN2},
       {"err", SoundingColumn::ErrorPercent},
       {"Error %", SoundingColumn::ErrorPercent},
       {"error (%)", SoundingColumn::ErrorPercent},
       // Names of other columns, and near misses that must not be taken.
-      {"rho", std::nullopt},
-      {"\xCF\x81", std::nullopt},
+      {"rhob", std::nullopt},
+      {"r", std::nullopt},
+      {"resistivity", std::nullopt},
       {"ab", std::nullopt},
       {"mn", std::nullopt},
       {"station", std::nullopt},

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -175,6 +176,23 @@ TEST(DataTable, ListsEveryPointWithItsMisfitAndNamesTheDataError) {
     withErrors.SetErrorPercent(c.errors.empty() ? std::vector<double>(5, 0.0) : c.errors);
     EXPECT_EQ(DataErrorText(withErrors), c.text);
   }
+}
+
+// Spacings eight to a decade written with two decimals, as a field book has
+// them: 1.5 a / 1.5 is not a for two of them (13.34 and 23.71), so the CSV
+// must write a from what it stores exactly.
+TEST(DataCsv, WennerSpacingsReadBackBitForBit) {
+  std::string table = "a (m),rhoa (ohm.m)\n";
+  for (int k = 0; k < 25; ++k) {
+    char spacing[32];
+    std::snprintf(spacing, sizeof spacing, "%.2f", std::pow(10.0, k / 8.0));
+    table += std::string(spacing) + "," + std::to_string(40 + k) + "\n";
+  }
+  const SoundingFileParse opened = ParseSoundingFile(table);
+  ASSERT_FALSE(opened.refusal) << opened.refusal->Text();
+  const SoundingFileParse again = ParseSoundingFile(DataCsv(Homogeneous(opened.data)));
+  ASSERT_FALSE(again.refusal) << again.refusal->Text();
+  EXPECT_EQ(again.data, opened.data);
 }
 
 ReportSubject FittedSubject() {

@@ -1,0 +1,88 @@
+#include "cli/input_arguments.h"
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "cli/command_error.h"
+#include "cli/help_texts.h"
+#include "cli/input_text.h"
+#include "data/number_text.h"
+#include "data/sounding_file.h"
+#include "data/value_bounds.h"
+#include "files/project_file.h"
+#include "inversion/data_error.h"
+
+namespace kestrava {
+
+namespace {
+
+constexpr const char* kSchlumberger = "schlumberger";
+constexpr const char* kWenner = "wenner";
+
+std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text == kWenner ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
+}
+
+const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::Wenner ? "Wenner" : "Schlumberger"; }
+
+SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& input) {
+  std::variant<Project, std::string> parsed = ParseProjectFile(text);
+  if (const std::string* refusal = std::get_if<std::string>(&parsed))
+    throw CommandError(InputDisplayName(input.path) + ": " + *refusal);
+  Project& project = std::get<Project>(parsed);
+  const std::optional<ElectrodeArray> asked = ArrayArgument(input.array);
+  if (asked && *asked != project.data.Array())
+    throw CommandError(InputDisplayName(input.path) + ": the project holds a " + ArrayName(project.data.Array()) +
+                       " sounding; expected a " + ArrayName(*asked) + " sounding, as asked for");
+  TSoundingData data = project.data;
+  return {std::move(data), std::move(project)};
+}
+
+}  // namespace
+
+void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input) {
+  command
+      .add_option("--array", input.array,
+                  "The electrode array, for a data text, which cannot say: with wenner its first field is the "
+                  "spacing a. A table or a project says it itself; --array must then agree")
+      ->transform(CLI::IsMember({kSchlumberger, kWenner}, CLI::ignore_case));
+  command.add_option("FILE", input.path, kInputFileHelp)->required();
+}
+
+void AddErrorOption(CLI::App& command, SoundingInputArguments& input) {
+  command.add_option("--error", input.errorPercent, kErrorOptionHelp)
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::optional<double> value = TextToNumber(text);
+            return value && !ErrorPercentExpectation(*value)
+                       ? ""
+                       : "\"" + text + "\" is not " + kErrorRangeText;
+          },
+          "PCT", "error"));
+}
+
+SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams) {
+  const std::string text = ReadInputText(input.path, streams.in);
+  SoundingInput read;
+  if (LooksLikeProject(text)) {
+    read = ReadProject(text, input);
+  } else {
+    SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));
+    if (parse.refusal)
+      throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +
+                         parse.refusal->message);
+    for (const std::string& note : parse.notes)
+      streams.err << "kestrava-cli: " << InputDisplayName(input.path) << ": " << note << '\n';
+    read.data = std::move(parse.data);
+  }
+  if (!input.errorPercent.empty()) read.data = WithErrorPercent(std::move(read.data), *TextToNumber(input.errorPercent));
+  return read;
+}
+
+TSoundingData ReadSoundingFile(const SoundingInputArguments& input, const CommandStreams& streams) {
+  return ReadSoundingInput(input, streams).data;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,47 @@
+#pragma once
+// The arguments naming what a command reads, FILE with --array and --error,
+// and the reading: a sounding file with the one sounding reader
+// (data/sounding_file.h), or a Kestrava project (files/project_file.h).
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "cli/command_streams.h"
+#include "data/sounding_data.h"
+#include "files/project.h"
+
+namespace kestrava {
+
+struct SoundingInputArguments {
+  std::string path;   // "-" for standard input
+  std::string array;  // --array as given, empty when not given
+  std::string errorPercent;  // --error as given, empty when not given
+};
+
+// Declares FILE and --array schlumberger|wenner on command.
+void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
+
+// Declares --error PCT on a command that fits: the error of every measured
+// value, in place of an err column.
+void AddErrorOption(CLI::App& command, SoundingInputArguments& input);
+
+// What FILE holds: its sounding and, where FILE is a project (JSON whose
+// "format" is "kestrava-project", whatever its name), the project.
+struct SoundingInput {
+  TSoundingData data;
+  std::optional<Project> project;
+};
+
+// Reads input.path: a project's data set (with its MN/2, errors and array),
+// or a sounding file with ParseSoundingFile; with --error's percentage for
+// every point where it was given. What the reader converted (a unit) is
+// said on streams.err. Throws CommandError naming the input, and for a
+// sounding file the line, as compilers do ("data.txt:5: Error reading AB/2
+// data"); --array must agree with a project's array as with a table's.
+SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams);
+
+// The sounding alone.
+TSoundingData ReadSoundingFile(const SoundingInputArguments& input, const CommandStreams& streams);
+
+}  // namespace kestrava

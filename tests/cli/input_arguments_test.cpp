@@ -1,0 +1,131 @@
+// Every command reads its FILE through the one sounding reader, takes
+// --array for the data text, and names the input and the line of a refusal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "data/text_lines.h"
+#include "files/project_file.h"
+
+namespace kestrava {
+
+namespace {
+
+const std::vector<std::vector<std::string>> kCommands = {
+    {"calc", "--model", "50,10,80/9,45"},
+    {"fit", "--layers", "2"},
+    {"layers"},
+    {"equivalence", "--layers", "2"},
+};
+
+std::vector<std::string> With(std::vector<std::string> command, std::vector<std::string> more) {
+  command.insert(command.end(), more.begin(), more.end());
+  return command;
+}
+
+TEST(SoundingInput, EveryCommandRefusesWhatTheReaderRefusesNamingTheInputAndLine) {
+  for (const std::vector<std::string>& command : kCommands) {
+    SCOPED_TRACE(command.front());
+    const CliRun table = RunCli(With(command, {"-"}), "# logger\nAB/2 (m);rho_a\n5;49,2\n10;n/a\n");
+    EXPECT_NE(table.status, 0);
+    EXPECT_EQ(table.out, "");
+    EXPECT_EQ(table.err, "kestrava-cli: <stdin>:4: the rhoa column holds 'n/a', expected a number above 0\n");
+
+    const CliRun wenner = RunCli(With(command, {"--array", "wenner", "-"}), "2\n5 49 0\n0 44 0\n");
+    EXPECT_EQ(wenner.err, "kestrava-cli: <stdin>:3: point 2: the a column holds '0', expected a number above 0\n");
+
+    // What would compute as inf or nan, or divide by an AB/2 of 0, is refused
+    // naming the point or the option.
+    const CliRun zero = RunCli(With(command, {"-"}), "2\n5 49 0\n0 44 0\n");
+    EXPECT_EQ(zero.err, "kestrava-cli: <stdin>:3: point 2: the AB/2 column holds '0', expected a number above 0\n");
+    const CliRun huge = RunCli(With(command, {"-"}), "ab2,rhoa\n5,1e308\n10,40\n");
+    EXPECT_EQ(huge.err,
+              "kestrava-cli: <stdin>:2: the rhoa column holds '1e308', expected a number from 1e-12 to 1e12\n");
+    const CliRun counted = RunCli(With(command, {"-"}), "1\n5 49 0\n10 44 0\n");
+    EXPECT_EQ(counted.err,
+              "kestrava-cli: <stdin>:1: Number of lines different from number of data (1 announced, 2 data lines "
+              "follow)\n");
+    const CliRun empty = RunCli(With(command, {"-"}), "ab2;rhoa\n");
+    EXPECT_EQ(empty.err,
+              "kestrava-cli: <stdin>:1: the header names the columns, but no row of values follows; expected at "
+              "least one point\n");
+
+    const CliRun disagreeing = RunCli(With(command, {"--array", "schlumberger", "-"}), "a,rhoa\n5,49\n");
+    EXPECT_EQ(disagreeing.err,
+              "kestrava-cli: <stdin>:1: the a column makes this a Wenner sounding; expected a Schlumberger "
+              "sounding, as asked for\n");
+  }
+}
+
+TEST(SoundingInput, WennerDataTextStoresAB2AsOneAndAHalfSpacings) {
+  const CliRun wenner =
+      RunCli({"calc", "--model", "50,10,80/9,45", "--array", "Wenner", "-"}, "2\n2 49 0\n10 44 0\n");
+  ASSERT_EQ(wenner.status, 0) << wenner.err;
+  const std::vector<std::string> lines = SplitTextLines(wenner.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(0, 19), "      3.0     49.00");
+  EXPECT_EQ(lines[2].substr(0, 19), "     15.0     44.00");
+}
+
+TEST(SoundingInput, UnitsAreConvertedAndSaidOnStandardError) {
+  const CliRun feet = RunCli({"calc", "--model", "50,10,80/9,45", "-"}, "AB/2 (ft);rhoa (ohm.m)\n10;49,2\n");
+  ASSERT_EQ(feet.status, 0) << feet.err;
+  EXPECT_EQ(feet.err, "kestrava-cli: <stdin>: AB/2 read in feet, converted to metres\n");
+  EXPECT_EQ(SplitTextLines(feet.out)[1].substr(0, 19), "    3.048     49.20");
+}
+
+TEST(SoundingInput, ATableWithDecimalCommasIsReadAsMeant) {
+  const CliRun run = RunCli({"calc", "--model", "50,10,80/9,45", "-"}, "2\n3\t48,23\t0\n10\t40,5\t0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SplitTextLines(run.out)[1].substr(0, 19), "      3.0     48.23");
+}
+
+// A project is read wherever a sounding is, whatever its name: its data set
+// with MN/2, errors and array, so a command gives what it gives for the same
+// data as a table.
+TEST(SoundingInput, EveryCommandReadsAProjectsDataSet) {
+  Project project;
+  TSoundingData data({0, 2, 4, 4, 8, 16}, {0, 40, 35, 36.5, 30, 33});
+  data.SetMN2({0, 0.5, 0.5, 1, 1, 1});
+  data.SetErrorPercent({0, 3, 3, 4, 4, 4});
+  project.data = data;
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  const std::string projectText = ProjectFileText(project);
+  const std::string table = "ab2,mn2,rhoa,err\n2,0.5,40,3\n4,0.5,35,3\n4,1,36.5,4\n8,1,30,4\n16,1,33,4\n";
+  for (std::vector<std::string> command : kCommands) {
+    SCOPED_TRACE(command.front());
+    if (command.front() != "calc") command.insert(command.end(), {"--json", "--quiet"});
+    const CliRun fromProject = RunCli(With(command, {"-"}), projectText);
+    ASSERT_EQ(fromProject.status, 0) << fromProject.err;
+    EXPECT_EQ(fromProject.out, RunCli(With(command, {"-"}), table).out);
+  }
+  const CliRun wenner = RunCli({"layers", "--array", "wenner", "-"}, projectText);
+  EXPECT_EQ(wenner.err,
+            "kestrava-cli: <stdin>: the project holds a Schlumberger sounding; expected a Wenner sounding, as asked "
+            "for\n");
+  const CliRun broken = RunCli({"layers", "-"}, R"({"format": "kestrava-project", "version": 2})");
+  EXPECT_NE(broken.status, 0);
+  EXPECT_TRUE(broken.err.starts_with("kestrava-cli: <stdin>: ")) << broken.err;
+}
+
+TEST(SoundingInput, AnErrorOfNoSizeIsAnArgumentMistake) {
+  for (const char* error : {"1e-155", "0.0009", "0", "101"}) {
+    const CliRun run = RunCli({"fit", "--layers", "2", "--error", error, "-"}, "2\n5 49 0\n10 44 0\n");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("is not a percentage from 0.001 to 100"), std::string::npos) << run.err;
+  }
+}
+
+TEST(SoundingInput, AnUnknownArrayIsAnArgumentMistake) {
+  const CliRun run = RunCli({"layers", "--array", "dipole", "-"}, "0\n");
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--array: dipole not in {schlumberger,wenner}"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Usage: kestrava-cli layers [OPTIONS] FILE"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+}  // namespace kestrava
