@@ -24,9 +24,10 @@
 #include "data/sounding_file.h"
 #include "files/project_file.h"
 #include "inversion/data_error.h"
-#include "report/atomic_file.h"
 #include "report/csv_export.h"
 #include "report/report_page.h"
+#include "safe_io/atomic_file.h"
+#include "safe_io/input_file.h"
 
 namespace kestrava {
 
@@ -136,13 +137,12 @@ void TForm1::OpenClick() {
 bool TForm1::OpenFile(const QString& path, bool dropped) {
   const std::string name = FileName(path);
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ReportFileProblem(name + ": " + file.errorString().toStdString(), unseen);
+  const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+  if (input.refusal) {
+    ReportFileProblem(name + ": " + *input.refusal, unseen);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  const std::string_view contents(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::string_view contents(input.text);
   if (path.endsWith(QString(".") + kProjectSuffix, Qt::CaseInsensitive) || LooksLikeProject(contents)) {
     std::variant<Project, std::string> parsed = ParseProjectFile(contents);
     if (const std::string* refusal = std::get_if<std::string>(&parsed)) {

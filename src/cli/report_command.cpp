@@ -77,7 +77,7 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;
-    WriteOutputFile(arguments->output, [&](QIODevice& device) {
+    WriteOutputFile(arguments->output, streams.out, [&](QIODevice& device) {
       failure = WriteReportPdf(device, subject);
       return failure.empty();
     });
