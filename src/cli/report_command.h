@@ -1,5 +1,5 @@
 #pragma once
-// kestrava-cli report: the window's one-page PDF report, without a display.
+// kestrava-cli report: the window's PDF report, without a display.
 #include <CLI/CLI.hpp>
 
 #include "cli/command_streams.h"
