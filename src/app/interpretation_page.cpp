@@ -448,6 +448,13 @@ void InterpretationPage::FillResultsTable() {
       ResultsTable->setItem(row, column, item);
     }
   }
+  // A range or a long value widens its column rather than lose its end; the
+  // table scrolls where the columns outgrow it.
+  for (int column = 0; column < ResultsTable->columnCount(); ++column) {
+    const int width = ResultsTable->columnWidth(column);
+    ResultsTable->resizeColumnToContents(column);
+    ResultsTable->setColumnWidth(column, std::max(width, ResultsTable->columnWidth(column)));
+  }
 }
 
 }  // namespace kestrava

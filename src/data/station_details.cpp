@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "data/text_lines.h"
 
@@ -145,7 +146,12 @@ bool ReadStationComment(std::string_view line, StationDetails& station) {
 StationDetails ReadStationComments(std::string_view contents) {
   StationDetails station;
   if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
-  for (const std::string& line : SplitTextLines(contents)) ReadStationComment(line, station);
+  // A file of nothing but comment lines must not cost many times its size:
+  // past the first kMaxStationEntries entries further ones are passed over.
+  std::size_t entries = 0;
+  TextLineCursor lines(contents);
+  while (const std::optional<std::string_view> line = lines.Next())
+    if (entries < kMaxStationEntries && ReadStationComment(*line, station)) ++entries;
   return station;
 }
 

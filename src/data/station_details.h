@@ -57,7 +57,10 @@ std::vector<std::pair<std::string, std::string>> StationLabelledEntries(const St
 // empty value.
 bool ReadStationComment(std::string_view line, StationDetails& station);
 
-// Every "# key: value" line of a file's contents.
+// Every "# key: value" line of a file's contents, up to kMaxStationEntries
+// of them: a station is a few lines, and a file of millions of such lines
+// is not kept whole.
+inline constexpr std::size_t kMaxStationEntries = 1000;
 StationDetails ReadStationComments(std::string_view contents);
 
 // The details as comment lines, each ending in a line break, for the head

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/interpretation_page.h"
 #include "window_driver.h"
 
 namespace kestrava {
@@ -67,6 +70,36 @@ TEST_F(InterpretationTables, TheDataTableCopiesAsTheSpreadsheetWantsIt) {
   EXPECT_EQ(lines.front().split('\t').size(), data->columnCount());
   EXPECT_TRUE(lines.front().startsWith(data->horizontalHeaderItem(0)->text().replace('\n', ' '))) << lines.front().toStdString();
   EXPECT_EQ(lines[1].split('\t').front(), data->item(0, 0)->text());
+}
+
+// Every cell of the results shows its whole text: a range of S or T, far
+// longer than the value it replaces, widens its column.
+TEST_F(InterpretationTables, NoResultCellIsCutShort) {
+  ShowExample();
+  Load();
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  InterpretationPage& page = *form.Interpretation;
+  Press(page.AutoFitButton);
+  QDeadlineTimer deadline(60000);
+  while (page.JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+  std::optional<SavedFit> fit = page.ShownFit();
+  ASSERT_TRUE(fit.has_value());
+  fit->products = {{1, LayerProduct::Conductance, 0.01, 0.008983456, 0.01213456, true, true},
+                   {1, LayerProduct::TransverseResistance, 500, 450.12345, 560.12345, true, true}};
+  fit->rangeTolerance = 1.05;
+  page.Restore(page.SavedRows(), page.TolerancePercent(), page.DataErrorPercent(), fit);
+  QTableWidget* results = page.ResultsTable;
+  ASSERT_GT(results->rowCount(), 0);
+  bool sawRange = false;
+  for (int row = 0; row < results->rowCount(); ++row)
+    for (int column = 0; column < results->columnCount(); ++column) {
+      const QTableWidgetItem* item = results->item(row, column);
+      if (item == nullptr || item->text().isEmpty()) continue;
+      sawRange = sawRange || item->text().startsWith("<0.008983");
+      const int needed = QFontMetrics(results->font()).horizontalAdvance(item->text());
+      EXPECT_LT(needed, results->columnWidth(column)) << item->text().toStdString();
+    }
+  EXPECT_TRUE(sawRange);
 }
 
 }  // namespace

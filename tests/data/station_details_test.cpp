@@ -73,6 +73,15 @@ TEST(StationDetails, CommentLinesReadBackToTheSameDetails) {
   EXPECT_EQ(StationCommentLines(StationDetails{}), "");
 }
 
+TEST(StationDetails, AFileOfEndlessCommentLinesKeepsOnlyTheFirstEntries) {
+  std::string contents;
+  for (std::size_t i = 0; i < 3 * kMaxStationEntries; ++i) contents += "# k" + std::to_string(i) + ": v\n";
+  contents += "# client: last\n";
+  const StationDetails station = ReadStationComments(contents);
+  EXPECT_EQ(station.other.size(), kMaxStationEntries);
+  EXPECT_EQ(station.client, "");
+}
+
 TEST(StationDetails, TheDataTextTakesCommentsAboveItsCountLine) {
   const SoundingFileParse parse = ParseSoundingFile("# client: Water board\n2\n1 10 0\n2 12 0\n");
   ASSERT_FALSE(parse.refusal);
