@@ -19,7 +19,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams);
 void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams);
 // smooth: the smooth model of the data.
 void AddSmoothCommand(CLI::App& program, const CommandStreams& streams);
-// report: the one-page PDF report, without a display.
+// report: the PDF report, without a display.
 void AddReportCommand(CLI::App& program, const CommandStreams& streams);
 // plot: the sounding curve as a PNG picture, without a display.
 void AddPlotCommand(CLI::App& program, const CommandStreams& streams);
