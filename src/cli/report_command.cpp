@@ -8,6 +8,7 @@
 #include "cli/fit_arguments.h"
 #include "cli/offscreen_gui.h"
 #include "data/number_text.h"
+#include "document/sounding_document.h"
 #include "inversion/equivalence.h"
 #include "report/report_page.h"
 
@@ -24,29 +25,30 @@ struct ReportArguments {
 };
 
 // The model of the page: fitted as fit does, with its equivalence ranges as
-// equivalence finds them; or the --model as it is.
-ReportSubject Subject(const ReportArguments& arguments, const FitRequest& request, CommandProgress& progress) {
-  ReportSubject subject;
-  subject.data = request.data;
-  subject.fileName = DataNameOnPage(arguments.fit.input.path);
+// equivalence finds them, and reported as the window reports a fit; or the
+// --model as it is.
+ReportSubject Subject(const ReportArguments& arguments, const FitRequest& request, CommandProgress& progress,
+                      const std::string& date) {
+  const std::string fileName = DataNameOnPage(arguments.fit.input.path);
   if (arguments.noFit) {
+    ReportSubject subject;
+    subject.data = request.data;
+    subject.fileName = fileName;
     subject.source = ModelSource::GivenModel;
     subject.model = request.start;
+    subject.date = date;
     return subject;
   }
-  FitResult fit = RunFit(arguments.fit, request, progress);
-  subject.source = ModelSource::LastFit;
-  subject.model = fit.model;
+  SavedFit fit{request, RunFit(arguments.fit, request, progress), {}, {}, 0.0};
   if (!arguments.noRanges) {
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments.tolerance);
-    Equivalence equivalence = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges"));
-    subject.ranges = std::move(equivalence.parameters);
-    subject.products = std::move(equivalence.products);
-    subject.rangeTolerance = options.tolerance;
+    Equivalence equivalence = EquivalenceRanges(request, fit.result, options, progress.Control("equivalence ranges"));
+    fit.ranges = std::move(equivalence.parameters);
+    fit.products = std::move(equivalence.products);
+    fit.rangeTolerance = options.tolerance;
   }
-  subject.fit = std::move(fit);
-  return subject;
+  return FitReportContents(request.data, fileName, fit, date);
 }
 
 }  // namespace
@@ -71,8 +73,7 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
     FitRequest request = BuildFitRequest(arguments->fit);
     request.data = ReadSoundingFile(arguments->fit.input, streams.in);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
-    ReportSubject subject = Subject(*arguments, request, progress);
-    subject.date = DateOnPage();
+    const ReportSubject subject = Subject(*arguments, request, progress, DateOnPage());
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;
