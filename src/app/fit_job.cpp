@@ -107,6 +107,7 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
           promise.setProgressValue(done);
         };
         try {
+          const StopScope scope(control.stop);
           outcome->Set(work(control), nullptr);
         } catch (...) {
           outcome->Set(nullptr, std::current_exception());

@@ -133,14 +133,14 @@ QString RmsLineText(const FitResult& result) {
     first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
-  if (result.startsTried > 1 && result.startsReachingBest == 1)
+  if (OneStartAloneFoundIt(result))
     return first + "\nWarning: one start alone found this model, another look is worth taking";
   return first + "\nstopped: " + StopReasonText(result.stopReason);
 }
 
 bool RmsLineWarns(const FitResult& result) {
   return result.stopReason == StopReason::IterationLimit ||
-         (result.startsTried > 1 && result.startsReachingBest == 1);
+         OneStartAloneFoundIt(result);
 }
 
 QString SuggestionText(const LayerScan& scan, bool dataCarryErrors) {
