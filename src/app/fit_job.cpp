@@ -1,5 +1,7 @@
 #include "app/fit_job.h"
 
+#include "inversion/stop_scope.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>

@@ -6,6 +6,7 @@
 #include "commands/calculate_command.h"
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
+#include "inversion/start_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +193,8 @@ void InterpretationPage::Connect() {
     ConnectCommand(button, &QPushButton::clicked, Page, [this, handler] { (this->*handler)(); });
   ConnectCommand(ResultsTabs, &QTabWidget::currentChanged, Page, [this] { ShowDataTable(); });
   ConnectCommand(ParameterTable, &QTableWidget::itemChanged, Page, [this] { TableEdited(); });
-  for (QDoubleSpinBox* box : {ToleranceBox, DataErrorBox})
-    ConnectCommand(box, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(); });
+  ConnectCommand(ToleranceBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(ToleranceBox); });
+  ConnectCommand(DataErrorBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(DataErrorBox); });
 }
 
 void InterpretationPage::TableEdited() {
@@ -206,10 +207,10 @@ void InterpretationPage::TableEdited() {
 // The boxes show the document's values to their decimals; the document keeps
 // them as they were given (a project's 0.04 % stays 0.04 %) until the user
 // sets another.
-void InterpretationPage::BoxEdited() {
+void InterpretationPage::BoxEdited(const QDoubleSpinBox* box) {
   if (drawing_) return;
-  context_.document.SetTolerancePercent(ToleranceBox->value());
-  context_.document.SetDataErrorPercent(DataErrorBox->value());
+  if (box == ToleranceBox) context_.document.SetTolerancePercent(box->value());
+  if (box == DataErrorBox) context_.document.SetDataErrorPercent(box->value());
   context_.changed();
 }
 

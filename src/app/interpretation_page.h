@@ -167,7 +167,7 @@ class InterpretationPage {
   // What the user changed in the table or the boxes goes to the document;
   // what the page draws itself does not come back.
   void TableEdited();
-  void BoxEdited();
+  void BoxEdited(const QDoubleSpinBox* box);
   void RunJob(FitJob::Work work);
   void UpdateButtons();
   // Whether the data set is still the one of a job started at `generation`;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/number_columns.h"
+#include "inversion/start_counts.h"
 #include "cli/point_columns.h"
 #include "data/number_format.h"
 

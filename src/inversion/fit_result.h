@@ -77,11 +77,4 @@ struct FitResult {
   int evaluations = 0;
 };
 
-// Whether an automatic search of several starts reached its model from one
-// of them alone, so that a better model may have been missed: the one rule
-// the page's RMS line and kestrava-cli's tables warn by.
-inline bool OneStartAloneFoundIt(const FitResult& result) {
-  return result.startsTried > 1 && result.startsReachingBest <= 1;
-}
-
 }  // namespace kestrava

@@ -21,28 +21,6 @@ class FitCancelled : public std::runtime_error {
   FitCancelled() : std::runtime_error("Cancelled") {}
 };
 
-// The stop request of the job running on this thread, for the loops within
-// one fit: an evaluation over a million points takes seconds, too long to
-// wait for between fits. Set for the job's duration by whoever runs it on
-// the thread; without one nothing is checked.
-class StopScope {
- public:
-  explicit StopScope(std::stop_token token) : token_(std::move(token)), previous_(current_) { current_ = &token_; }
-  ~StopScope() { current_ = previous_; }
-  StopScope(const StopScope&) = delete;
-  StopScope& operator=(const StopScope&) = delete;
-
-  // Throws FitCancelled when the job on this thread was asked to stop.
-  static void Check() {
-    if (current_ != nullptr && current_->stop_requested()) throw FitCancelled();
-  }
-
- private:
-  static inline thread_local const std::stop_token* current_ = nullptr;
-  std::stop_token token_;
-  const std::stop_token* previous_;
-};
-
 // Counts the steps of a job (fits, refits) and reports each to its JobControl.
 class JobProgress {
  public:

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "inversion/data_error.h"
-#include "inversion/job_control.h"
+#include "inversion/stop_scope.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/floating_point_check.h"
 

@@ -1,4 +1,5 @@
 #include "inversion/fit.h"
+#include "inversion/stop_scope.h"
 
 #include <gtest/gtest.h>
 
