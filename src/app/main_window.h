@@ -149,6 +149,9 @@ class TForm1 : public QWidget {
                                                  const QString& suffix, const QString& name)>;
   void SetSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
   void SetSavePathQuestion(SavePathQuestion question) { savePathQuestion_ = std::move(question); }
+  // After every change: the title shows the file and whether it holds work
+  // not saved.
+  void DocumentChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -189,9 +192,7 @@ class TForm1 : public QWidget {
   void CreateFileControls();
   // The layer table as typed goes to the document.
   void LayerTableEdited();
-  // After every change: the title shows the file and whether it holds work
-  // not saved.
-  void DocumentChanged();
+
   QString AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name);
   bool Export(const QString& path, const std::function<std::string(const QString&)>& write);
   void ReportFileProblem(const std::string& message, bool alsoInBox);

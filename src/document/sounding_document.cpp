@@ -104,6 +104,12 @@ void SoundingDocument::SetDataErrorPercent(double percent) {
   Changed();
 }
 
+void SoundingDocument::SetStation(StationDetails station) {
+  if (station == data_.Station()) return;
+  data_.SetStation(std::move(station));
+  Changed();
+}
+
 void SoundingDocument::NewData(TSoundingData data) {
   data_ = std::move(data);
   ++generation_;
@@ -259,11 +265,20 @@ ReportSubject SoundingDocument::ReportContents(const std::string& date) const {
 ReportSubject FitReportContents(const TSoundingData& data, const std::string& fileName, const SavedFit& fit,
                                 const std::string& date) {
   ReportSubject subject;
+  subject.data = data;
   // The data as the fit weighted them: with the page's data error where the
   // fit was made with one, so an exported table states the error it used.
-  subject.data = fit.request.data.Count() == data.Count() ? fit.request.data : data;
-  if (subject.data.Count() == data.Count() && !(subject.data == data))
-    for (int point = 1; point <= data.Count(); ++point) subject.data.SetCalculated(point, data.Calculated(point));
+  // The station may have been named since the fit, and Calculate may have
+  // filled the calculated column: only the points' errors are the fit's.
+  if (fit.request.data.Count() == data.Count()) {
+    TSoundingData fitted = fit.request.data;
+    fitted.SetStation(data.Station());
+    // One error on every point, the data's own errors aside: the page's.
+    if (fitted.HasErrors() && fitted.ErrorPercent(1) > 0 && WithErrorPercent(data, fitted.ErrorPercent(1)) == fitted)
+      subject.dataErrorPercent = fitted.ErrorPercent(1);
+    for (int point = 1; point <= data.Count(); ++point) fitted.SetCalculated(point, data.Calculated(point));
+    subject.data = std::move(fitted);
+  }
   subject.fileName = fileName;
   subject.source = ModelSource::LastFit;
   subject.model = fit.result.model;

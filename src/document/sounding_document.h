@@ -107,6 +107,8 @@ class SoundingDocument {
   void SetParameterRows(std::vector<ParameterRow> rows);
   void SetTolerancePercent(double percent);
   void SetDataErrorPercent(double percent);
+  // Where and when the sounding was measured, as the report prints it.
+  void SetStation(StationDetails station);
 
   // A data set from elsewhere becomes the one in hand: what was found for
   // the one before goes.
