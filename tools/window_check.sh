@@ -115,6 +115,31 @@ ExpectScreen after-calculate 30 \
 # first page again.
 source "${BASH_SOURCE[0]%/*}/interpretation_check.sh"
 
+# The fits' results were never saved: Exit asks first, and Escape (Cancel)
+# keeps the program running.
+xdotool mousemove --sync $((X + exit_x)) $((Y + exit_y)) click 1
+question=""
+deadline=$((SECONDS + 30))
+while [ -z "$question" ]; do
+  question=$(xdotool search --onlyvisible --pid "$program_pid" --name . 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+  if [ -z "$question" ] && ((SECONDS > deadline)); then
+    echo "FAIL: Exit asked nothing with the fits' results not saved" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+xdotool windowfocus --sync "$question" key Escape
+sleep 0.5
+if ! kill -0 "$program_pid" 2>/dev/null; then
+  echo "FAIL: Cancel of the question ended the program" >&2
+  exit 1
+fi
+# Load makes the example text the data set again, with no results: Exit
+# then ends the program at once, as in the use without files.
+ClickTab 1
+ClickControl Button2
+ClickTab 0
+
 # Exit ends the program.
 xdotool mousemove --sync $((X + exit_x)) $((Y + exit_y)) click 1
 deadline=$((SECONDS + 30))
@@ -132,4 +157,4 @@ if ((status != 0)); then
   echo "FAIL: the program ended with status $status" >&2
   exit 1
 fi
-echo "passed: disclaimer shown, Agree uncovers the pages and the red example, Calculate adds the blue points, Exit ends the program"
+echo "passed: disclaimer shown, Agree uncovers the pages and the red example, Calculate adds the blue points, Exit asks while results are unsaved and ends the program once there are none"

@@ -1,5 +1,7 @@
 #include "app/fit_job.h"
 
+#include "inversion/stop_scope.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,7 +56,11 @@ class Outcome {
 
 FitJob::FitJob() : receiver_(std::make_unique<QObject>()) {}
 
-FitJob::~FitJob() { StopAndWait(); }
+FitJob::~FitJob() {
+  StopAndWait();
+  // Each abandoned pool waits for its thread as it goes.
+  abandoned_.clear();
+}
 
 bool FitJob::Start(Work work, Progress progress, std::function<void(std::exception_ptr)> onError,
                    std::function<void()> onEnd) {
@@ -63,6 +69,8 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
   // A pool of one thread for each job: the previous job's thread, done, ends
   // with its pool here, and nothing of one job reaches the next.
   pool_.reset();
+  // Abandoned jobs that have ended take their pools with them.
+  std::erase_if(abandoned_, [](const std::unique_ptr<QThreadPool>& pool) { return pool->activeThreadCount() == 0; });
   pool_ = std::make_unique<QThreadPool>();
   pool_->setMaxThreadCount(1);
   stop_ = std::stop_source();
@@ -101,6 +109,7 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
           promise.setProgressValue(done);
         };
         try {
+          const StopScope scope(control.stop);
           outcome->Set(work(control), nullptr);
         } catch (...) {
           outcome->Set(nullptr, std::current_exception());
@@ -127,6 +136,16 @@ void FitJob::StopAndWait() {
   // The finished job's delivery may still be queued: it belongs to work that
   // was abandoned, so it goes with its watcher.
   receiver_ = std::make_unique<QObject>();
+  running_ = false;
+}
+
+void FitJob::Abandon() {
+  if (!running_) return;
+  stop_.request_stop();
+  future_.cancel();
+  // What it would still deliver goes with its watcher; its pool waits apart.
+  receiver_ = std::make_unique<QObject>();
+  if (pool_) abandoned_.push_back(std::move(pool_));
   running_ = false;
 }
 

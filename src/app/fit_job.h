@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 namespace kestrava {
 
@@ -50,9 +51,15 @@ class FitJob {
   // RequestStop, then waits for the worker and drops whatever it would
   // still deliver.
   void StopAndWait();
+  // RequestStop without the wait: the job is let go at once and delivers
+  // nothing, and a new one may start while it ends on its own thread (the
+  // destructor still waits for it).
+  void Abandon();
 
  private:
   std::unique_ptr<QThreadPool> pool_;  // the running or last job's
+  // The pools of abandoned jobs, until their work has ended.
+  std::vector<std::unique_ptr<QThreadPool>> abandoned_;
   // The parent of the running job's watcher. Replaced after every wait, so
   // what an abandoned job would still deliver goes with the old one.
   std::unique_ptr<QObject> receiver_;

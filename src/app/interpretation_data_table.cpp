@@ -54,7 +54,8 @@ void InterpretationPage::ShowDataTable() {
 void InterpretationPage::FillDataTable() {
   // A result belongs to the data it was fitted to, and only a result of the
   // data in memory is ever shown.
-  const TSoundingData& data = result_ && request_ ? request_->data : context_.data();
+  const Interpretation& results = Results();
+  const TSoundingData& data = results.request ? results.request->data : context_.document.Data();
   const GeometryColumns geometry = GeometryColumnsOf(data);
   std::vector<std::pair<QString, int>> columns = GeometryHeadings(geometry);
   columns.insert(columns.end(), {{"measured, ohm.m", 104}, {"calculated, ohm.m", 110}, {"difference, %", 90}});
@@ -68,13 +69,13 @@ void InterpretationPage::FillDataTable() {
   }
   DataTable->setHorizontalHeaderLabels(headings);
 
-  const bool fitted = result_ && result_->calculated.size() == static_cast<std::size_t>(data.Count());
+  const bool fitted = results.result && results.result->calculated.size() == static_cast<std::size_t>(data.Count());
   DataTable->setRowCount(std::max(data.Count(), 0));
   for (int point = 1; point <= data.Count(); ++point) {
     QStringList cells = GeometryCells(data, point, geometry);
     cells << DataNumber(data.Measured(point));
     if (fitted) {
-      const double calculated = result_->calculated[static_cast<std::size_t>(point - 1)];
+      const double calculated = results.result->calculated[static_cast<std::size_t>(point - 1)];
       const double measured = data.Measured(point);
       cells << QString::fromStdString(FormatReadable(calculated, 4))
             << QString::fromStdString(FormatReadable(100 * (calculated - measured) / measured, 3));

@@ -42,7 +42,8 @@ QDoubleSpinBox* NewPercentBox(QWidget* page, QLabel*& label, const char* labelNa
                               const char* name, const char* accessibleName, int row) {
   label = Place(new QLabel(labelText, page), labelName, labelText, kColumnLeft + 2, RowTop(row), 44, kRowHeight);
   auto* box = Place(new QDoubleSpinBox(page), name, accessibleName, kColumnLeft + 46, RowTop(row), 64, kRowHeight);
-  box->setDecimals(1);
+  // Two decimals: a project's 0.04 % or 2.25 % shows as it is.
+  box->setDecimals(2);
   box->setSuffix(" %");
   label->setBuddy(box);
   return box;
@@ -147,7 +148,7 @@ void InterpretationPage::CreateControls() {
   // takes it (there as a multiple: 5 % is 1.05).
   ToleranceBox = NewPercentBox(page, ToleranceLabel, "ToleranceLabel", "within", "ToleranceBox",
                                "Equivalence tolerance, percent of the best RMS", 6);
-  ToleranceBox->setRange(0.1, 1000);
+  ToleranceBox->setRange(0.01, 100000);
   ToleranceBox->setValue(5);
   for (QWidget* control : {static_cast<QWidget*>(ToleranceLabel), static_cast<QWidget*>(ToleranceBox)})
     control->setToolTip("Equivalence: the RMS of an equivalent model may exceed the best RMS by this much");

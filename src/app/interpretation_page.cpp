@@ -6,6 +6,7 @@
 #include "commands/calculate_command.h"
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
+#include "inversion/start_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,14 +135,14 @@ QString RmsLineText(const FitResult& result) {
     first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
-  if (result.startsTried > 1 && result.startsReachingBest == 1)
+  if (OneStartAloneFoundIt(result))
     return first + "\nWarning: one start alone found this model, another look is worth taking";
   return first + "\nstopped: " + StopReasonText(result.stopReason);
 }
 
 bool RmsLineWarns(const FitResult& result) {
   return result.stopReason == StopReason::IterationLimit ||
-         (result.startsTried > 1 && result.startsReachingBest == 1);
+         OneStartAloneFoundIt(result);
 }
 
 QString SuggestionText(const LayerScan& scan, bool dataCarryErrors) {
@@ -192,7 +193,29 @@ void InterpretationPage::Connect() {
   for (const auto& [button, handler] : bindings)
     ConnectCommand(button, &QPushButton::clicked, Page, [this, handler] { (this->*handler)(); });
   ConnectCommand(ResultsTabs, &QTabWidget::currentChanged, Page, [this] { ShowDataTable(); });
+  ConnectCommand(ParameterTable, &QTableWidget::itemChanged, Page, [this] { TableEdited(); });
+  ConnectCommand(ToleranceBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(ToleranceBox); });
+  ConnectCommand(DataErrorBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(DataErrorBox); });
 }
+
+void InterpretationPage::TableEdited() {
+  // A table never filled holds nothing a project keeps.
+  if (drawing_ || filledFrom_.empty()) return;
+  context_.document.SetParameterRows(tablePort_->Rows());
+  context_.changed();
+}
+
+// The boxes show the document's values to their decimals; the document keeps
+// them as they were given (a project's 0.04 % stays 0.04 %) until the user
+// sets another.
+void InterpretationPage::BoxEdited(const QDoubleSpinBox* box) {
+  if (drawing_) return;
+  if (box == ToleranceBox) context_.document.SetTolerancePercent(box->value());
+  if (box == DataErrorBox) context_.document.SetDataErrorPercent(box->value());
+  context_.changed();
+}
+
+
 
 std::vector<std::string> InterpretationPage::LayerTableSnapshot() const {
   std::vector<std::string> snapshot{context_.layerCount.Caption()};
@@ -210,19 +233,18 @@ void InterpretationPage::PageOpened() {
 void InterpretationPage::FromLayerTableClick() { FillFromLayerTable(); }
 
 void InterpretationPage::FillFromLayerTable() {
-  rows_ = RowsFromLayerTable(context_.layerCount, context_.layerTable, tablePort_->Rows());
-  tablePort_->SetRows(rows_);
+  std::vector<ParameterRow> rows = RowsFromLayerTable(context_.layerCount, context_.layerTable, tablePort_->Rows());
+  drawing_ = true;
+  tablePort_->SetRows(rows);
+  drawing_ = false;
   filledFrom_ = LayerTableSnapshot();
-}
-
-TSoundingData InterpretationPage::FitData() const {
-  const double percent = DataErrorBox->value();
-  return percent > 0 ? WithErrorPercent(context_.data(), percent) : context_.data();
+  context_.document.SetParameterRows(std::move(rows));
+  context_.changed();
 }
 
 std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
-  rows_ = tablePort_->Rows();
-  auto read = ReadFitRequest(rows_, FitData(), use);
+  context_.document.SetParameterRows(tablePort_->Rows());
+  auto read = ReadFitRequest(Rows(), context_.document.FitData(), use);
   if (auto* message = std::get_if<std::string>(&read)) {
     context_.status.SetStatusText(*message);
     return std::nullopt;
@@ -233,25 +255,32 @@ std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
 void InterpretationPage::FitClick() {
   std::optional<FitRequest> request = ReadRequest(StartValues::All);
   if (!request) return;
-  RunJob([this, request = std::move(*request)](const JobControl&) -> FitJob::Finish {
+  RunJob([this, request = std::move(*request), generation = context_.document.Generation()](
+             const JobControl&) -> FitJob::Finish {
     FitResult result = FitModel(request);
-    return [this, request, result = std::move(result)]() mutable { ShowResult(request, std::move(result)); };
+    return [this, generation, request, result = std::move(result)]() mutable {
+      ShowResult(generation, request, std::move(result));
+    };
   });
 }
 
 void InterpretationPage::AutoFitClick() {
   std::optional<FitRequest> request = ReadRequest(StartValues::FixedOnly);
   if (!request) return;
-  RunJob([this, request = std::move(*request)](const JobControl& control) -> FitJob::Finish {
+  RunJob([this, request = std::move(*request), generation = context_.document.Generation()](
+             const JobControl& control) -> FitJob::Finish {
     FitResult result = AutoFit(request, control);
-    return [this, request, result = std::move(result)]() mutable { ShowResult(request, std::move(result)); };
+    return [this, generation, request, result = std::move(result)]() mutable {
+      ShowResult(generation, request, std::move(result));
+    };
   });
 }
 
 void InterpretationPage::SuggestLayersClick() {
-  RunJob([this, data = FitData()](const JobControl& control) -> FitJob::Finish {
+  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation()](
+             const JobControl& control) -> FitJob::Finish {
     LayerScan scan = ScanLayerCounts(data, {}, control);
-    return [this, data, scan = std::move(scan)] {
+    return [this, data, generation, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
       ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(data).has_value()), false);
       for (const LayerCountFit& fit : scan.fits) {
@@ -261,42 +290,43 @@ void InterpretationPage::SuggestLayersClick() {
         FitRequest request;
         request.data = data;
         request.start = fit.fit.model;
-        ShowResult(request, fit.fit);
+        ShowResult(generation, request, fit.fit);
       }
+      context_.document.SetScan(generation, scan);
     };
   });
 }
 
 void InterpretationPage::SmoothClick() {
-  RunJob([this, data = FitData()](const JobControl& control) -> FitJob::Finish {
+  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation()](
+             const JobControl& control) -> FitJob::Finish {
     SmoothModel smooth = FitSmoothModel(data, control);
-    return [this, smooth = std::move(smooth)]() mutable { ShowSmooth(std::move(smooth)); };
+    return [this, generation, smooth = std::move(smooth)]() mutable { ShowSmooth(generation, std::move(smooth)); };
   });
 }
 
 void InterpretationPage::EquivalenceClick() {
-  if (!result_ || !request_) return;
+  if (!Results().result || !Results().request) return;
   EquivalenceOptions options;
-  options.tolerance = 1 + ToleranceBox->value() / 100;
-  RunJob([this, request = *request_, best = *result_, options](const JobControl& control) -> FitJob::Finish {
+  options.tolerance = 1 + context_.document.Inputs().tolerancePercent / 100;
+  RunJob([this, request = *Results().request, best = *Results().result, options,
+          generation = context_.document.Generation()](const JobControl& control) -> FitJob::Finish {
     Equivalence equivalence = EquivalenceRanges(request, best, options, control);
-    return [this, equivalence = std::move(equivalence), tolerance = options.tolerance]() mutable {
-      ShowRanges(std::move(equivalence));
-      rangesTolerance_ = tolerance;
+    return [this, generation, equivalence = std::move(equivalence), tolerance = options.tolerance]() mutable {
+      ShowRanges(generation, std::move(equivalence), tolerance);
     };
   });
 }
 
 void InterpretationPage::ApplyClick() {
-  if (!result_ || job_.Running()) return;
-  ApplyFittedModel(result_->model, context_.layerCountControl, context_.layerTable);
-  context_.calculate();
+  if (job_.Running()) return;
+  if (context_.document.Apply(context_.layerCountControl, context_.layerTable)) context_.calculate();
 }
 
 void InterpretationPage::CancelClick() { job_.RequestStop(); }
 
 void InterpretationPage::RunJob(FitJob::Work work) {
-  const std::uint64_t generation = dataGeneration_;
+  const std::uint64_t generation = context_.document.Generation();
   // A fit that cannot check for a stop request (a single Fit) still ends
   // as cancelled: its result is not shown. Nor is one for data that have
   // been replaced since it started.
@@ -333,23 +363,39 @@ void InterpretationPage::RunJob(FitJob::Work work) {
 }
 
 bool InterpretationPage::SameData(std::uint64_t generation) {
-  if (generation == dataGeneration_) return true;
+  if (generation == context_.document.Generation()) return true;
   context_.status.SetStatusText(kDataChangedMessage);
   return false;
 }
 
 void InterpretationPage::DataChanged() {
-  ++dataGeneration_;
-  request_.reset();
-  result_.reset();
-  ranges_.clear();
-  products_.clear();
-  smooth_.reset();
-  ShowResultLine(*RmsLabel, {}, false);
+  // A job on the data before is of no use any more: it is let go at once
+  // (it stops at its next check and delivers nothing), so the page is free
+  // for the new data.
+  if (job_.Running()) {
+    job_.Abandon();
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    context_.status.SetStatusText(kJobCancelledMessage);
+  }
+  ShowDocument();
+}
+
+void InterpretationPage::ShowDocument() {
+  const SoundingDocument& document = context_.document;
+  drawing_ = true;
+  if (document.Inputs().rows.empty()) {
+    filledFrom_.clear();
+  } else {
+    tablePort_->SetRows(document.Inputs().rows);
+    filledFrom_ = LayerTableSnapshot();
+  }
+  ToleranceBox->setValue(document.Inputs().tolerancePercent);
+  DataErrorBox->setValue(document.Inputs().dataErrorPercent);
+  drawing_ = false;
   ShowResultLine(*SuggestionLabel, {}, false);
-  ClearProfiles(*ProfilePlot);
   ClearScan(*ScanPlot);
-  FillResultsTable();
+  DrawResult();
   UpdateButtons();
 }
 
@@ -360,60 +406,72 @@ void InterpretationPage::UpdateButtons() {
                            static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(SmoothButton),
                            static_cast<QWidget*>(ToleranceBox), static_cast<QWidget*>(DataErrorBox)})
     control->setEnabled(idle);
-  EquivalenceButton->setEnabled(idle && result_.has_value());
-  ApplyButton->setEnabled(idle && result_.has_value());
+  EquivalenceButton->setEnabled(idle && Results().result.has_value());
+  ApplyButton->setEnabled(idle && Results().result.has_value());
   CancelButton->setEnabled(!idle);
 }
 
-void InterpretationPage::ShowResult(const FitRequest& request, FitResult result) {
+void InterpretationPage::ShowResult(std::uint64_t generation, const FitRequest& request, FitResult result) {
+  if (!context_.document.SetFit(generation, request, std::move(result))) return;
   context_.status.SetStatusText("");
-  request_ = request;
-  result_ = std::move(result);
-  ranges_.clear();
-  products_.clear();
-  ShowResultLine(*RmsLabel, RmsLineText(*result_), RmsLineWarns(*result_));
+  DrawResult();
+  context_.changed();
+}
+
+void InterpretationPage::DrawResult() {
+  if (const std::optional<FitResult>& result = Results().result)
+    ShowResultLine(*RmsLabel, RmsLineText(*result), RmsLineWarns(*result));
+  else
+    ShowResultLine(*RmsLabel, {}, false);
   DrawProfiles();
   FillResultsTable();
 }
 
 void InterpretationPage::DrawProfiles() {
+  const std::optional<FitResult>& fit = Results().result;
+  const std::optional<SmoothModel>& smooth = Results().smooth;
   // The start model as the table gives it, when every value in it reads.
-  auto start = ReadFitRequest(tablePort_->Rows(), context_.data(), StartValues::All);
-  const TLayerModel* startModel = result_ && std::holds_alternative<FitRequest>(start)
-                                      ? &std::get<FitRequest>(start).start
-                                      : nullptr;
-  ShowProfiles(*ProfilePlot, startModel, result_ ? &result_->model : nullptr, smooth_ ? &smooth_->model : nullptr);
+  const std::vector<ParameterRow> rows = tablePort_->Rows();
+  std::variant<FitRequest, std::string> start = std::string();
+  if (fit && !rows.empty()) start = ReadFitRequest(rows, context_.document.Data(), StartValues::All);
+  const TLayerModel* startModel =
+      std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start : nullptr;
+  ShowProfiles(*ProfilePlot, startModel, fit ? &fit->model : nullptr, smooth ? &smooth->model : nullptr);
 }
 
-void InterpretationPage::ShowRanges(Equivalence equivalence) {
+void InterpretationPage::ShowRanges(std::uint64_t generation, Equivalence equivalence, double tolerance) {
+  if (!context_.document.SetRanges(generation, std::move(equivalence), tolerance)) return;
   context_.status.SetStatusText("");
-  ranges_ = std::move(equivalence.parameters);
-  products_ = std::move(equivalence.products);
   FillResultsTable();
+  context_.changed();
 }
 
-void InterpretationPage::ShowSmooth(SmoothModel smooth) {
-  smooth_ = std::move(smooth);
-  context_.status.SetStatusText(SmoothStatusText(*smooth_));
+void InterpretationPage::ShowSmooth(std::uint64_t generation, SmoothModel smooth) {
+  if (!context_.document.SetSmooth(generation, std::move(smooth))) return;
+  context_.status.SetStatusText(SmoothStatusText(*Results().smooth));
   DrawProfiles();
+  context_.changed();
 }
 
 void InterpretationPage::FillResultsTable() {
   DataTableChanged();
   ResultsTable->clearContents();
-  if (!result_) {
+  if (!Results().result) {
     ResultsTable->setRowCount(0);
     return;
   }
-  const std::vector<FittedLayer>& layers = result_->layers;
+  const FitResult& result = *Results().result;
+  const std::vector<EquivalenceRange>& ranges = Results().ranges;
+  const std::vector<LayerProductRange>& products = Results().products;
+  const std::vector<FittedLayer>& layers = result.layers;
   ResultsTable->setRowCount(static_cast<int>(layers.size()));
-  auto rangeOf = [this](ParameterKind kind, int layer) -> QString {
-    for (const EquivalenceRange& range : ranges_)
+  auto rangeOf = [&ranges](ParameterKind kind, int layer) -> QString {
+    for (const EquivalenceRange& range : ranges)
       if (range.parameter == ParameterId{kind, layer}) return RangeText(range);
     return {};
   };
-  auto productRangeOf = [this](LayerProduct product, int layer) -> QString {
-    for (const LayerProductRange& range : products_)
+  auto productRangeOf = [&products](LayerProduct product, int layer) -> QString {
+    for (const LayerProductRange& range : products)
       if (range.product == product && range.layer == layer)
         return RangeText({{}, range.best, range.low, range.high, range.lowOpen, range.highOpen});
     return {};
@@ -431,12 +489,12 @@ void InterpretationPage::FillResultsTable() {
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();
     }
-    cells << Number(l.depth) << DepthFactorText(*result_, i);
+    cells << Number(l.depth) << DepthFactorText(result, i);
     // S and T: the value, or once Equivalence found it, the range around it.
-    const std::pair<std::optional<double>, LayerProduct> products[] = {
+    const std::pair<std::optional<double>, LayerProduct> layerProducts[] = {
         {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};
     QStringList productTips;
-    for (const auto& [value, product] : products) {
+    for (const auto& [value, product] : layerProducts) {
       const QString range = productRangeOf(product, layer);
       cells << (range.isEmpty() ? (value ? Number(*value) : QString()) : range);
       productTips << (range.isEmpty() || !value ? QString() : "best " + Number(*value) + ", range " + range);

@@ -7,6 +7,7 @@
 
 #include "app/fit_job.h"
 #include "commands/interpretation_command.h"
+#include "document/sounding_document.h"
 #include "files/project.h"
 #include "inversion/equivalence.h"
 #include "inversion/fit_result.h"
@@ -31,6 +32,10 @@ namespace kestrava {
 // Said in the status panel when a job ends after the data set it worked on
 // was replaced: its result belongs to data no longer in memory.
 inline constexpr const char* kDataChangedMessage = " The data changed while the fit ran: its result is not shown";
+// Said when new data replace those a job is still working on: the job is
+// stopped, and the page is free for the new data at once.
+inline constexpr const char* kJobCancelledMessage =
+    " New data: the job still running on the data before was cancelled";
 
 // The RMS line of a fit: its RMS % (and chi^2 where the data carry errors),
 // iterations, layers and, after an automatic search, how many of its starts
@@ -57,10 +62,14 @@ struct InterpretationContext {
   const LayerCountPort& layerCount;
   LayerTablePort& layerTable;
   StatusPort& status;
-  std::function<const TSoundingData&()> data;
+  // The sounding in hand: the page shows its inputs and results and hands
+  // it what the user changes and what the jobs find.
+  SoundingDocument& document;
   // Apply's last steps, as the window's own controls do them.
   LayerCountControlPort& layerCountControl;
   std::function<void()> calculate;
+  // After every change the page made to the document.
+  std::function<void()> changed;
 };
 
 class InterpretationPage {
@@ -117,19 +126,21 @@ class InterpretationPage {
   void EndJob() { job_.StopAndWait(); UpdateButtons(); }
   // The data set in memory was replaced: every result shown belongs to the
   // one before, so all go (RMS line, suggestion, profile, bars, results),
-  // and a job still running will deliver nothing.
+  // and a job still running is stopped and delivers nothing.
   void DataChanged();
+  // Draws the document's inputs and results anew (after Open).
+  void ShowDocument();
 
   bool JobRunning() const { return job_.Running(); }
   // The result shown, if any: what Apply would write.
-  const std::optional<FitResult>& Result() const { return result_; }
+  const std::optional<FitResult>& Result() const { return Results().result; }
   // The equivalence ranges shown with it, if any.
-  const std::vector<EquivalenceRange>& Ranges() const { return ranges_; }
+  const std::vector<EquivalenceRange>& Ranges() const { return Results().ranges; }
   // The S and T ranges found with them.
-  const std::vector<LayerProductRange>& Products() const { return products_; }
+  const std::vector<LayerProductRange>& Products() const { return Results().products; }
   // The smooth model drawn in the profile, if any.
-  const std::optional<SmoothModel>& Smooth() const { return smooth_; }
-  const std::vector<ParameterRow>& Rows() const { return rows_; }
+  const std::optional<SmoothModel>& Smooth() const { return Results().smooth; }
+  const std::vector<ParameterRow>& Rows() const { return context_.document.Inputs().rows; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
   // What a project keeps of the page (interpretation_state.cpp): the start
@@ -140,8 +151,7 @@ class InterpretationPage {
   double TolerancePercent() const;
   double DataErrorPercent() const;
   std::optional<SavedFit> ShownFit() const;
-  // Puts them back, after DataChanged for the project's data: the table
-  // then counts as filled from the layer table as it is now.
+  // Puts them back into the document for its data set and shows them.
   void Restore(const std::vector<ParameterRow>& rows, double tolerancePercent, double dataErrorPercent,
                const std::optional<SavedFit>& fit);
 
@@ -152,18 +162,21 @@ class InterpretationPage {
   // The layer table's texts, so a change since the last fill shows.
   std::vector<std::string> LayerTableSnapshot() const;
   void FillFromLayerTable();
-  // The data set in memory as the fits see it: with the page's data error
-  // on every point where one is set.
-  TSoundingData FitData() const;
+  const Interpretation& Results() const { return context_.document.Results(); }
   std::optional<FitRequest> ReadRequest(StartValues use);
+  // What the user changed in the table or the boxes goes to the document;
+  // what the page draws itself does not come back.
+  void TableEdited();
+  void BoxEdited(const QDoubleSpinBox* box);
   void RunJob(FitJob::Work work);
   void UpdateButtons();
   // Whether the data set is still the one of a job started at `generation`;
   // if not, says so in the status panel.
   bool SameData(std::uint64_t generation);
-  void ShowResult(const FitRequest& request, FitResult result);
-  void ShowRanges(Equivalence equivalence);
-  void ShowSmooth(SmoothModel smooth);
+  void ShowResult(std::uint64_t generation, const FitRequest& request, FitResult result);
+  void ShowRanges(std::uint64_t generation, Equivalence equivalence, double tolerance);
+  void ShowSmooth(std::uint64_t generation, SmoothModel smooth);
+  void DrawResult();
   // The profile: the table's start model, the result and the smooth model.
   void DrawProfiles();
   void FillResultsTable();
@@ -176,18 +189,11 @@ class InterpretationPage {
 
   InterpretationContext context_;
   std::unique_ptr<kestrava::ParameterTablePort> tablePort_;
-  std::vector<ParameterRow> rows_;
   std::vector<std::string> filledFrom_;
-  std::optional<FitRequest> request_;  // what result_ was fitted from
-  std::optional<FitResult> result_;
-  std::vector<EquivalenceRange> ranges_;
-  std::vector<LayerProductRange> products_;
-  std::optional<SmoothModel> smooth_;
   bool dataTableStale_ = true;
-  double rangesTolerance_ = 0;  // what ranges_ were found with
-  // Counts the data sets the page has seen; a job remembers the one it
-  // started on.
-  std::uint64_t dataGeneration_ = 0;
+  // While the page draws the document, the changes of its controls are its
+  // own, not the user's.
+  bool drawing_ = false;
   // Declared last: destroyed first, so the worker has stopped before
   // anything it reports to goes.
   FitJob job_;

@@ -8,30 +8,24 @@ std::vector<ParameterRow> InterpretationPage::SavedRows() const {
   return filledFrom_.empty() ? std::vector<ParameterRow>() : tablePort_->Rows();
 }
 
-double InterpretationPage::TolerancePercent() const { return ToleranceBox->value(); }
+double InterpretationPage::TolerancePercent() const { return context_.document.Inputs().tolerancePercent; }
 
-double InterpretationPage::DataErrorPercent() const { return DataErrorBox->value(); }
+double InterpretationPage::DataErrorPercent() const { return context_.document.Inputs().dataErrorPercent; }
 
-std::optional<SavedFit> InterpretationPage::ShownFit() const {
-  if (!result_ || !request_) return std::nullopt;
-  const bool withRanges = !ranges_.empty() || !products_.empty();
-  return SavedFit{*request_, *result_, ranges_, products_, withRanges ? rangesTolerance_ : 0.0};
-}
+std::optional<SavedFit> InterpretationPage::ShownFit() const { return Results().Fit(); }
 
 void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double tolerancePercent,
                                  double dataErrorPercent, const std::optional<SavedFit>& fit) {
-  rows_ = rows;
-  tablePort_->SetRows(rows_);
-  filledFrom_ = rows_.empty() ? std::vector<std::string>() : LayerTableSnapshot();
-  ToleranceBox->setValue(tolerancePercent);
-  DataErrorBox->setValue(dataErrorPercent);
-  if (!fit) return;
-  ShowResult(fit->request, fit->result);
-  ranges_ = fit->ranges;
-  products_ = fit->products;
-  rangesTolerance_ = fit->rangeTolerance;
-  FillResultsTable();
-  UpdateButtons();
+  SoundingDocument& document = context_.document;
+  document.SetParameterRows(rows);
+  document.SetTolerancePercent(tolerancePercent);
+  document.SetDataErrorPercent(dataErrorPercent);
+  if (fit) {
+    Equivalence ranges{fit->ranges, fit->products};
+    document.SetFit(document.Generation(), fit->request, fit->result);
+    document.SetRanges(document.Generation(), std::move(ranges), fit->rangeTolerance);
+  }
+  ShowDocument();
 }
 
 }  // namespace kestrava

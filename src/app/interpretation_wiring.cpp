@@ -17,9 +17,9 @@ void TForm1::CreateInterpretationPage() {
       TrackBar1->setValue(layerCount);
   });
   Interpretation = std::make_unique<InterpretationPage>(
-      TabSheet3, InterpretationContext{LayerCountPort(), LayerTablePort(), StatusPort(),
-                                        [this]() -> const TSoundingData& { return soundingData_; },
-                                        *layerCountControl_, [this] { Button1Click(); }});
+      TabSheet3, InterpretationContext{LayerCountPort(), LayerTablePort(), StatusPort(), document_,
+                                        *layerCountControl_, [this] { Button1Click(); },
+                                        [this] { DocumentChanged(); }});
   // Right after the tabs: only the shown page's controls can take the focus,
   // so the order within the other pages stays as laid out. The whole chain is
   // set again, since moving a part of it can move its neighbours.

@@ -9,6 +9,7 @@
 #include "app/window_texts.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QResizeEvent>
 
 namespace kestrava {
@@ -27,7 +28,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() = default;
 
+// The close box, Exit and Decline all come here: work not saved is offered
+// for saving, and a fit still running ends with the window.
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!MaybeSave()) {
+    event->ignore();
+    return;
+  }
   Interpretation->EndJob();
   QWidget::closeEvent(event);
 }
@@ -51,6 +58,8 @@ void TForm1::ConnectHandlers() {
   Bind(Button6, &TForm1::Button6Click);
   // Any change of position, by mouse or by keyboard, counts as a click.
   ConnectCommand(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Click(); });
+  // What the user types into the layer table is the document's.
+  ConnectCommand(StringGrid1, &QTableWidget::itemChanged, this, [this] { LayerTableEdited(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -74,13 +83,16 @@ void TForm1::FormCreate() {
   const std::string caption = MainWindowCaption(kContactAddress);
   font_.SetName("Times new roman");
   SetCaption(caption);
+  caption_ = caption;
   // The disclaimer and the pages fill the window; the disclaimer lies on top.
   FillClientArea();
   SetUpLayerTable();
   InstallDefaultLayerModel();
   // The example is the data set in memory and the data text from the start,
-  // and its measured points are on the plot as soon as the plot exists.
-  InstallExample(soundingData_, DataMemoPort());
+  // and its measured points are on the plot as soon as the plot exists. The
+  // document starts with it; here it gets its text.
+  TSoundingData example;
+  InstallExample(example, DataMemoPort());
   CreatePlotPanel();
   PlotExample(PlotPort());
   FillDisclaimerText();
@@ -132,7 +144,8 @@ void TForm1::SetUpLayerTable() {
     for (int column = 0; column < 3; ++column) grid.SetCells(column, row, cells[row][column]);
 }
 
-void TForm1::InstallDefaultLayerModel() { layerModel_ = DefaultLayerModel(); }
+// A new document holds the default model, which Calculate replaces.
+void TForm1::InstallDefaultLayerModel() { document_ = SoundingDocument(); }
 
 // TabSheet1 already has its final size here, so the panel's anchors keep the
 // distances it will keep for the whole run.
@@ -154,16 +167,16 @@ void TForm1::FillDisclaimerText() {
 // over the window's ports. A floating-point fault ends Calculate where it
 // occurs and reaches RunCommand, which reports it; the work before it stays.
 void TForm1::Button1Click() {
-  RunCalculate(LayerCountPort(), LayerTablePort(), StatusPort(), DataMemoPort(), PlotPort(), layerModel_,
-               soundingData_);
+  document_.Calculate(LayerCountPort(), LayerTablePort(), StatusPort(), DataMemoPort(), PlotPort());
+  DocumentChanged();
 }
 
 // What the Interpretation page computed belongs to the data set it was
 // computed from: a new data set ends it.
 void TForm1::Button2Click() {
-  if (!RunLoad(DataMemoPort(), StatusPort(), PlotPort(), soundingData_)) return;
+  if (!document_.Load(DataMemoPort(), StatusPort(), PlotPort())) return;
   Interpretation->DataChanged();
-  sourceFile_.clear();
+  DocumentChanged();
 }
 
 void TForm1::Button6Click() { RunShowExample(DataMemoPort()); }
@@ -180,6 +193,27 @@ void TForm1::Button5Click() { close(); }
 void TForm1::TrackBar1Click() {
   StringGrid1->SetRowCount(TrackBar1->value() + 1);
   Label4->SetCaption(std::to_string(StringGrid1->RowCount() - 1));
+  LayerTableEdited();
+}
+
+void TForm1::LayerTableEdited() {
+  if (drawing_ || StringGrid1 == nullptr || Label4 == nullptr) return;
+  LayerTableTexts texts;
+  texts.layerCount = StringGrid1->RowCount() - 1;
+  for (int row = 1; row <= texts.layerCount; ++row) {
+    texts.resistivity.push_back(StringGrid1->Cells(1, row));
+    texts.thickness.push_back(StringGrid1->Cells(2, row));
+  }
+  document_.SetLayerTable(std::move(texts));
+  DocumentChanged();
+}
+
+void TForm1::DocumentChanged() {
+  // The caption stays as it is until a file is opened or saved.
+  if (document_.FilePath().empty()) return;
+  const QString name = QFileInfo(QString::fromStdString(document_.FilePath())).fileName();
+  setWindowTitle(QString::fromStdString(caption_) + QString::fromUtf8(" — ") + name + "[*]");
+  setWindowModified(document_.NeedsSaving());
 }
 
 }  // namespace kestrava

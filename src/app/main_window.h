@@ -8,6 +8,7 @@
 #include "app/interpretation_page.h"
 #include "app/plot_setup.h"
 #include "data/sounding_data.h"
+#include "document/sounding_document.h"
 #include "files/project.h"
 #include "lcl/custom_panel.h"
 #include "lcl/font.h"
@@ -22,6 +23,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -82,9 +84,10 @@ class TForm1 : public QWidget {
   std::string Caption() const;
   void SetCaption(const std::string& value);
 
-  // The state the commands share.
-  TLayerModel& LayerModel() { return layerModel_; }
-  TSoundingData& SoundingData() { return soundingData_; }
+  // The sounding in hand, which the window draws.
+  SoundingDocument& Document() { return document_; }
+  const TLayerModel& LayerModel() const { return document_.LayerModel(); }
+  const TSoundingData& SoundingData() const { return document_.Data(); }
   const std::string& AuthorNameText() const { return authorNameText_; }
   const std::string& ContactText() const { return contactText_; }
 
@@ -118,7 +121,11 @@ class TForm1 : public QWidget {
   // Opens a sounding file (a data text or a table) or a project. A dropped
   // file, or one opened while another page is shown, is also refused in a
   // message box: the user is not looking at the data.
+  // Work not saved is offered for saving first (MaybeSave).
   bool OpenFile(const QString& path, bool dropped = false);
+  // A data set from elsewhere becomes the one in memory, as Load makes it:
+  // drawn, and what was found for the one before gone.
+  void ShowNewData(TSoundingData data);
   bool SaveProject(const QString& path);
   // The curve plot's picture at scale 1 or 2 (plot_picture.h).
   bool ExportCurvePicture(const QString& path, int scale);
@@ -126,8 +133,25 @@ class TForm1 : public QWidget {
   bool ExportModelCsv(const QString& path);
   bool ExportReport(const QString& path);
   // What a project file or a report holds of the window now.
-  Project CurrentProject() const;
+  Project CurrentProject() const { return document_.ToProject(); }
   ReportSubject CurrentReportSubject() const;
+
+  // Before the sounding in hand goes (Exit, the close box, Open of another
+  // file, a drop): where it holds work not saved, asks whether to save it
+  // first. True when the caller may go on: saved, discarded, or nothing to
+  // lose; false when the user cancelled or the save failed.
+  bool MaybeSave();
+  // The question MaybeSave asks (Save, Discard or Cancel), and where a save
+  // goes that has no project file yet; tests answer them in place of the
+  // dialogs.
+  using SaveQuestion = std::function<QMessageBox::StandardButton(const QString& text)>;
+  using SavePathQuestion = std::function<QString(const QString& caption, const QString& filter,
+                                                 const QString& suffix, const QString& name)>;
+  void SetSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
+  void SetSavePathQuestion(SavePathQuestion question) { savePathQuestion_ = std::move(question); }
+  // After every change: the title shows the file and whether it holds work
+  // not saved.
+  void DocumentChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -166,21 +190,25 @@ class TForm1 : public QWidget {
 
   // Files (main_window_files.cpp).
   void CreateFileControls();
-  void ShowNewData(TSoundingData data);
-  void RestoreProject(const Project& project);
+  // The layer table as typed goes to the document.
+  void LayerTableEdited();
+
   QString AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name);
   bool Export(const QString& path, const std::function<std::string(const QString&)>& write);
   void ReportFileProblem(const std::string& message, bool alsoInBox);
   std::string DataName() const;
 
   lcl::TFont font_;
-  TLayerModel layerModel_{3};  // FormCreate installs the default model
-  TSoundingData soundingData_;
+  SoundingDocument document_;
   std::string authorNameText_;
   std::string contactText_;
-  // The file the data set was opened from; empty for data loaded from the text.
-  std::string sourceFile_;
+  // The caption FormCreate sets, which the title keeps while no file is open.
+  std::string caption_;
   QString lastDirectory_;
+  SaveQuestion saveQuestion_;
+  SavePathQuestion savePathQuestion_;
+  // While the window draws the document, its controls' changes are not edits.
+  bool drawing_ = false;
 
   // Made once the controls exist.
   std::optional<GridLayerTableAdapter> layerTablePort_;

@@ -51,8 +51,6 @@ QString DraggedFile(const QMimeData* mime) {
   return {};
 }
 
-std::string PointsText(int count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
-
 }  // namespace
 
 void TForm1::CreateFileControls() {
@@ -118,8 +116,8 @@ void TForm1::CreateFileControls() {
 }
 
 std::string TForm1::DataName() const {
-  return sourceFile_.empty() ? "sounding"
-                             : QFileInfo(QString::fromStdString(sourceFile_)).completeBaseName().toStdString();
+  const std::string& source = document_.SourceFile();
+  return source.empty() ? "sounding" : QFileInfo(QString::fromStdString(source)).completeBaseName().toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -135,6 +133,7 @@ void TForm1::OpenClick() {
 }
 
 bool TForm1::OpenFile(const QString& path, bool dropped) {
+  if (!MaybeSave()) return false;
   const std::string name = FileName(path);
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
   const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
@@ -143,101 +142,57 @@ bool TForm1::OpenFile(const QString& path, bool dropped) {
     return false;
   }
   const std::string_view contents(input.text);
-  if (path.endsWith(QString(".") + kProjectSuffix, Qt::CaseInsensitive) || LooksLikeProject(contents)) {
-    std::variant<Project, std::string> parsed = ParseProjectFile(contents);
-    if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
-      ReportFileProblem(name + ": " + *refusal, unseen);
-      return false;
-    }
-    RestoreProject(std::get<Project>(parsed));
-  } else {
-    SoundingFileParse parsed = ParseSoundingFile(contents);
-    if (parsed.refusal) {
-      ReportFileProblem(name + ", " + parsed.refusal->Text(), unseen);
-      return false;
-    }
-    ShowNewData(std::move(parsed.data));
-    sourceFile_ = name;
+  DocumentView view{DataMemoPort(), PlotPort(), LayerTablePort(), *layerCountControl_};
+  drawing_ = true;
+  std::variant<OpenedAs, std::string> opened = document_.Open(contents, path.toStdString(), view);
+  drawing_ = false;
+  if (const std::string* refusal = std::get_if<std::string>(&opened)) {
+    ReportFileProblem(*refusal, unseen);
+    return false;
   }
-  StatusPort().SetStatusText(" Opened " + name + ": " + PointsText(soundingData_.Count()));
+  Interpretation->DataChanged();
+  std::string said = " Opened " + name + ": " + PointsText(document_.Data().Count());
+  if (std::get<OpenedAs>(opened) == OpenedAs::Sounding) said += kFreshInterpretationText;
+  StatusPort().SetStatusText(said);
+  DocumentChanged();
   return true;
 }
 
-// The data set and its text change together, the plot follows, and what was
-// computed from the data before goes.
 void TForm1::ShowNewData(TSoundingData data) {
-  soundingData_ = std::move(data);
-  DataMemoPort().SetLines(FormatDataText(soundingData_));
+  document_.NewData(std::move(data));
+  DataMemoPort().SetLines(FormatDataText(document_.Data()));
   PlotPort().ClearData(kMeasuredLayer);
   PlotPort().ClearData(kCalculatedLayer);
-  PlotMeasuredPoints(soundingData_, PlotPort());
+  PlotMeasuredPoints(document_.Data(), PlotPort());
   Interpretation->DataChanged();
-}
-
-void TForm1::RestoreProject(const Project& project) {
-  layerCountControl_->SetLayerCount(project.layerTable.layerCount);
-  for (int row = 1; row <= project.layerTable.layerCount; ++row) {
-    StringGrid1->SetCells(1, row, project.layerTable.resistivity[static_cast<std::size_t>(row - 1)]);
-    StringGrid1->SetCells(2, row, project.layerTable.thickness[static_cast<std::size_t>(row - 1)]);
-  }
-  layerModel_ = project.layerModel;
-  ShowNewData(project.data);
-  // Calculated values come from Calculate: they are shown as it shows them.
-  bool calculated = false;
-  for (int point = 1; point <= soundingData_.Count(); ++point)
-    calculated = calculated || soundingData_.Calculated(point) != 0;
-  for (int point = 1; calculated && point <= soundingData_.Count(); ++point)
-    PlotPort().AddXY(soundingData_.AB2(point), soundingData_.Calculated(point), kCalculatedColor, kCalculatedLayer);
-  Interpretation->Restore(project.parameters, project.equivalenceTolerancePercent, project.dataErrorPercent,
-                          project.fit);
-  sourceFile_ = project.sourceFile;
+  DocumentChanged();
 }
 
 // ---------------------------------------------------------------------------
 // Save and export.
 
-Project TForm1::CurrentProject() const {
-  Project project;
-  project.sourceFile = sourceFile_;
-  project.data = soundingData_;
-  const int n = StringGrid1->RowCount() - 1;
-  project.layerTable.layerCount = n;
-  for (int row = 1; row <= n; ++row) {
-    project.layerTable.resistivity.push_back(StringGrid1->Cells(1, row));
-    project.layerTable.thickness.push_back(StringGrid1->Cells(2, row));
-  }
-  project.layerModel = layerModel_;
-  project.parameters = Interpretation->SavedRows();
-  project.equivalenceTolerancePercent = Interpretation->TolerancePercent();
-  project.dataErrorPercent = Interpretation->DataErrorPercent();
-  project.fit = Interpretation->ShownFit();
-  return project;
+ReportSubject TForm1::CurrentReportSubject() const {
+  return document_.ReportContents(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString());
 }
 
-// The last fit where there is one, else the model of the last Calculate.
-ReportSubject TForm1::CurrentReportSubject() const {
-  ReportSubject subject;
-  subject.data = soundingData_;
-  subject.fileName = sourceFile_.empty() ? "the data text of the window" : sourceFile_;
-  if (const std::optional<SavedFit> fit = Interpretation->ShownFit()) {
-    subject.source = ModelSource::LastFit;
-    subject.model = fit->result.model;
-    subject.fit = fit->result;
-    subject.ranges = fit->ranges;
-    subject.products = fit->products;
-    subject.rangeTolerance = fit->rangeTolerance;
-    // The station may have been named since the fit: only the points count.
-    TSoundingData fitted = fit->request.data;
-    fitted.SetStation(soundingData_.Station());
-    if (fitted.HasErrors() && fitted.Count() == soundingData_.Count() && fitted.ErrorPercent(1) > 0 &&
-        WithErrorPercent(soundingData_, fitted.ErrorPercent(1)) == fitted)
-      subject.dataErrorPercent = fitted.ErrorPercent(1);
-  } else {
-    subject.source = ModelSource::LastCalculate;
-    subject.model = layerModel_;
-  }
-  subject.date = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString();
-  return subject;
+bool TForm1::MaybeSave() {
+  if (!document_.NeedsSaving()) return true;
+  const QString text = document_.Modified() ? "The sounding has changed since it was opened or saved. Save it first?"
+                                            : "The interpretation's results have not been saved. Save them first?";
+  const QMessageBox::StandardButton answer =
+      saveQuestion_ ? saveQuestion_(text)
+                    : QMessageBox::warning(this, "Kestrava", text,
+                                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                           QMessageBox::Save);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  // A project opened or saved before is saved in its place; anything else
+  // needs a name first.
+  const QString file = QString::fromStdString(document_.FilePath());
+  if (file.endsWith(QString(".") + kProjectSuffix, Qt::CaseInsensitive)) return SaveProject(file);
+  const QString path =
+      AskSavePath("Save the project", kProjectFilter, kProjectSuffix, QString::fromStdString(DataName()));
+  return !path.isEmpty() && SaveProject(path);
 }
 
 void TForm1::SaveClick() {
@@ -247,8 +202,11 @@ void TForm1::SaveClick() {
 }
 
 bool TForm1::SaveProject(const QString& path) {
-  return Export(
+  const bool saved = Export(
       path, [this](const QString& target) { return SaveFileAtomically(target, ProjectFileText(CurrentProject())); });
+  if (saved) document_.MarkSaved(path.toStdString());
+  DocumentChanged();
+  return saved;
 }
 
 bool TForm1::ExportCurvePicture(const QString& path, int scale) {
@@ -302,6 +260,7 @@ bool TForm1::Export(const QString& path, const std::function<std::string(const Q
 QString TForm1::AskSavePath(const QString& caption, const QString& filter, const QString& suffix, const QString& name) {
   // Before Agree the pages cannot be reached, and neither can their commands.
   if (!PageControl1->isEnabled()) return {};
+  if (savePathQuestion_) return savePathQuestion_(caption, filter, suffix, name);
   QFileDialog dialog(this, caption, QDir(lastDirectory_).filePath(name + "." + suffix), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);

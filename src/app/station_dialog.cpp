@@ -95,7 +95,10 @@ void AddStationDetailsCommand(TForm1& form, QMenu& menu) {
     auto* dialog = new StationDialog(&form, form.SoundingData().Station());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, &form,
-                     [&form, dialog] { form.SoundingData().SetStation(dialog->Details()); });
+                     [&form, dialog] {
+                       form.Document().SetStation(dialog->Details());
+                       form.DocumentChanged();
+                     });
     dialog->open();
   });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/number_columns.h"
+#include "inversion/start_counts.h"
 #include "cli/point_columns.h"
 #include "data/number_format.h"
 #include "files/station_json.h"
@@ -90,7 +91,7 @@ nlohmann::ordered_json StartCount(const FitResult& result, int count) {
 // How many starts of an automatic fit reached the result.
 void WriteStarts(std::ostream& out, const FitResult& result) {
   if (result.startsTried == 0) return;
-  if (result.startsReachingBest > 1) {
+  if (!OneStartAloneFoundIt(result)) {
     out << "Reached from " << result.startsReachingBest << " of " << result.startsTried << " starts\n";
     return;
   }

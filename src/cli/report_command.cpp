@@ -9,6 +9,7 @@
 #include "cli/input_arguments.h"
 #include "cli/offscreen_gui.h"
 #include "data/number_text.h"
+#include "document/sounding_document.h"
 #include "inversion/equivalence.h"
 #include "report/report_page.h"
 
@@ -25,57 +26,58 @@ struct ReportArguments {
 };
 
 // The model of the page: fitted as fit does, with its equivalence ranges as
-// equivalence finds them; or the --model as it is.
-ReportSubject Subject(const ReportArguments& arguments, const FitRequest& request, CommandProgress& progress) {
-  ReportSubject subject;
-  subject.data = request.data;
-  subject.fileName = DataNameOnPage(arguments.fit.input.path);
+// equivalence finds them, and reported as the window reports a fit; or the
+// --model as it is.
+ReportSubject Subject(const ReportArguments& arguments, const FitRequest& request, CommandProgress& progress,
+                      const std::string& date) {
+  const std::string fileName = DataNameOnPage(arguments.fit.input.path);
   if (arguments.noFit) {
+    ReportSubject subject;
+    subject.data = request.data;
+    subject.fileName = fileName;
     subject.source = ModelSource::GivenModel;
     subject.model = request.start;
+    subject.date = date;
     return subject;
   }
-  FitResult fit = RunFit(arguments.fit, request, progress);
-  subject.source = ModelSource::LastFit;
-  subject.model = fit.model;
+  SavedFit fit{request, RunFit(arguments.fit, request, progress), {}, {}, 0.0};
   if (!arguments.noRanges) {
     EquivalenceOptions options;
     options.tolerance = *TextToNumber(arguments.tolerance);
-    Equivalence equivalence = EquivalenceRanges(request, fit, options, progress.Control("equivalence ranges"));
-    subject.ranges = std::move(equivalence.parameters);
-    subject.products = std::move(equivalence.products);
-    subject.rangeTolerance = options.tolerance;
+    Equivalence equivalence = EquivalenceRanges(request, fit.result, options, progress.Control("equivalence ranges"));
+    fit.ranges = std::move(equivalence.parameters);
+    fit.products = std::move(equivalence.products);
+    fit.rangeTolerance = options.tolerance;
   }
-  subject.fit = std::move(fit);
-  return subject;
+  return FitReportContents(request.data, fileName, fit, date);
 }
 
 // The window's report of a project: the fit it shows with its ranges, or
 // where it shows none the model of its last Calculate.
-ReportSubject SavedSubject(const Project& project, bool noRanges) {
-  ReportSubject subject;
-  subject.data = project.data;
-  subject.fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
+ReportSubject SavedSubject(const Project& project, bool noRanges, const std::string& date) {
+  const std::string fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
   if (!project.fit) {
+    ReportSubject subject;
+    subject.data = project.data;
+    subject.fileName = fileName;
     subject.source = ModelSource::LastCalculate;
     subject.model = project.layerModel;
+    subject.date = date;
     return subject;
   }
-  subject.source = ModelSource::LastFit;
-  subject.model = project.fit->result.model;
-  subject.fit = project.fit->result;
-  if (!noRanges) {
-    subject.ranges = project.fit->ranges;
-    subject.products = project.fit->products;
-    subject.rangeTolerance = project.fit->rangeTolerance;
+  SavedFit fit = *project.fit;
+  if (noRanges) {
+    fit.ranges.clear();
+    fit.products.clear();
+    fit.rangeTolerance = 0;
   }
-  return subject;
+  return FitReportContents(project.data, fileName, fit, date);
 }
 
 ReportSubject FittedSubject(const ReportArguments& arguments, TSoundingData data, CommandProgress& progress) {
   FitRequest request = BuildFitRequest(arguments.fit);
   request.data = std::move(data);
-  return Subject(arguments, request, progress);
+  return Subject(arguments, request, progress, DateOnPage());
 }
 
 }  // namespace
@@ -110,9 +112,8 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
     if (saved && !input.project)
       throw CLI::ValidationError("report", "--model or --layers is needed, unless FILE is a Kestrava project");
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
-    ReportSubject subject = saved ? SavedSubject(*input.project, arguments->noRanges)
-                                  : FittedSubject(*arguments, std::move(input.data), progress);
-    subject.date = DateOnPage();
+    const ReportSubject subject = saved ? SavedSubject(*input.project, arguments->noRanges, DateOnPage())
+                                        : FittedSubject(*arguments, std::move(input.data), progress);
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;

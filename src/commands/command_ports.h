@@ -24,6 +24,13 @@ class LayerCountPort {
   virtual std::string Caption() const = 0;
 };
 
+// Sets the layer count as the track bar does (its table rows and its label).
+class LayerCountControlPort {
+ public:
+  virtual ~LayerCountControlPort() = default;
+  virtual void SetLayerCount(int layerCount) = 0;
+};
+
 // The message panel of the status bar.
 class StatusPort {
  public:

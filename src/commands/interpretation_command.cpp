@@ -83,7 +83,27 @@ std::variant<FitRequest, std::string> ReadFitRequest(const std::vector<Parameter
   return request;
 }
 
-void ApplyFittedModel(const TLayerModel& model, LayerCountControlPort& layerCount, LayerTablePort& table) {
+TLayerModel TableModel(const TLayerModel& model) {
+  const int n = model.LayerCount();
+  if (n >= kFewestTableLayers) return model;
+  // The half-space is split at a depth below every boundary: its upper part
+  // gets the half-space's resistivity, so the table's model gives the same
+  // curve as the fitted one.
+  double depth = 0;
+  for (int layer = 1; layer < n; ++layer) depth += model.Thickness(layer);
+  const double split = depth > 0 ? depth : 1.0;
+  TLayerModel table(kFewestTableLayers);
+  for (int layer = 1; layer <= kFewestTableLayers; ++layer) {
+    const int from = std::min(layer, n);
+    table.SetResistivity(layer, model.Resistivity(from));
+    table.SetThickness(layer, layer < n ? model.Thickness(layer) : split);
+  }
+  table.SetThickness(kFewestTableLayers, kHalfSpaceThickness);
+  return table;
+}
+
+void ApplyFittedModel(const TLayerModel& fitted, LayerCountControlPort& layerCount, LayerTablePort& table) {
+  const TLayerModel model = TableModel(fitted);
   const int n = model.LayerCount();
   layerCount.SetLayerCount(n);
   for (int layer = 1; layer <= n; ++layer) {

@@ -34,13 +34,6 @@ class ParameterTablePort {
   virtual void SetRows(const std::vector<ParameterRow>& rows) = 0;
 };
 
-// Sets the layer count as the track bar does (its table rows and its label).
-class LayerCountControlPort {
- public:
-  virtual ~LayerCountControlPort() = default;
-  virtual void SetLayerCount(int layerCount) = 0;
-};
-
 inline constexpr const char* kParameterResistivityMessage = " Error reading resistivity in the parameter table";
 inline constexpr const char* kParameterThicknessMessage = " Error reading thickness in the parameter table";
 
@@ -61,7 +54,14 @@ std::variant<FitRequest, std::string> ReadFitRequest(const std::vector<Parameter
                                                      const TSoundingData& data, StartValues use);
 
 
-// Apply: the layer count becomes the model's, then rows 1 ... n of the layer
+// The layer table holds kFewestTableLayers layers at least (the track bar's
+// range): a fitted model with fewer becomes the same earth in that many
+// layers, its half-space split at the depth of its last boundary (1 m for a
+// uniform earth) with the half-space's resistivity above and below.
+inline constexpr int kFewestTableLayers = 3;
+TLayerModel TableModel(const TLayerModel& model);
+
+// Apply: the layer count becomes that of TableModel(model), then rows 1 ... n of the layer
 // table get its resistivities and thicknesses with 4 significant digits (the
 // half-space's thickness cell kHalfSpaceThicknessText, as Calculate leaves it).
 void ApplyFittedModel(const TLayerModel& model, LayerCountControlPort& layerCount, LayerTablePort& table);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "inversion/data_error.h"
+#include "inversion/stop_scope.h"
 #include "inversion/sounding_jacobian.h"
 #include "model/floating_point_check.h"
 
@@ -98,6 +99,8 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
   std::array<double, 2 * kMaxLayers - 1> gradient;
   const std::span<double> used(gradient.data(), parameters_.size());
   for (int k = 0; k < m; ++k) {
+    // A stop asked for while a long data set is evaluated ends the fit here.
+    if ((k & 1023) == 1023) StopScope::Check();
     const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), used);
     evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
     // A filter sum at or below zero has no logarithm: a fault, not a residual.

@@ -52,13 +52,7 @@ class FieldSoundingWindow : public kestrava::test::AgreedWindow {
   // What reading a file into the window does: the data set in memory, the
   // measured layer drawn anew, the calculated one and the page's results
   // emptied.
-  void Install(const TSoundingData& data) {
-    form.SoundingData() = data;
-    form.PlotPort().ClearData(kMeasuredLayer);
-    form.PlotPort().ClearData(kCalculatedLayer);
-    PlotMeasuredPoints(form.SoundingData(), form.PlotPort());
-    form.Interpretation->DataChanged();
-  }
+  void Install(const TSoundingData& data) { form.ShowNewData(data); }
   QImage Picture() { return form.PlotPanel().PlotBMP().Image(); }
   // The pixel of the value (x, y) itself; a dot's centre is the row above.
   QPoint PixelOf(double x, double y) {

@@ -306,7 +306,7 @@ TEST_F(InterpretationOfTwoSoundings, ALoadClearsEveryResultOfTheDataSetBefore) {
   EXPECT_TRUE(Page().Result().has_value());
 }
 
-TEST_F(InterpretationOfTwoSoundings, AJobThatEndsAfterALoadDeliversNothingAndSaysSo) {
+TEST_F(InterpretationOfTwoSoundings, ALoadCancelsAJobOnTheDataBeforeAndFreesThePageAtOnce) {
   for (QPushButton* InterpretationPage::*button :
        {&InterpretationPage::SuggestLayersButton, &InterpretationPage::AutoFitButton, &InterpretationPage::SmoothButton}) {
     ShowExample();
@@ -315,9 +315,13 @@ TEST_F(InterpretationOfTwoSoundings, AJobThatEndsAfterALoadDeliversNothingAndSay
     Press(Page().*button);
     ASSERT_TRUE(Page().JobRunning());
     PasteAndLoad(kOtherSounding);  // the job has not delivered: that needs the event loop
-    ASSERT_EQ(Status(), "");
-    WaitForJob();
-    EXPECT_EQ(Status(), kDataChangedMessage);
+    EXPECT_EQ(Status(), kJobCancelledMessage);
+    EXPECT_FALSE(Page().JobRunning());
+    EXPECT_TRUE(Page().AutoFitButton->isEnabled());
+    EXPECT_FALSE(Page().CancelButton->isEnabled());
+    // Nothing of the cancelled job arrives later.
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
     ExpectNoResult();
     EXPECT_FALSE(Page().Smooth().has_value());
   }

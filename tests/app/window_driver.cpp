@@ -51,6 +51,10 @@ PlotPoint StoredPoint(double x, double y, std::uint32_t colour) {
 }
 
 void AgreedWindow::SetUp() {
+  form.SetSaveQuestion([this](const QString&) {
+    ++questionsAsked;
+    return answer;
+  });
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::mouseClick(form.Button3, Qt::LeftButton);

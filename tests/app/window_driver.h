@@ -58,6 +58,10 @@ class AgreedWindow : public ::testing::Test {
   std::vector<std::string> MemoLines() const;
 
   kestrava::TForm1 form;
+  // The window's question before work not saved would go: answered here
+  // (Discard unless a test says otherwise), never by a dialog nobody closes.
+  int questionsAsked = 0;
+  QMessageBox::StandardButton answer = QMessageBox::Discard;
 };
 
 }  // namespace kestrava::test

@@ -109,9 +109,11 @@ TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit
                                                           test::StoredPoint(2.5, 48.1, kMeasuredColor),
                                                           test::StoredPoint(4, 44.7, kMeasuredColor)}));
   EXPECT_TRUE(state.calculated.empty());
-  EXPECT_EQ(Status(), " Opened ves.csv: 3 points");
+  EXPECT_EQ(Status(), std::string(" Opened ves.csv: 3 points") + kFreshInterpretationText);
   EXPECT_FALSE(Page().Result().has_value());
   EXPECT_EQ(MessageBoxesShown(), 0);
+  // The fit was never saved: Open asked first, and was told to discard it.
+  EXPECT_EQ(questionsAsked, 1);
 }
 
 TEST_F(WindowFiles, OpenKeepsMN2AndErrorsAndLoadOfTheUnchangedTextKeepsMN2) {
@@ -198,6 +200,101 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   // Saved again, it is the same file byte for byte.
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
   EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
+}
+
+// Exit, the close box, Open and a drop ask before work not saved goes: Save
+// keeps it (and goes on), Discard goes on without it, Cancel stays.
+TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool goesOn;
+    double savedError;
+  };
+  for (const Case& c : {Case{QMessageBox::Save, true, 4.5}, Case{QMessageBox::Discard, true, 0},
+                        Case{QMessageBox::Cancel, false, 0}}) {
+    SCOPED_TRACE(c.answer);
+    TForm1 window;
+    window.Button3Click();
+    int asked = 0;
+    window.SetSaveQuestion([&](const QString&) {
+      ++asked;
+      return c.answer;
+    });
+    const QString path = Written("p.kestrava", ProjectFileText(window.CurrentProject()));
+    const std::string before = ReadAll(path);
+    ASSERT_TRUE(window.OpenFile(path));
+    EXPECT_TRUE(window.windowTitle().startsWith(QString::fromStdString(form.Caption()))) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.windowTitle().endsWith("p.kestrava[*]"));
+    EXPECT_FALSE(window.isWindowModified());
+    window.Interpretation->DataErrorBox->setValue(4.5);
+    EXPECT_TRUE(window.isWindowModified());
+    // The close box and Exit, then Open of another file and a drop.
+    EXPECT_EQ(window.close(), c.goesOn);
+    EXPECT_EQ(asked, 1);
+    const auto parsed = ParseProjectFile(ReadAll(path));
+    ASSERT_TRUE(std::holds_alternative<Project>(parsed));
+    EXPECT_EQ(std::get<Project>(parsed).dataErrorPercent, c.savedError);
+    if (c.answer == QMessageBox::Discard) EXPECT_EQ(ReadAll(path), before);
+    if (c.answer == QMessageBox::Save) {
+      EXPECT_FALSE(window.isWindowModified());
+      continue;
+    }
+    const int count = window.Document().Data().Count();
+    EXPECT_EQ(window.OpenFile(Written("ves.csv", kDecimalCommaTable)), c.goesOn);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window.Document().Data().Count(), c.goesOn ? 3 : count);
+  }
+}
+
+// In the use without files nothing is asked: Exit ends at once, whatever
+// was typed and calculated.
+TEST_F(WindowFiles, WithoutFilesOrResultsExitAsksNothing) {
+  form.StringGrid1->SetCells(1, 1, "70");
+  Calculate();
+  PasteAndLoad("3\n1 10 0\n2 20 0\n4 30 0\n");
+  Press(form.Button5);
+  EXPECT_EQ(questionsAsked, 0);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.windowTitle().toStdString(), form.Caption());
+}
+
+// A sounding opened after another's interpretation starts afresh: nothing
+// fixed, start values from the layer table, no data error of the page's.
+TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Page().ParameterTable->item(0, 2)->setCheckState(Qt::Checked);
+  Page().ParameterTable->item(1, 4)->setCheckState(Qt::Checked);
+  Page().ParameterTable->item(0, 1)->setText("77");
+  Page().DataErrorBox->setValue(3);
+  AutoFit();
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Page().ParameterTable->item(row, 2)->checkState(), Qt::Unchecked);
+    if (row < 2) EXPECT_EQ(Page().ParameterTable->item(row, 4)->checkState(), Qt::Unchecked);
+  }
+  EXPECT_EQ(Page().ParameterTable->item(0, 1)->text(), "50");
+  EXPECT_EQ(Page().DataErrorBox->value(), 0);
+  EXPECT_EQ(Page().DataErrorPercent(), 0);
+  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_TRUE(Page().RmsLabel->text().isEmpty());
+  EXPECT_NE(Status().find("fresh interpretation"), std::string::npos) << Status();
+}
+
+// Values the boxes cannot show, or not to the last digit, are kept as the
+// project holds them and saved again so.
+TEST_F(WindowFiles, AProjectsDataErrorAndToleranceComeBackValueForValue) {
+  Project project = form.CurrentProject();
+  for (const auto& [error, tolerance] : {std::pair{0.04, 5000.0}, std::pair{2.25, 0.05}}) {
+    project.dataErrorPercent = error;
+    project.equivalenceTolerancePercent = tolerance;
+    const QString path = Written("values.kestrava", ProjectFileText(project));
+    ASSERT_TRUE(form.OpenFile(path));
+    EXPECT_EQ(Page().DataErrorPercent(), error);
+    EXPECT_EQ(Page().TolerancePercent(), tolerance);
+    EXPECT_FALSE(form.isWindowModified());
+    ASSERT_TRUE(form.SaveProject(Path("again.kestrava")));
+    EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
+  }
 }
 
 TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {

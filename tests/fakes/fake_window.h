@@ -39,7 +39,8 @@ class FakeWindow final : public LayerTablePort,
                          public LayerCountPort,
                          public StatusPort,
                          public MemoPort,
-                         public PlotPort {
+                         public PlotPort,
+                         public LayerCountControlPort {
  public:
   FakeWindowState state;
   std::vector<std::string> journal;
@@ -63,6 +64,10 @@ class FakeWindow final : public LayerTablePort,
     state.cells[{column, row}] = text;
   }
   std::string Caption() const override { return state.layerCountCaption; }
+  void SetLayerCount(int layerCount) override {
+    journal.push_back("SetLayerCount " + std::to_string(layerCount));
+    state.layerCountCaption = std::to_string(layerCount);
+  }
   void SetStatusText(const std::string& text) override {
     journal.push_back("SetStatusText" + text);
     state.status = text;

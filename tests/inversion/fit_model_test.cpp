@@ -1,4 +1,5 @@
 #include "inversion/fit.h"
+#include "inversion/stop_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,33 @@ TEST(FitModel, ReportsAFiniteRmsForDataSpanningHundredsOfDecades) {
   EXPECT_TRUE(std::isfinite(fit.rmsPercent));
   EXPECT_GT(fit.rmsPercent, 1e100);
   for (const double value : fit.calculated) EXPECT_TRUE(std::isfinite(value));
+}
+
+}  // namespace
+}  // namespace kestrava
+
+namespace kestrava {
+namespace {
+
+// A single fit checks its job's stop request inside an evaluation, so a data
+// set of a million points stops within one pass over a thousand of them, not
+// at the end of the fit.
+TEST(FitModel, StopsInsideAnEvaluationOnceItsJobIsAskedToStop) {
+  std::vector<double> ab2;
+  std::vector<double> measured;
+  for (int i = 0; i < 5000; ++i) {
+    ab2.push_back(std::pow(10.0, 3.0 * i / 5000));
+    measured.push_back(ApparentResistivity(DefaultLayerModel(), ab2.back()) * (i % 2 == 0 ? 1.02 : 0.98));
+  }
+  const FitRequest request = test::RequestFrom(TSoundingData(ab2, measured), DefaultLayerModel());
+  std::stop_source stop;
+  stop.request_stop();
+  {
+    const StopScope scope(stop.get_token());
+    EXPECT_THROW(FitModel(request), FitCancelled);
+  }
+  // Outside the job the same fit runs to its end.
+  EXPECT_NO_THROW(FitModel(request));
 }
 
 }  // namespace

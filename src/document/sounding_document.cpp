@@ -1,0 +1,293 @@
+#include "document/sounding_document.h"
+
+#include <utility>
+
+#include "commands/calculate_command.h"
+#include "commands/load_command.h"
+#include "commands/measured_points.h"
+#include "commands/plot_layers.h"
+#include "data/data_text.h"
+#include "data/example_data.h"
+#include "data/sounding_file.h"
+#include "files/project_file.h"
+#include "inversion/data_error.h"
+
+namespace kestrava {
+
+namespace {
+
+// The layer table as the program starts (Calculate's default model).
+LayerTableTexts DefaultLayerTable() {
+  return {3, {"50", "10", "80"}, {"9", "45", kHalfSpaceThicknessText}};
+}
+
+// Start values from the layer table, nothing fixed.
+std::vector<ParameterRow> RowsOf(const LayerTableTexts& table) {
+  std::vector<ParameterRow> rows(static_cast<std::size_t>(table.layerCount));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].resistivity = i < table.resistivity.size() ? table.resistivity[i] : std::string();
+    // The half-space's row has no thickness.
+    if (i + 1 < rows.size() && i < table.thickness.size()) rows[i].thickness = table.thickness[i];
+  }
+  return rows;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char a = text[text.size() - end.size() + i];
+    const char b = end[i];
+    if ((a | 0x20) != (b | 0x20)) return false;
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Draws the data set: its text, its measured points and, where Calculate
+// left them, its calculated ones as Calculate draws them.
+void Draw(const TSoundingData& data, MemoPort& memo, PlotPort& plot) {
+  memo.SetLines(FormatDataText(data));
+  plot.ClearData(kMeasuredLayer);
+  plot.ClearData(kCalculatedLayer);
+  PlotMeasuredPoints(data, plot);
+  bool calculated = false;
+  for (int point = 1; point <= data.Count() && !calculated; ++point) calculated = data.Calculated(point) != 0;
+  for (int point = 1; calculated && point <= data.Count(); ++point)
+    plot.AddXY(data.AB2(point), data.Calculated(point), kCalculatedColor, kCalculatedLayer);
+}
+
+void DrawLayerTable(const LayerTableTexts& table, LayerCountControlPort& layerCount, LayerTablePort& cells) {
+  layerCount.SetLayerCount(table.layerCount);
+  for (int row = 1; row <= table.layerCount; ++row) {
+    const std::size_t i = static_cast<std::size_t>(row - 1);
+    cells.SetCell(1, row, i < table.resistivity.size() ? table.resistivity[i] : std::string());
+    cells.SetCell(2, row, i < table.thickness.size() ? table.thickness[i] : std::string());
+  }
+}
+
+}  // namespace
+
+std::string PointsText(int count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
+
+SoundingDocument::SoundingDocument()
+    : data_(ExampleSoundingData()), layerTable_(DefaultLayerTable()), layerModel_(DefaultLayerModel()) {}
+
+TSoundingData SoundingDocument::FitData() const {
+  return inputs_.dataErrorPercent > 0 ? WithErrorPercent(data_, inputs_.dataErrorPercent) : data_;
+}
+
+void SoundingDocument::SetLayerTable(LayerTableTexts texts) {
+  if (texts == layerTable_) return;
+  layerTable_ = std::move(texts);
+  Changed();
+}
+
+void SoundingDocument::SetParameterRows(std::vector<ParameterRow> rows) {
+  if (rows == inputs_.rows) return;
+  inputs_.rows = std::move(rows);
+  Changed();
+}
+
+void SoundingDocument::SetTolerancePercent(double percent) {
+  if (percent == inputs_.tolerancePercent) return;
+  inputs_.tolerancePercent = percent;
+  Changed();
+}
+
+void SoundingDocument::SetDataErrorPercent(double percent) {
+  if (percent == inputs_.dataErrorPercent) return;
+  inputs_.dataErrorPercent = percent;
+  Changed();
+}
+
+void SoundingDocument::SetStation(StationDetails station) {
+  if (station == data_.Station()) return;
+  data_.SetStation(std::move(station));
+  Changed();
+}
+
+void SoundingDocument::NewData(TSoundingData data) {
+  data_ = std::move(data);
+  ++generation_;
+  results_ = Interpretation{};
+  results_.generation = generation_;
+  unsavedResults_ = false;
+  Changed();
+}
+
+bool SoundingDocument::Load(const MemoPort& memo, StatusPort& status, PlotPort& plot) {
+  TSoundingData data = data_;
+  if (!RunLoad(memo, status, plot, data)) return false;
+  NewData(std::move(data));
+  // Typed data come from no file.
+  sourceFile_.clear();
+  return true;
+}
+
+void SoundingDocument::Calculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
+                                 MemoPort& memo, PlotPort& plot) {
+  const TLayerModel model = layerModel_;
+  const TSoundingData data = data_;
+  struct Compare {
+    SoundingDocument& document;
+    const TLayerModel& model;
+    const TSoundingData& data;
+    // Also where Calculate stops at a floating-point fault: what it wrote
+    // before stays.
+    ~Compare() {
+      if (!(document.layerModel_ == model) || !(document.data_ == data)) document.Changed();
+    }
+  } compare{*this, model, data};
+  RunCalculate(layerCount, table, status, memo, plot, layerModel_, data_);
+}
+
+std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view contents, const std::string& path,
+                                                           DocumentView& view) {
+  if (EndsWith(path, std::string(".") + kProjectSuffix) || LooksLikeProject(contents)) {
+    std::variant<Project, std::string> parsed = ParseProjectFile(contents);
+    if (std::string* refusal = std::get_if<std::string>(&parsed)) return BaseName(path) + ": " + *refusal;
+    Restore(std::get<Project>(std::move(parsed)));
+    DrawLayerTable(layerTable_, view.layerCount, view.layerTable);
+    Draw(data_, view.memo, view.plot);
+    MarkSaved(path);
+    return OpenedAs::Project;
+  }
+  SoundingFileParse parsed = ParseSoundingFile(contents);
+  if (parsed.refusal) return BaseName(path) + ", " + parsed.refusal->Text();
+  NewData(std::move(parsed.data));
+  sourceFile_ = BaseName(path);
+  inputs_.rows = RowsOf(layerTable_);
+  inputs_.dataErrorPercent = 0;
+  Draw(data_, view.memo, view.plot);
+  MarkSaved(path);
+  return OpenedAs::Sounding;
+}
+
+std::optional<SavedFit> Interpretation::Fit() const {
+  if (!request || !result) return std::nullopt;
+  // A fit without ranges keeps no tolerance for them.
+  const bool withRanges = !ranges.empty() || !products.empty();
+  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0};
+}
+
+bool SoundingDocument::Apply(LayerCountControlPort& layerCount, LayerTablePort& table) {
+  if (!results_.result) return false;
+  ApplyFittedModel(results_.result->model, layerCount, table);
+  return true;
+}
+
+bool SoundingDocument::SetFit(std::uint64_t generation, FitRequest request, FitResult result) {
+  if (!Current(generation)) return false;
+  results_.request = std::move(request);
+  results_.result = std::move(result);
+  results_.ranges.clear();
+  results_.products.clear();
+  results_.rangeTolerance = 0;
+  unsavedResults_ = true;
+  return true;
+}
+
+bool SoundingDocument::SetRanges(std::uint64_t generation, Equivalence equivalence, double tolerance) {
+  if (!Current(generation) || !results_.result) return false;
+  results_.ranges = std::move(equivalence.parameters);
+  results_.products = std::move(equivalence.products);
+  results_.rangeTolerance = tolerance;
+  unsavedResults_ = true;
+  return true;
+}
+
+bool SoundingDocument::SetSmooth(std::uint64_t generation, SmoothModel smooth) {
+  if (!Current(generation)) return false;
+  results_.smooth = std::move(smooth);
+  unsavedResults_ = true;
+  return true;
+}
+
+bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan) {
+  if (!Current(generation)) return false;
+  results_.scan = std::move(scan);
+  unsavedResults_ = true;
+  return true;
+}
+
+Project SoundingDocument::ToProject() const {
+  Project project;
+  project.sourceFile = sourceFile_;
+  project.data = data_;
+  project.layerTable = layerTable_;
+  project.layerModel = layerModel_;
+  project.parameters = inputs_.rows;
+  project.equivalenceTolerancePercent = inputs_.tolerancePercent;
+  project.dataErrorPercent = inputs_.dataErrorPercent;
+  project.fit = results_.Fit();
+  return project;
+}
+
+void SoundingDocument::Restore(Project project) {
+  NewData(std::move(project.data));
+  sourceFile_ = std::move(project.sourceFile);
+  layerTable_ = std::move(project.layerTable);
+  layerModel_ = std::move(project.layerModel);
+  inputs_.rows = std::move(project.parameters);
+  inputs_.tolerancePercent = project.equivalenceTolerancePercent;
+  inputs_.dataErrorPercent = project.dataErrorPercent;
+  if (project.fit) {
+    results_.request = std::move(project.fit->request);
+    results_.result = std::move(project.fit->result);
+    results_.ranges = std::move(project.fit->ranges);
+    results_.products = std::move(project.fit->products);
+    results_.rangeTolerance = project.fit->rangeTolerance;
+  }
+}
+
+void SoundingDocument::MarkSaved(const std::string& path) {
+  filePath_ = path;
+  modified_ = false;
+  unsavedResults_ = false;
+}
+
+ReportSubject SoundingDocument::ReportContents(const std::string& date) const {
+  const std::string fileName = sourceFile_.empty() ? "the data text of the window" : sourceFile_;
+  if (const std::optional<SavedFit> fit = results_.Fit()) return FitReportContents(data_, fileName, *fit, date);
+  ReportSubject subject;
+  subject.data = data_;
+  subject.fileName = fileName;
+  subject.source = ModelSource::LastCalculate;
+  subject.model = layerModel_;
+  subject.date = date;
+  return subject;
+}
+
+ReportSubject FitReportContents(const TSoundingData& data, const std::string& fileName, const SavedFit& fit,
+                                const std::string& date) {
+  ReportSubject subject;
+  subject.data = data;
+  // The data as the fit weighted them: with the page's data error where the
+  // fit was made with one, so an exported table states the error it used.
+  // The station may have been named since the fit, and Calculate may have
+  // filled the calculated column: only the points' errors are the fit's.
+  if (fit.request.data.Count() == data.Count()) {
+    TSoundingData fitted = fit.request.data;
+    fitted.SetStation(data.Station());
+    // One error on every point, the data's own errors aside: the page's.
+    if (fitted.HasErrors() && fitted.ErrorPercent(1) > 0 && WithErrorPercent(data, fitted.ErrorPercent(1)) == fitted)
+      subject.dataErrorPercent = fitted.ErrorPercent(1);
+    for (int point = 1; point <= data.Count(); ++point) fitted.SetCalculated(point, data.Calculated(point));
+    subject.data = std::move(fitted);
+  }
+  subject.fileName = fileName;
+  subject.source = ModelSource::LastFit;
+  subject.model = fit.result.model;
+  subject.fit = fit.result;
+  subject.ranges = fit.ranges;
+  subject.products = fit.products;
+  subject.rangeTolerance = fit.rangeTolerance;
+  subject.date = date;
+  return subject;
+}
+
+}  // namespace kestrava

@@ -1,0 +1,178 @@
+#pragma once
+// The sounding in hand: its data set, the layer table as typed, the model of
+// the last Calculate, the Interpretation page's inputs and the one
+// interpretation made of them, with the rules that tie them together (new
+// data end the interpretation of the old; a sounding file opens with a fresh
+// interpretation, a project with exactly what it saved; Apply writes a model
+// the layer table can hold). The window draws it and passes its clicks on;
+// the command line makes its report through it. Plain C++: whatever shows it
+// reaches it through the ports of command_ports.h.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "commands/command_ports.h"
+#include "commands/interpretation_command.h"
+#include "files/project.h"
+#include "inversion/equivalence.h"
+#include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
+#include "report/report_subject.h"
+
+namespace kestrava {
+
+// What the Interpretation page is asked with.
+struct InterpretationInputs {
+  // The parameter table's start values and fixed flags; empty while it was
+  // never filled.
+  std::vector<ParameterRow> rows;
+  double tolerancePercent = 5;
+  // Above 0 every point is fitted with this error in place of its own; 0
+  // keeps the data's own errors.
+  double dataErrorPercent = 0;
+  friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
+};
+
+// What the Interpretation page found, all for the data set of `generation`.
+struct Interpretation {
+  std::uint64_t generation = 0;
+  // The fit shown and what it was asked (its data as the fit weighted
+  // them), with the equivalence ranges found for it (of its parameters, of
+  // S and T) and the RMS tolerance they were found with, a multiple of the
+  // best RMS.
+  std::optional<FitRequest> request;
+  std::optional<FitResult> result;
+  std::vector<EquivalenceRange> ranges;
+  std::vector<LayerProductRange> products;
+  double rangeTolerance = 0;
+  std::optional<SmoothModel> smooth;
+  std::optional<LayerScan> scan;
+  bool Empty() const { return !result && !smooth && !scan; }
+  // The fit with its ranges as a project keeps it; none without a fit.
+  std::optional<SavedFit> Fit() const;
+};
+
+// What a document shows itself on when its data set or layer table change
+// as a whole (Open): the data text, the curve plot, the layer table and its
+// layer count.
+struct DocumentView {
+  MemoPort& memo;
+  PlotPort& plot;
+  LayerTablePort& layerTable;
+  LayerCountControlPort& layerCount;
+};
+
+enum class OpenedAs { Sounding, Project };
+
+// The status panel's words for a fresh interpretation after Open.
+inline constexpr const char* kFreshInterpretationText = "; a fresh interpretation: start values from the layer table";
+
+class SoundingDocument {
+ public:
+  // The sounding of a program just started: the example data set, the
+  // default layer table and model, no file and no interpretation.
+  SoundingDocument();
+
+  const TSoundingData& Data() const { return data_; }
+  // Counts the data sets the document has held; a result names the one it
+  // came from.
+  std::uint64_t Generation() const { return generation_; }
+  // The sounding file the data came from, as the report names it; empty for
+  // data loaded from the text.
+  const std::string& SourceFile() const { return sourceFile_; }
+  // The file the document was last opened from or saved to (a sounding file
+  // or a project); empty while there is none.
+  const std::string& FilePath() const { return filePath_; }
+  const LayerTableTexts& LayerTable() const { return layerTable_; }
+  const TLayerModel& LayerModel() const { return layerModel_; }
+  const InterpretationInputs& Inputs() const { return inputs_; }
+  const Interpretation& Results() const { return results_; }
+  // The data set as the fits see it: every point with the page's data error
+  // where one is set.
+  TSoundingData FitData() const;
+
+  // Whether anything changed since the document was opened from or saved to
+  // a file (without a file there is nothing to compare with), and whether it
+  // holds results of the Interpretation page never saved.
+  bool Modified() const { return !filePath_.empty() && modified_; }
+  bool HoldsUnsavedResults() const { return unsavedResults_; }
+  // Whether closing it, or opening another file in its place, loses work.
+  bool NeedsSaving() const { return Modified() || HoldsUnsavedResults(); }
+
+  // Edits as the user makes them.
+  void SetLayerTable(LayerTableTexts texts);
+  void SetParameterRows(std::vector<ParameterRow> rows);
+  void SetTolerancePercent(double percent);
+  void SetDataErrorPercent(double percent);
+  // Where and when the sounding was measured, as the report prints it.
+  void SetStation(StationDetails station);
+
+  // A data set from elsewhere becomes the one in hand: what was found for
+  // the one before goes.
+  void NewData(TSoundingData data);
+  // Load: the data text becomes the data set (commands/load_command.h); a
+  // new data set ends the interpretation of the old one. False, with nothing
+  // changed, where the text does not read.
+  bool Load(const MemoPort& memo, StatusPort& status, PlotPort& plot);
+  // Calculate over the layer table (commands/calculate_command.h).
+  void Calculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status, MemoPort& memo,
+                 PlotPort& plot);
+  // Opens a file's contents: a project (by its suffix or its first
+  // character) gives back exactly what it saved; a sounding file (a data text
+  // or a table) becomes the data set with a fresh interpretation: start
+  // values from the layer table with nothing fixed, no data error of the
+  // page's (the file's own errors, where it has them, weight the fit), no
+  // results. Either is then drawn on the view. What cannot be read is
+  // refused with the file's name and the reason, and changes nothing.
+  std::variant<OpenedAs, std::string> Open(std::string_view contents, const std::string& path,
+                                           DocumentView& view);
+  // Apply: the shown fit's model into the layer table, in as many layers as
+  // the table holds at least (TableModel); false without a fit.
+  bool Apply(LayerCountControlPort& layerCount, LayerTablePort& table);
+
+  // Results as the page's jobs deliver them. Each belongs to the data set of
+  // the generation it was started on: for another one it is dropped and the
+  // call returns false.
+  bool SetFit(std::uint64_t generation, FitRequest request, FitResult result);
+  bool SetRanges(std::uint64_t generation, Equivalence equivalence, double tolerance);
+  bool SetSmooth(std::uint64_t generation, SmoothModel smooth);
+  bool SetScan(std::uint64_t generation, LayerScan scan);
+
+  // The document as a project file keeps it, and its return.
+  Project ToProject() const;
+  void Restore(Project project);
+  // Saved to `path`: nothing is unsaved any more.
+  void MarkSaved(const std::string& path);
+
+  // What the report and the exported tables show: the fit shown where there
+  // is one, else the model of the last Calculate.
+  ReportSubject ReportContents(const std::string& date) const;
+
+ private:
+  void Changed() { modified_ = true; }
+  bool Current(std::uint64_t generation) const { return generation == generation_; }
+
+  TSoundingData data_;
+  std::uint64_t generation_ = 0;
+  std::string sourceFile_;
+  std::string filePath_;
+  LayerTableTexts layerTable_;
+  TLayerModel layerModel_;
+  InterpretationInputs inputs_;
+  Interpretation results_;
+  bool modified_ = false;
+  bool unsavedResults_ = false;
+};
+
+// The report of a fit made elsewhere (kestrava-cli): the same page the
+// window makes of a document holding that fit.
+ReportSubject FitReportContents(const TSoundingData& data, const std::string& fileName, const SavedFit& fit,
+                                const std::string& date);
+
+// A data set's points with its MN/2, in words for the status panel.
+std::string PointsText(int count);
+
+}  // namespace kestrava

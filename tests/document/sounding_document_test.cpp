@@ -1,0 +1,203 @@
+// The sounding in hand, driven as the window drives it but through the fake
+// window: Open of a sounding file or a project, Save and Restore, the rules
+// of what counts as unsaved work, Apply and the report's contents.
+#include "document/sounding_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "fake_window.h"
+#include "files/project_file.h"
+#include "inversion/fit.h"
+#include "model/apparent_resistivity.h"
+
+namespace kestrava {
+namespace {
+
+constexpr char kTable[] =
+    "ab2,rhoa,err\n"
+    "1,50,2\n"
+    "2,48,2\n"
+    "4,40,2\n"
+    "8,30,2\n";
+
+FitResult SomeFit(const TLayerModel& model) {
+  FitResult result;
+  result.model = model;
+  result.rmsPercent = 1.5;
+  result.iterations = 4;
+  return result;
+}
+
+class Document : public ::testing::Test {
+ protected:
+  std::variant<OpenedAs, std::string> Open(const std::string& contents, const std::string& path) {
+    return document.Open(contents, path, view);
+  }
+  // The page's work on the data in hand: a fit with fixed flags and a data
+  // error of the page's own.
+  void Interpret() {
+    document.SetParameterRows({{"60", true, "9", true}, {"10", false, "45", false}, {"80", false, "", false}});
+    document.SetDataErrorPercent(3);
+    auto request = ReadFitRequest(document.Inputs().rows, document.FitData(), StartValues::All);
+    ASSERT_TRUE(std::holds_alternative<FitRequest>(request));
+    const FitRequest& asked = std::get<FitRequest>(request);
+    ASSERT_TRUE(document.SetFit(document.Generation(), asked, FitModel(asked)));
+  }
+
+  SoundingDocument document;
+  FakeWindow window;
+  DocumentView view{window, window, window, window};
+};
+
+TEST_F(Document, OpeningASoundingFileStartsAFreshInterpretationAndDrawsIt) {
+  Interpret();
+  const std::uint64_t before = document.Generation();
+  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "/field/ves7.csv")), OpenedAs::Sounding);
+  EXPECT_GT(document.Generation(), before);
+  EXPECT_EQ(document.SourceFile(), "ves7.csv");
+  EXPECT_EQ(document.FilePath(), "/field/ves7.csv");
+  // Start values from the layer table, nothing fixed, no error of the page's:
+  // the file's own errors weight the fit.
+  const std::vector<ParameterRow> fresh{{"50", false, "9", false}, {"10", false, "45", false}, {"80", false, "", false}};
+  EXPECT_EQ(document.Inputs().rows, fresh);
+  EXPECT_EQ(document.Inputs().dataErrorPercent, 0);
+  EXPECT_EQ(document.FitData().ErrorPercent(3), 2);
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.NeedsSaving());
+  // Drawn: its text, and its four measured points alone.
+  EXPECT_EQ(window.state.memo.front(), "4");
+  EXPECT_EQ(window.Layer(1).size(), 4u);
+  EXPECT_TRUE(window.Layer(2).empty());
+}
+
+TEST_F(Document, AFileThatCannotBeReadChangesNothing) {
+  Interpret();
+  const Project before = document.ToProject();
+  for (const auto& [contents, path, reason] :
+       {std::tuple<std::string, std::string, std::string>{"ab2,rhoa\n1,n/a\n", "d/bad.csv", "bad.csv, line 2"},
+        {"{\"format\": \"other\"}", "d/x.kestrava", "x.kestrava: "}}) {
+    SCOPED_TRACE(path);
+    const auto opened = Open(contents, path);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    EXPECT_EQ(std::get<std::string>(opened).rfind(reason, 0), 0u) << std::get<std::string>(opened);
+    EXPECT_EQ(ProjectFileText(document.ToProject()), ProjectFileText(before));
+    EXPECT_TRUE(window.journal.empty());
+  }
+}
+
+// Values the page's boxes cannot show to the last digit, or at all, come
+// back from the file as they went in, and so does everything else.
+TEST_F(Document, AProjectSavedAndOpenedAgainIsTheSameValueForValue) {
+  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "ves7.csv")), OpenedAs::Sounding);
+  Interpret();
+  document.SetDataErrorPercent(0.04);
+  document.SetTolerancePercent(2500);
+  document.SetLayerTable({4, {"55", "12", "300", "20"}, {"3.5", "20", "x", "99999"}});
+  Equivalence ranges;
+  const double best = document.Results().result->model.Resistivity(1);
+  ranges.parameters.push_back({{ParameterKind::Resistivity, 1}, best, best / 2, best * 2, false, true});
+  ASSERT_TRUE(document.SetRanges(document.Generation(), ranges, 1.05));
+  const std::string saved = ProjectFileText(document.ToProject());
+  document.MarkSaved("p.kestrava");
+
+  SoundingDocument reopened;
+  FakeWindow other;
+  DocumentView otherView{other, other, other, other};
+  const auto opened = reopened.Open(saved, "p.kestrava", otherView);
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(opened)) << std::get<std::string>(opened);
+  EXPECT_EQ(std::get<OpenedAs>(opened), OpenedAs::Project);
+  EXPECT_EQ(reopened.Inputs(), document.Inputs());
+  EXPECT_EQ(reopened.Inputs().dataErrorPercent, 0.04);
+  EXPECT_EQ(reopened.Inputs().tolerancePercent, 2500);
+  EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
+  EXPECT_FALSE(reopened.NeedsSaving());
+  EXPECT_EQ(reopened.Results().ranges.size(), 1u);
+  // Drawn: the layer table as saved, with its count.
+  EXPECT_EQ(other.state.layerCountCaption, "4");
+  EXPECT_EQ(other.Cell(2, 3), "x");
+  EXPECT_EQ(other.Cell(1, 4), "20");
+}
+
+// Nothing counts as lost in the use without files; once a file is in hand,
+// every change does, and results never saved do always.
+TEST_F(Document, SaysWhenItHoldsWorkNotSaved) {
+  document.SetLayerTable({3, {"70", "10", "80"}, {"9", "45", "99999"}});
+  document.Calculate(window, window, window, window, window);
+  EXPECT_FALSE(document.NeedsSaving());
+
+  Interpret();
+  EXPECT_TRUE(document.HoldsUnsavedResults());
+  EXPECT_FALSE(document.Modified());
+  document.MarkSaved("a.kestrava");
+  EXPECT_FALSE(document.NeedsSaving());
+
+  document.SetLayerTable(document.LayerTable());  // the same texts: no change
+  EXPECT_FALSE(document.NeedsSaving());
+  document.SetDataErrorPercent(5);
+  EXPECT_TRUE(document.Modified());
+  document.MarkSaved("a.kestrava");
+
+  // A result for the data before is dropped and changes nothing.
+  const std::uint64_t old = document.Generation();
+  document.NewData(TSoundingData({1, 2, 4}, {10, 20, 30}));
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.SetSmooth(old, SmoothModel{}));
+  EXPECT_FALSE(document.SetFit(old, FitRequest{}, SomeFit(DefaultLayerModel())));
+  EXPECT_FALSE(document.HoldsUnsavedResults());
+  EXPECT_TRUE(document.Modified());
+}
+
+// The layer table holds three layers at least: a two-layer result goes in as
+// the same earth in three, not beside an old third row.
+TEST_F(Document, ApplyOfATwoLayerFitWritesTheSameEarthInThreeLayers) {
+  TLayerModel two(2);
+  two.SetResistivity(1, 120);
+  two.SetThickness(1, 7.5);
+  two.SetResistivity(2, 15);
+  two.SetThickness(2, kHalfSpaceThickness);
+  window.state.cells[{1, 3}] = "999";
+  ASSERT_TRUE(document.SetFit(document.Generation(), FitRequest{}, SomeFit(two)));
+  ASSERT_TRUE(document.Apply(window, window));
+  EXPECT_EQ(window.state.layerCountCaption, "3");
+  EXPECT_EQ(window.Cell(1, 1), "120");
+  EXPECT_EQ(window.Cell(2, 1), "7.5");
+  EXPECT_EQ(window.Cell(1, 2), "15");
+  EXPECT_EQ(window.Cell(2, 2), "7.5");
+  EXPECT_EQ(window.Cell(1, 3), "15");
+  EXPECT_EQ(window.Cell(2, 3), kHalfSpaceThicknessText);
+  const TLayerModel three = TableModel(two);
+  for (double ab2 : {1.0, 10.0, 100.0, 3000.0})
+    EXPECT_NEAR(ApparentResistivity(three, ab2), ApparentResistivity(two, ab2), 1e-9 * ApparentResistivity(two, ab2));
+}
+
+TEST_F(Document, TheReportShowsTheFitWithTheErrorItWeightedByElseTheLastCalculate) {
+  ReportSubject calculated = document.ReportContents("2026-01-01 10:00");
+  EXPECT_EQ(calculated.source, ModelSource::LastCalculate);
+  EXPECT_EQ(calculated.fileName, "the data text of the window");
+  EXPECT_EQ(calculated.date, "2026-01-01 10:00");
+
+  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "ves7.csv")), OpenedAs::Sounding);
+  Interpret();  // the page's 3 % in place of the file's 2 %
+  const ReportSubject fitted = document.ReportContents("");
+  EXPECT_EQ(fitted.source, ModelSource::LastFit);
+  EXPECT_EQ(fitted.fileName, "ves7.csv");
+  ASSERT_TRUE(fitted.fit.has_value());
+  EXPECT_EQ(fitted.data.ErrorPercent(1), 3);
+  EXPECT_EQ(fitted.data.Count(), 4);
+}
+
+TEST_F(Document, ALoadOfTheTextEndsTheInterpretationButKeepsThePagesInputs) {
+  Interpret();
+  window.state.memo = {"3", "1 10 0", "2 20 0", "4 30 0"};
+  ASSERT_TRUE(document.Load(window, window, window));
+  EXPECT_EQ(document.Data().Count(), 3);
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_EQ(document.Inputs().dataErrorPercent, 3);
+  EXPECT_TRUE(document.SourceFile().empty());
+}
+
+}  // namespace
+}  // namespace kestrava
