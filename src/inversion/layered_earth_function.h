@@ -66,6 +66,7 @@ class LayeredEarthFunction {
   double LogValue(int parameter, const Eigen::VectorXd& x) const;
 
   TSoundingData data_;
+  ForwardEngine engine_;
   std::vector<double> lnMeasured_;
   std::vector<double> inverseSigma_;  // empty: every point weighs 1
   TLayerModel start_;

@@ -12,6 +12,7 @@
 
 #include "data/sounding_data.h"
 #include "inversion/levenberg_marquardt.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -25,7 +26,8 @@ class SmoothEarthFunction {
   // thicknesses of the layers above the half-space (all above 0); the data
   // have passed CheckFitRequest. Throws std::invalid_argument for more layers
   // than the Jacobian carries (kMostGradientLayers).
-  SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation);
+  SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation,
+                      ForwardEngine engine = ForwardEngine::Accurate);
 
   int NumResiduals() const noexcept { return data_.Count() + LayerCount() - 1; }
   int NumParameters() const noexcept { return LayerCount(); }
@@ -49,6 +51,7 @@ class SmoothEarthFunction {
 
  private:
   TSoundingData data_;
+  ForwardEngine engine_;
   std::vector<double> thicknesses_;
   double rootRegularisation_;
   std::vector<double> lnMeasured_;
