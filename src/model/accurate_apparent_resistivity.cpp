@@ -122,9 +122,32 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
   std::array<Samples, Capacity - 1> towardsBelow;
   std::array<Samples, Capacity - 1> towardsThickness;
 
+  // A layer is opaque at a sample where 2 h lambda > kTopLayerHidesBelow:
+  // |u| < 4e-18 there, so its transform is its own resistivity to the last
+  // bit and nothing below it needs computing. opaqueFrom[i - 1] is the first
+  // such sample of layer i (samples rise in lambda); activeBelow[i - 1] the
+  // samples layer i must be computed for, those no shallower layer hides.
+  std::array<std::size_t, Capacity> opaqueFrom;
+  std::array<std::size_t, Capacity> activeBelow;
+  std::size_t active = range.last;
+  for (int i = 1; i < n; ++i) {
+    const std::size_t layer = static_cast<std::size_t>(i - 1);
+    activeBelow[layer] = active;
+    std::size_t from = active;
+    const double h = model.Thickness(i);
+    // Only a physical thickness: anything else must reach the exponential.
+    if (i > 1 && h > 0.0) {
+      const double largestBase = kTopLayerHidesBelow * 0.5 * (ab2 / h);
+      while (from > range.first && HankelJ1Filter[from - 1].base > largestBase) --from;
+    }
+    opaqueFrom[layer] = from;
+    active = std::min(active, from);
+  }
+  activeBelow[static_cast<std::size_t>(n - 1)] = active;
+
   Samples t;
   Samples excess;  // T - rho1, formed from u so that it keeps its own digits
-  for (std::size_t k = range.first; k < range.last; ++k) t[k] = model.Resistivity(n);
+  for (std::size_t k = range.first; k < activeBelow[static_cast<std::size_t>(n - 1)]; ++k) t[k] = model.Resistivity(n);
   if (n == 1)
     for (std::size_t k = range.first; k < range.last; ++k) excess[k] = 0.0;
   for (int i = n - 1; i >= 1; --i) {
@@ -132,7 +155,9 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
     const double exponentFactor = -2.0 * model.Thickness(i);
     Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
     Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
-    for (std::size_t k = range.first; k < range.last; ++k) {
+    const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
+    const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
+    for (std::size_t k = range.first; k < opaque; ++k) {
       const double a = (rho - t[k]) / (t[k] + rho);
       const double exponent = exponentFactor * lambda[k];
       const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
@@ -145,6 +170,7 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
         thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
       }
     }
+    for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
   }
 
   double sum = 0.0;
@@ -161,14 +187,16 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
     for (std::size_t k = range.first; k < range.last; ++k) {
       weightSum += weights.c[k];
       double chain = weights.c[k] * t[k];
-      for (int i = 1; i < n; ++i) {
+      int i = 1;
+      for (; i < n; ++i) {
         const std::size_t layer = static_cast<std::size_t>(i - 1);
+        if (k >= opaqueFrom[layer]) break;  // T_i = rho_i: all of it on rho_i
         const double below = towardsBelow[layer][k];
         rhoGradient[i - 1] += chain * (1.0 - below);
         thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
         chain *= below;
       }
-      rhoGradient[n - 1] += chain;
+      rhoGradient[i - 1] += chain;
     }
     rhoGradient[0] += rho1 * (1.0 - weightSum);
     for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] = gradient[j] / value;
