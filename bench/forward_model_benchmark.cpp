@@ -3,7 +3,9 @@
 // same arguments, and a loop making only those ApparentResistivity really
 // makes (it skips arguments whose exponential is exactly zero). Run all in
 // one process and compare the times per call. The apparent resistivity with
-// a finite MN/2 is timed against the ideal one over the same spacings.
+// a finite MN/2 is timed against the ideal one over the same spacings, for
+// both engines (engine 0 the 70-coefficient filter, 1 the accurate one); the
+// accurate ideal point is timed against the 70-coefficient one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,16 +32,27 @@ void BM_ApparentResistivity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_AccurateApparentResistivity(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  int point = 0;
+  for (auto _ : state) {
+    point = point % kExampleCount + 1;
+    benchmark::DoNotOptimize(ApparentResistivity(model, ExampleAB2(point), ForwardEngine::Accurate));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Args: layers, MN/2 in percent of AB/2 (0 ideal, 20 a field segment, 33
-// as many nodes as Wenner, 90 five pieces).
+// as many nodes as Wenner, 90 five pieces), engine (0 filter70, 1 accurate).
 void BM_SpacingApparentResistivity(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
   const double ratio = static_cast<double>(state.range(1)) / 100.0;
+  const ForwardEngine engine = state.range(2) == 1 ? ForwardEngine::Accurate : ForwardEngine::Filter70;
   int point = 0;
   for (auto _ : state) {
     point = point % kExampleCount + 1;
     const double ab2 = ExampleAB2(point);
-    benchmark::DoNotOptimize(ApparentResistivity(model, ElectrodeSpacing{ab2, ratio * ab2}));
+    benchmark::DoNotOptimize(ApparentResistivity(model, ElectrodeSpacing{ab2, ratio * ab2}, engine));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -67,8 +80,11 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(7);
-BENCHMARK(BM_SpacingApparentResistivity)->ArgNames({"layers", "mn2_percent"})->ArgsProduct({{3, 7}, {0, 20, 33, 90}});
+BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
+BENCHMARK(BM_AccurateApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
+BENCHMARK(BM_SpacingApparentResistivity)
+    ->ArgNames({"layers", "mn2_percent", "engine"})
+    ->ArgsProduct({{3, 7}, {0, 20, 33, 90}, {0, 1}});
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<false>)->Name("BM_AllExpCalls")->Arg(3)->Arg(7);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<true>)->Name("BM_ExpCallsMade")->Arg(3)->Arg(7);
 

@@ -132,8 +132,11 @@ void BM_ForwardNineteen(benchmark::State& state) {
     for (const double spacing : ab2) benchmark::DoNotOptimize(ApparentResistivity(model, spacing));
 }
 
+// Args: layers, engine (0 the 70-coefficient filter, as fits ran before the
+// accurate engine; 1 the accurate engine they use now).
 void BM_AutoFitNineteen(benchmark::State& state) {
-  const FitRequest request = NineteenPointRequest(static_cast<int>(state.range(0)));
+  FitRequest request = NineteenPointRequest(static_cast<int>(state.range(0)));
+  request.forward = state.range(1) == 1 ? ForwardEngine::Accurate : ForwardEngine::Filter70;
   FitResult fit;
   for (auto _ : state) {
     fit = AutoFit(request);
@@ -157,7 +160,10 @@ void BM_SmoothModelNineteen(benchmark::State& state) {
 }  // namespace kestrava
 
 BENCHMARK(kestrava::BM_ForwardNineteen)->Arg(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(kestrava::BM_AutoFitNineteen)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(kestrava::BM_AutoFitNineteen)
+    ->ArgNames({"layers", "engine"})
+    ->ArgsProduct({{5, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(kestrava::BM_SmoothModelNineteen)->Unit(benchmark::kMillisecond);
 BENCHMARK(kestrava::BM_Forward)->Arg(3)->Arg(7);
 BENCHMARK(kestrava::BM_ForwardAndJacobian)->Arg(3)->Arg(7);

@@ -7,6 +7,7 @@
 #include "cli/help_texts.h"
 #include "cli/model_argument.h"
 #include "cli/input_arguments.h"
+#include "commands/calculate_command.h"
 
 namespace kestrava {
 
@@ -14,6 +15,7 @@ namespace {
 
 struct CalcArguments {
   std::string model;
+  std::string filter = "70";
   SoundingInputArguments input;
 };
 
@@ -31,10 +33,17 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
       ->required()
       ->check(CLI::Validator(
           [](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
+  command->add_option("--filter", arguments->filter, kFilterHelpCalc)
+      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
-    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data);
+    int replaced = 0;
+    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data,
+                                      ParseForwardEngine(arguments->filter).value_or(ForwardEngine::Filter70),
+                                      &replaced);
+    // The data text stays what the window writes; the note goes beside it.
+    if (replaced > 0) streams.err << AccurateReplacementMessage(replaced).substr(1) << "\n";
   });
 }
 

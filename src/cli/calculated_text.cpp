@@ -11,12 +11,14 @@
 
 namespace kestrava {
 
-std::string CalculatedDataText(const TLayerModel& model, const TSoundingData& data) {
+std::string CalculatedDataText(const TLayerModel& model, const TSoundingData& data, ForwardEngine engine,
+                               int* replaced) {
   if (FirstImpossibleValue(model)) throw std::invalid_argument("the model has a value that is not above 0");
   TSoundingData calculated = data;
   std::vector<std::string> lines;
   try {
-    WriteCalculatedLines(model, calculated, lines);
+    const int count = WriteCalculatedLines(model, calculated, lines, engine);
+    if (replaced != nullptr) *replaced = count;
   } catch (const FloatingPointError& fault) {
     // The count line and the lines of the points before the failing one are
     // written, so their number tells which point failed.

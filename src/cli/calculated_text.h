@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/sounding_data.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -14,6 +15,11 @@ namespace kestrava {
 //
 // Throws CommandError when the calculation meets a floating-point fault
 // (AB/2 = 0, for instance), naming the point.
-std::string CalculatedDataText(const TLayerModel& model, const TSoundingData& data);
+//
+// engine Accurate writes the accurate engine's values; with Filter70 a value
+// no earth could give is replaced by the accurate one, as the window does, and
+// *replaced (when given) receives how many were.
+std::string CalculatedDataText(const TLayerModel& model, const TSoundingData& data,
+                               ForwardEngine engine = ForwardEngine::Filter70, int* replaced = nullptr);
 
 }  // namespace kestrava

@@ -82,6 +82,9 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput
       ->allow_extra_args(false)
       ->check(ParameterNameValidator());
   AddBoundOptions(command, arguments.minimums, arguments.maximums);
+  command.add_option("--filter", arguments.filter, kFilterHelpFit)
+      ->default_str("accurate")
+      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
   if (jsonOutput) command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
   AddQuietFlag(command, arguments.quiet);
   AddErrorOption(command, arguments.input);
@@ -151,6 +154,7 @@ FitRequest BuildFitRequest(const FitArguments& arguments) {
     throw CLI::ValidationError("--fix", "a fixed parameter keeps its --model value, so --fix needs --model");
   const int layerCount = LayerCount(arguments);
   FitRequest request;
+  request.forward = ParseForwardEngine(arguments.filter).value_or(ForwardEngine::Accurate);
   request.start = arguments.model.empty() ? TLayerModel(layerCount) : ParseModelArgument(arguments.model).Model();
   for (const std::string& name : arguments.fixed) {
     const ParameterId parameter = *ParseParameterName(name);

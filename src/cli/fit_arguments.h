@@ -21,6 +21,7 @@ struct FitArguments {
   std::vector<std::string> maximums;
   bool json = false;
   bool quiet = false;  // no progress on the terminal
+  std::string filter = "accurate";  // --filter: the forward model
   SoundingInputArguments input;
 };
 

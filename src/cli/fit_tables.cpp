@@ -109,7 +109,8 @@ std::string MisfitText(double rmsPercent, std::optional<double> chiSquared) {
 
 void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   WriteModelTable(out, result);
-  out << '\n' << MisfitText(result.rmsPercent, result.chiSquared) << ", " << result.iterations
+  out << '\n' << MisfitText(result.rmsPercent, result.chiSquared) << ", " << ForwardEngineName(result.forward)
+      << " forward model, " << result.iterations
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
       << '\n';
   WriteStarts(out, result);
@@ -145,6 +146,7 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
     points.push_back(std::move(entry));
   }
   return {
+      {"forward", ForwardEngineName(result.forward)},
       {"rms_percent", result.rmsPercent},
       {"chi_squared", OrNull(result.chiSquared)},
       {"iterations", result.iterations},

@@ -69,4 +69,13 @@ inline const std::string kModelHelp =
     "Layer model R1,...,Rn/H1,...,Hn-1: resistivities (ohm.m), a slash, thicknesses (m) of the layers "
     "above the half-space, e.g. 50,10,80/9,45 (1 to " + std::to_string(kMaxLayers) + " layers)";
 
+inline const std::string kFilterHelpCalc =
+    "Forward model: 70 (the window's 70-coefficient filter, where its value is possible; the accurate "
+    "engine where it is not, with a note on standard error) or accurate (every value from the accurate "
+    "engine)";
+
+inline const std::string kFilterHelpFit =
+    "Forward model of the fit: accurate (default; within 1e-7 of the exact curve at any contrast) or 70 "
+    "(the window's 70-coefficient filter, to compare with it)";
+
 }  // namespace kestrava

@@ -52,7 +52,8 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
                     {"starts_tried", fit.fit.startsTried},
                     {"starts_reaching_best", fit.fit.startsReachingBest},
                     {"model", ModelJson(fit.fit.model)}});
-  return {{"suggested_layers", scan.suggestedLayerCount},
+  return {{"forward", ForwardEngineName(scan.fits.empty() ? ForwardEngine::Accurate : scan.fits.front().fit.forward)},
+          {"suggested_layers", scan.suggestedLayerCount},
           {"criterion", ChosenByChiSquared(scan) ? "chi_squared" : "bic"},
           {"rounding_floor", scan.roundingFloor},
           {"fits", std::move(fits)}};

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "model/forward_engine.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -52,7 +54,9 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
     layers.push_back({{"top", top}, {"resistivity", smooth.model.Resistivity(layer)}});
     if (layer < smooth.model.LayerCount()) top += smooth.model.Thickness(layer);
   }
-  return {{"rms_percent", smooth.rmsPercent},
+  // The smooth model is computed with the 70-coefficient filter.
+  return {{"forward", ForwardEngineName(ForwardEngine::Filter70)},
+          {"rms_percent", smooth.rmsPercent},
           {"chi_squared", smooth.chiSquared ? nlohmann::ordered_json(*smooth.chiSquared) : nullptr},
           {"roughness", smooth.roughness},
           {"regularisation", smooth.regularisation},

@@ -1,6 +1,7 @@
 #include "commands/calculate_command.h"
 #include "commands/plot_layers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -53,17 +54,45 @@ std::string ImpossibleValueMessage(const ImpossibleValue& value) {
          std::to_string(value.layer) + " must be above 0; the plot shows the last good calculation";
 }
 
-void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines) {
+bool IsPossibleFilterValue(const TLayerModel& model, double value) {
+  // Ten times the filter's worst error over earths of ordinary contrast: a
+  // value this far outside the layers' range is the filter failing, not the
+  // filter being itself.
+  constexpr double kFilterSlack = 1e-3;
+  double lowest = model.Resistivity(1);
+  double highest = lowest;
+  for (int i = 2; i <= model.LayerCount(); ++i) {
+    lowest = std::min(lowest, model.Resistivity(i));
+    highest = std::max(highest, model.Resistivity(i));
+  }
+  return value >= lowest * (1 - kFilterSlack) && value <= highest * (1 + kFilterSlack);
+}
+
+std::string AccurateReplacementMessage(int count) {
+  if (count == 0) return "";
+  return " " + std::to_string(count) + (count == 1 ? " point" : " points") +
+         " computed with the accurate model: the filter's value was impossible";
+}
+
+int WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines,
+                         ForwardEngine engine) {
   const int count = data.Count();
+  int replaced = 0;
   lines.reserve(lines.size() + static_cast<std::size_t>(count) + 1);
   lines.push_back(DataCountLine(count));
   for (int j = 1; j <= count; ++j) {
     // Each point as it was measured; an ideal one (MN/2 = 0, all of the data
     // text's) is ApparentResistivity(model, AB/2) itself, bit for bit.
-    const double calculated = ApparentResistivity(model, data.Spacing(j));
+    const ElectrodeSpacing spacing = data.Spacing(j);
+    double calculated = ApparentResistivity(model, spacing, engine);
+    if (engine == ForwardEngine::Filter70 && !IsPossibleFilterValue(model, calculated)) {
+      calculated = ApparentResistivity(model, spacing, ForwardEngine::Accurate);
+      ++replaced;
+    }
     data.SetCalculated(j, calculated);
     lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));
   }
+  return replaced;
 }
 
 void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
@@ -103,13 +132,15 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
       plot.AddXY(data.AB2(j), data.Calculated(j), kCalculatedColor, kCalculatedLayer);
     memo.SetLines(std::move(lines));
   };
+  int replaced = 0;
   try {
-    WriteCalculatedLines(model, data, lines);
+    replaced = WriteCalculatedLines(model, data, lines);
   } catch (...) {
     show();
     throw;
   }
   show();
+  if (replaced > 0) status.SetStatusText(AccurateReplacementMessage(replaced));
 }
 
 }  // namespace kestrava

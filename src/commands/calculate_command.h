@@ -8,6 +8,7 @@
 
 #include "commands/command_ports.h"
 #include "data/sounding_data.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -44,9 +45,29 @@ std::string ImpossibleValueMessage(const ImpossibleValue& value);
 // line, then for each point in turn stores its calculated value in data and
 // appends its FormatDataLine line. A point is calculated with its own
 // electrodes, ApparentResistivity(model, ElectrodeSpacing{AB/2, MN/2}): a
-// finite MN/2 (Wenner included) as it measures, MN/2 = 0 the ideal array. A FloatingPointError at point j (AB/2 = 0,
-// for instance) propagates with data and lines holding points 1 ... j-1 only.
-void WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines);
+// finite MN/2 (Wenner included) as it measures, MN/2 = 0 the ideal array. A
+// FloatingPointError at point j (AB/2 = 0, for instance) propagates with data
+// and lines holding points 1 ... j-1 only.
+//
+// With the 70-coefficient filter (the default), a value no earth could give
+// (see IsPossibleFilterValue) is replaced by the accurate engine's; the
+// return value counts those points. With ForwardEngine::Accurate every value
+// is the accurate one and the count is 0.
+int WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vector<std::string>& lines,
+                         ForwardEngine engine = ForwardEngine::Filter70);
+
+// Whether the 70-coefficient value can be an apparent resistivity of model:
+// within the range of its layers' resistivities, give or take the filter's
+// own error. An apparent resistivity is a weighted mean of the layers'; the
+// short filter is some 1e-4 off on any earth (0.99988683 rho for a
+// homogeneous one) and misses by percents, or goes negative, only at strong
+// contrasts.
+bool IsPossibleFilterValue(const TLayerModel& model, double value);
+
+// Status panel 1 after a Calculate whose count points were taken from the
+// accurate engine: " 3 points computed with the accurate model: the
+// filter's value was impossible" (empty for 0).
+std::string AccurateReplacementMessage(int count);
 
 // In order: n from the label; resistivities of rows 1 ... n, then thicknesses
 // of rows 1 ... n (the half-space's included), stopping at the first cell that

@@ -92,6 +92,7 @@ Json ResultJson(const FitResult& result) {
           {"layers", std::move(layers)},
           {"calculated", result.calculated},
           {"rms_percent", result.rmsPercent},
+          {"forward", ForwardEngineName(result.forward)},
           {"log_misfit", result.logMisfit},
           {"iterations", result.iterations},
           {"stop_reason", StopReasonKey(result.stopReason)},

@@ -247,6 +247,14 @@ FitResult ReadResult(const Value& json, int pointCount, int version) {
   if (result.calculated.size() != static_cast<std::size_t>(pointCount))
     json["calculated"].Refuse(std::to_string(pointCount) + " numbers, one per point");
   result.rmsPercent = json["rms_percent"].Number();
+  // A result saved before fits had a choice of forward model came from the
+  // 70-coefficient filter.
+  result.forward = ForwardEngine::Filter70;
+  if (json.Has("forward")) {
+    const std::optional<ForwardEngine> engine = ParseForwardEngine(json["forward"].Text());
+    if (!engine || json["forward"].Text() == "70") json["forward"].Refuse("\"accurate\" or \"filter70\"");
+    result.forward = *engine;
+  }
   result.logMisfit = json["log_misfit"].Number();
   result.iterations = json["iterations"].Integer(0, 1 << 30);
   result.stopReason = ReadStopReason(json["stop_reason"]);

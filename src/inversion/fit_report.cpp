@@ -145,6 +145,7 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
   result.freeParameters = function.NumParameters();
   result.layers = ReportLayers(function, x, result.model, LogCovariance(end.jacobian, summary.finalCost));
   result.rmsPercent = RmsPercent(result.calculated, function.Data());
+  result.forward = function.Engine();
   return result;
 }
 

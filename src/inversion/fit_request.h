@@ -16,6 +16,7 @@
 
 #include "data/sounding_data.h"
 #include "inversion/levenberg_marquardt.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -82,6 +83,8 @@ struct FitRequest {
   std::vector<ParameterSetup> thickness;
   std::vector<HeldCombination> held;
   LevenbergMarquardt::Options options;
+  // The forward model every calculated value of the fit comes from.
+  ForwardEngine forward = ForwardEngine::Accurate;
 
   ParameterSetup Setup(ParameterId id) const;
   void SetSetup(ParameterId id, ParameterSetup setup);  // sizes the vectors as needed

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inversion/levenberg_marquardt.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -75,6 +76,8 @@ struct FitResult {
   // starts were cut from (each of those counted once, though it costs about
   // as much as five of a five-layer model): the work it took.
   int evaluations = 0;
+  // The forward model the calculated values and the misfit come from.
+  ForwardEngine forward = ForwardEngine::Accurate;
 };
 
 }  // namespace kestrava

@@ -20,7 +20,7 @@ constexpr double kAtBoundTolerance = 1e-9;
 }  // namespace
 
 LayeredEarthFunction::LayeredEarthFunction(const FitRequest& request, const TLayerModel& start)
-    : data_(request.data), start_(start), parameters_(ModelParameters(start.LayerCount())) {
+    : data_(request.data), engine_(request.forward), start_(start), parameters_(ModelParameters(start.LayerCount())) {
   lnMeasured_.reserve(static_cast<std::size_t>(data_.Count()));
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
@@ -101,7 +101,7 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
   for (int k = 0; k < m; ++k) {
     // A stop asked for while a long data set is evaluated ends the fit here.
     if ((k & 1023) == 1023) StopScope::Check();
-    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), used);
+    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), used, engine_);
     evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
     // A filter sum at or below zero has no logarithm: a fault, not a residual.
     evaluation.residuals[k] = std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)];

@@ -45,6 +45,7 @@ class LayeredEarthFunction {
   TLayerModel ModelAt(const Eigen::VectorXd& x) const;
 
   const TSoundingData& Data() const noexcept { return data_; }
+  ForwardEngine Engine() const noexcept { return engine_; }
 
   // How ln p of a parameter moves with the variables (d ln p / d x): a unit
   // vector for a free parameter, 0 for a fixed one, the combination's
@@ -66,6 +67,7 @@ class LayeredEarthFunction {
   double LogValue(int parameter, const Eigen::VectorXd& x) const;
 
   TSoundingData data_;
+  ForwardEngine engine_;
   std::vector<double> lnMeasured_;
   std::vector<double> inverseSigma_;  // empty: every point weighs 1
   TLayerModel start_;

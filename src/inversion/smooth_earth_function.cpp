@@ -10,8 +10,8 @@
 namespace kestrava {
 
 SmoothEarthFunction::SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses,
-                                         double regularisation)
-    : data_(data), thicknesses_(std::move(thicknesses)), rootRegularisation_(std::sqrt(regularisation)) {
+                                         double regularisation, ForwardEngine engine)
+    : data_(data), engine_(engine), thicknesses_(std::move(thicknesses)), rootRegularisation_(std::sqrt(regularisation)) {
   if (LayerCount() > kMostGradientLayers) throw std::invalid_argument("too many layers for the smooth model");
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
@@ -37,7 +37,7 @@ void SmoothEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& evalu
   evaluation.jacobian.setZero(NumResiduals(), n);
   std::vector<double> gradient(static_cast<std::size_t>(2 * n - 1));
   for (int k = 0; k < m; ++k) {
-    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), gradient);
+    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), gradient, engine_);
     evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
     const double weight = inverseSigma_.empty() ? 1.0 : inverseSigma_[static_cast<std::size_t>(k)];
     evaluation.residuals[k] = weight * (std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)]);

@@ -12,6 +12,7 @@
 
 #include "data/sounding_data.h"
 #include "inversion/levenberg_marquardt.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -25,7 +26,11 @@ class SmoothEarthFunction {
   // thicknesses of the layers above the half-space (all above 0); the data
   // have passed CheckFitRequest. Throws std::invalid_argument for more layers
   // than the Jacobian carries (kMostGradientLayers).
-  SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation);
+  // The smooth model stays on the 70-coefficient filter for now: its
+  // L-curve corner, tuned with that filter, moves to a far smoother model
+  // (12 % RMS on noise-free data) with the accurate engine.
+  SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation,
+                      ForwardEngine engine = ForwardEngine::Filter70);
 
   int NumResiduals() const noexcept { return data_.Count() + LayerCount() - 1; }
   int NumParameters() const noexcept { return LayerCount(); }
@@ -49,6 +54,7 @@ class SmoothEarthFunction {
 
  private:
   TSoundingData data_;
+  ForwardEngine engine_;
   std::vector<double> thicknesses_;
   double rootRegularisation_;
   std::vector<double> lnMeasured_;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "model/accurate_apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 #include "model/spacing_apparent_resistivity.h"
@@ -92,13 +93,16 @@ double IdealValueAndLogGradient(const TLayerModel& model, double ab2, std::span<
 
 template <int Capacity>
 double SpacingValueAndLogGradient(const TLayerModel& model, const SpacingQuadrature& rule,
-                                  std::span<double> logGradient) {
+                                  std::span<double> logGradient, ForwardEngine engine) {
   std::array<double, 2 * Capacity - 1> nodeGradient;
   const std::span<double> node(nodeGradient.data(), logGradient.size());
   SpacingLogGradientSum sum(logGradient);
   for (int i = 0; i < rule.NodeCount(); ++i) {
     const QuadratureNode at = rule.Node(i);
-    sum.Add(at.weight, IdealValueAndLogGradient<Capacity>(model, at.spacing, node), node);
+    const double ideal = engine == ForwardEngine::Accurate
+                             ? AccurateApparentResistivityAndLogGradient(model, at.spacing, node)
+                             : IdealValueAndLogGradient<Capacity>(model, at.spacing, node);
+    sum.Add(at.weight, ideal, node);
   }
   return sum.Finish();
 }
@@ -112,12 +116,20 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
 
 double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
                                          std::span<double> logGradient) {
+  return ApparentResistivityAndLogGradient(model, spacing, logGradient, ForwardEngine::Filter70);
+}
+
+double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                         std::span<double> logGradient, ForwardEngine engine) {
   const SpacingQuadrature rule(spacing);
   // The ideal point's own gradient, not a sum of one term: bit for bit what
-  // the fit has always used.
-  if (rule.IsIdeal()) return ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
-  if (model.LayerCount() <= kMaxLayers) return SpacingValueAndLogGradient<kMaxLayers>(model, rule, logGradient);
-  return SpacingValueAndLogGradient<kMostGradientLayers>(model, rule, logGradient);
+  // the ideal function returns.
+  if (rule.IsIdeal())
+    return engine == ForwardEngine::Accurate ? AccurateApparentResistivityAndLogGradient(model, spacing.ab2, logGradient)
+                                             : ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
+  if (model.LayerCount() <= kMaxLayers)
+    return SpacingValueAndLogGradient<kMaxLayers>(model, rule, logGradient, engine);
+  return SpacingValueAndLogGradient<kMostGradientLayers>(model, rule, logGradient, engine);
 }
 
 }  // namespace kestrava

@@ -5,6 +5,7 @@
 
 #include "data/sounding_data.h"
 #include "model/electrode_spacing.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -36,5 +37,12 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, double ab2, s
 // geometry that is not physical (see SpacingQuadrature).
 double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
                                          std::span<double> logGradient);
+
+// The same for the chosen engine: Filter70 is the function above; Accurate
+// takes its ideal values and gradients from
+// AccurateApparentResistivityAndLogGradient, and is
+// ApparentResistivity(model, spacing, ForwardEngine::Accurate) bit for bit.
+double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                         std::span<double> logGradient, ForwardEngine engine);
 
 }  // namespace kestrava

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/accurate_apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 #include "model/vector_state.h"
@@ -70,6 +71,10 @@ double ApparentResistivity(const TLayerModel& model, double ab2) {
   double sum = 0.0;
   for (std::size_t k = 0; k < t.size(); ++k) sum = sum + t[k] * SchlumbergerFilter[k];
   return check.Finish(sum);
+}
+
+double ApparentResistivity(const TLayerModel& model, double ab2, ForwardEngine engine) {
+  return engine == ForwardEngine::Accurate ? AccurateApparentResistivity(model, ab2) : ApparentResistivity(model, ab2);
 }
 
 }  // namespace kestrava

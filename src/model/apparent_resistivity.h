@@ -10,6 +10,7 @@
 // zero resistivities); the function then throws FloatingPointError and never
 // returns an infinite or NaN value. An exponential that underflows to zero is
 // an ordinary result: a thick layer hides what lies below it.
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -26,5 +27,10 @@ double ApparentResistivity(const TLayerModel& model, double ab2);
 //   T = (1 - u) * rho_i / (1 + u).
 // A one-layer model gives its resistivity at every lambda.
 double ResistivityTransform(const TLayerModel& model, double lambda);
+
+// The ideal value from the chosen engine: the function above for Filter70,
+// AccurateApparentResistivity (model/accurate_apparent_resistivity.h) for
+// Accurate.
+double ApparentResistivity(const TLayerModel& model, double ab2, ForwardEngine engine);
 
 }  // namespace kestrava

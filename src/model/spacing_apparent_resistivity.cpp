@@ -9,15 +9,19 @@
 namespace kestrava {
 
 double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing) {
+  return ApparentResistivity(model, spacing, ForwardEngine::Filter70);
+}
+
+double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing, ForwardEngine engine) {
   const SpacingQuadrature rule(spacing);
-  if (rule.IsIdeal()) return ApparentResistivity(model, spacing.ab2);
+  if (rule.IsIdeal()) return ApparentResistivity(model, spacing.ab2, engine);
 
   // A node beyond the largest double (AB/2 + MN/2 overflowing) faults here.
   FloatingPointFaultCheck check;
   double sum = 0.0;
   for (int i = 0; i < rule.NodeCount(); ++i) {
     const QuadratureNode node = rule.Node(i);
-    sum = sum + node.weight * ApparentResistivity(model, node.spacing);
+    sum = sum + node.weight * ApparentResistivity(model, node.spacing, engine);
   }
   return check.Finish(sum);
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/electrode_spacing.h"
+#include "model/forward_engine.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -17,6 +18,10 @@ namespace kestrava {
 // 0 < MN/2 < AB/2, and FloatingPointError for a floating-point fault, never
 // returning an infinite or NaN value.
 double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing);
+
+// The same mean over the chosen engine's ideal curve; Filter70 is the
+// function above, bit for bit.
+double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing, ForwardEngine engine);
 
 // Turns the ideal values and log-gradients at a quadrature's nodes into the
 // point's apparent resistivity and its log-gradient. With c_i = w_i rhoS_i,

@@ -65,7 +65,7 @@ std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const
     }
     std::vector<CurvePoint>& curve = curves.emplace_back();
     for (const double ab2 : DenseSpacings(low, high, perDecade))
-      curve.push_back({ab2, ApparentResistivity(model, geometry.At(ab2))});
+      curve.push_back({ab2, ApparentResistivity(model, geometry.At(ab2), ForwardEngine::Accurate)});
     point = next;
   }
   return curves;
@@ -73,7 +73,7 @@ std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const
 
 std::optional<double> CalculatedAt(const TLayerModel& model, const TSoundingData& data, int point) {
   if (!MeasurablePoint(data, point)) return std::nullopt;
-  return ApparentResistivity(model, data.Spacing(point));
+  return ApparentResistivity(model, data.Spacing(point), ForwardEngine::Accurate);
 }
 
 std::optional<double> ModelRmsPercent(const TLayerModel& model, const TSoundingData& data) {

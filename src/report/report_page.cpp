@@ -63,7 +63,9 @@ std::string StartsText(const FitResult& fit) {
 std::vector<std::string> Figures(const ReportSubject& subject) {
   std::vector<std::string> figures;
   if (const std::optional<double> rms = Rms(subject))
-    figures.push_back("RMS " + FormatReadable(*rms, 4) + " %");
+    figures.push_back("RMS " + FormatReadable(*rms, 4) + " % (" +
+                      std::string(ForwardEngineName(subject.fit ? subject.fit->forward : ForwardEngine::Accurate)) +
+                      " forward model)");
   else if (subject.data.Count() > 0)
     figures.push_back("RMS: not every point can be computed");
   if (const std::optional<double> chi = ReportedChiSquare(subject)) figures.push_back("χ² " + FormatReadable(*chi, 4));

@@ -48,6 +48,34 @@ TEST(CalcCommand, ReadsTheSameSoundingFromATable) {
   EXPECT_EQ(RunCli(kDefaultModel, ExampleAsCsv()).out, JoinTextLines(kExampleCalculated));
 }
 
+// A resistive cover on a conductor, where the short filter's sum is negative
+// (-8.66 at AB/2 = 12.6 m) or below every layer's resistivity: calc writes
+// the window's text (the accurate value at those points) with a note on
+// standard error, and --filter accurate writes accurate values throughout.
+TEST(CalcCommand, NeverPrintsAnImpossibleValue) {
+  const std::string data = "3\n6.3 1 0\n12.6 1 0\n25 1 0\n";
+  const std::vector<std::string> argumentSets[] = {
+      {"calc", "--model", "1e6,1,1/1,1", "-"},
+      {"calc", "--model", "1e6,1,1/1,1", "--filter", "accurate", "-"},
+  };
+  for (const std::vector<std::string>& arguments : argumentSets) {
+    const CliRun run = RunCli(arguments, data);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = SplitTextLines(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t j = 1; j < lines.size(); ++j) {
+      const double calculated = std::stod(lines[j].substr(20));
+      EXPECT_GE(calculated, 1.0) << lines[j];
+      EXPECT_LE(calculated, 1e6) << lines[j];
+    }
+  }
+  const CliRun filter = RunCli(argumentSets[0], data);
+  EXPECT_NE(filter.err.find("computed with the accurate model: the filter's value was impossible"), std::string::npos)
+      << filter.err;
+  EXPECT_EQ(RunCli(argumentSets[1], data).err, "");
+  EXPECT_NE(RunCli({"calc", "--model", "1e6,1,1/1,1", "--filter", "69", "-"}, data).status, 0);
+}
+
 TEST(CalcCommand, OneLayerAndSevenLayerModels) {
   const CliRun one = RunCli({"calc", "--model", "100", "-"}, "1\n10 1 0\n");
   EXPECT_EQ(one.status, 0) << one.err;

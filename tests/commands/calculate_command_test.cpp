@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculate_outcome.h"
+#include "data/data_line.h"
 #include "data/data_text.h"
 #include "commands/example_commands.h"
 #include "data/example_data.h"
@@ -17,6 +18,7 @@
 #include "data/number_text.h"
 #include "example_calculated_text.h"
 #include "fake_window.h"
+#include "model/apparent_resistivity.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
@@ -137,6 +139,36 @@ TEST_F(CalculateCommand, ReadsTheLayerCountFromTheLabelAndReplacesTheHalfSpaceTh
     EXPECT_EQ(window.Cell(2, n), "99999");
     EXPECT_EQ(window.state.status, "");
   }
+}
+
+// A resistive cover over a conductor: the short filter's sum goes negative
+// at some spacings and below the conductor's 1 ohm.m at others. Those points
+// get the accurate engine's value and the status panel counts them; the
+// others keep the filter's text.
+TEST_F(CalculateCommand, WritesTheAccurateValueWhereTheFiltersIsImpossibleAndCountsThosePoints) {
+  const char* rows[][2] = {{"1e6", "1"}, {"1", "1"}, {"1", "5"}};
+  for (int row = 1; row <= 3; ++row) {
+    window.state.cells[{1, row}] = rows[row - 1][0];
+    window.state.cells[{2, row}] = rows[row - 1][1];
+  }
+  Calculate();
+
+  int replaced = 0;
+  for (int j = 1; j <= data.Count(); ++j) {
+    const double filter = ApparentResistivity(model, data.AB2(j));
+    const bool possible = filter > 0.999 && filter < 1e6;
+    replaced += possible ? 0 : 1;
+    EXPECT_EQ(data.Calculated(j), possible ? filter : ApparentResistivity(model, data.AB2(j), ForwardEngine::Accurate))
+        << "AB/2 " << data.AB2(j);
+    EXPECT_GE(data.Calculated(j), 1.0) << "AB/2 " << data.AB2(j);
+    EXPECT_EQ(window.state.memo[static_cast<std::size_t>(j)],
+              FormatDataLine(data.AB2(j), data.Measured(j), data.Calculated(j)));
+  }
+  ASSERT_GT(replaced, 1);
+  EXPECT_EQ(window.state.status, " " + std::to_string(replaced) +
+                                     " points computed with the accurate model: the filter's value was impossible");
+  EXPECT_EQ(AccurateReplacementMessage(1), " 1 point computed with the accurate model: the filter's value was impossible");
+  EXPECT_EQ(AccurateReplacementMessage(0), "");
 }
 
 TEST_F(CalculateCommand, RefusesALayerCountOutsideOneToSevenBeforeTouchingAnything) {

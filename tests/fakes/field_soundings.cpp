@@ -15,7 +15,7 @@ TSoundingData Measure(const TLayerModel& model, const std::vector<ElectrodeSpaci
   for (const ElectrodeSpacing& spacing : spacings) {
     ab2.push_back(spacing.ab2);
     mn2.push_back(spacing.mn2);
-    measured.push_back(ApparentResistivity(model, spacing));
+    measured.push_back(ApparentResistivity(model, spacing, ForwardEngine::Accurate));
   }
   TSoundingData data(std::move(ab2), std::move(measured));
   data.SetMN2(std::move(mn2));

@@ -69,6 +69,7 @@ Project AwkwardProject() {
   fit.result.layers = {top, bottom};
   fit.result.calculated = {1.0 / 3, 2.0 / 3, 1e-300, 4};
   fit.result.rmsPercent = 0.1 + 0.7;
+  fit.result.forward = ForwardEngine::Filter70;
   fit.result.logMisfit = 5e-324;
   fit.result.iterations = 17;
   fit.result.stopReason = StopReason::IterationLimit;
@@ -133,6 +134,8 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
   ExpectSameLayer(fit.result.layers[1], written.fit->result.layers[1]);
   EXPECT_EQ(fit.result.calculated, written.fit->result.calculated);
   EXPECT_EQ(fit.result.rmsPercent, written.fit->result.rmsPercent);
+  EXPECT_EQ(fit.result.forward, ForwardEngine::Filter70);
+  EXPECT_EQ(Json::parse(text)["interpretation"]["fit"]["result"]["forward"], "filter70");
   EXPECT_EQ(fit.result.logMisfit, 5e-324);
   EXPECT_EQ(fit.result.iterations, 17);
   EXPECT_EQ(fit.result.stopReason, StopReason::IterationLimit);
@@ -237,6 +240,8 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   ASSERT_TRUE(read.fit.has_value());
   EXPECT_EQ(read.fit->request.data, read.data);
   EXPECT_EQ(read.fit->result.rmsPercent, 1.5);
+  // Fits were made with the 70-coefficient filter then.
+  EXPECT_EQ(read.fit->result.forward, ForwardEngine::Filter70);
   EXPECT_EQ(read.fit->result.chiSquared, std::nullopt);
   EXPECT_EQ(read.fit->result.startsReachingBest, 0);
   EXPECT_EQ(read.fit->result.startsTried, 0);
@@ -299,6 +304,8 @@ const Refusal kRefusals[] = {
      "interpretation.parameters[0].resistivity_fixed: expected true or false"},
     {"a parameter the model lacks", [](Json& j) { j["interpretation"]["fit"]["setups"][0]["parameter"] = "rho3"; },
      "interpretation.fit.setups[0].parameter: expected a parameter of a 2-layer model"},
+    {"an unknown forward model", [](Json& j) { j["interpretation"]["fit"]["result"]["forward"] = "70"; },
+     "interpretation.fit.result.forward: expected \"accurate\" or \"filter70\""},
     {"an unknown stop", [](Json& j) { j["interpretation"]["fit"]["result"]["stop_reason"] = "tired"; },
      "interpretation.fit.result.stop_reason: expected a reason the fit stops for"},
     {"a calculated curve of other points", [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exact_soundings.h"
 #include "model/apparent_resistivity.h"
 #include "sounding_fixtures.h"
 
@@ -75,7 +76,7 @@ TEST(FitModel, ReportsTheCurveApparentResistivityDrawsAndItsMisfit) {
   double relative = 0, logMisfit = 0;
   for (int point = 1; point <= data.Count(); ++point) {
     const double calculated = fit.calculated[static_cast<std::size_t>(point - 1)];
-    EXPECT_TRUE(SameBits(calculated, ApparentResistivity(fit.model, data.AB2(point))));
+    EXPECT_TRUE(SameBits(calculated, ApparentResistivity(fit.model, data.AB2(point), ForwardEngine::Accurate)));
     relative += std::pow((calculated - data.Measured(point)) / data.Measured(point), 2);
     logMisfit += std::pow(std::log(calculated) - std::log(data.Measured(point)), 2);
   }
@@ -87,6 +88,30 @@ TEST(FitModel, ReportsTheCurveApparentResistivityDrawsAndItsMisfit) {
   EXPECT_EQ(fit.layers[2].depth, *fit.layers[0].thickness + *fit.layers[1].thickness);
   EXPECT_FALSE(fit.layers[2].thickness);
   EXPECT_FALSE(fit.layers[2].conductance);
+}
+
+// A resistive layer over brine: data from the exact image series, on
+// nineteen spacings from 1 to 1000 m. The accurate engine fits them to
+// rounding and finds the earth; the 70-coefficient filter's bias (0.16 % at
+// this contrast, 1.3 % at 1e-3) leaves an RMS of a few tenths of a percent
+// and the base's resistivity several tenths of a percent off.
+TEST(FitModel, RecoversExactTwoLayerEarthsOverAConductiveBase) {
+  for (const double rho2 : {0.1, 0.01}) {
+    SCOPED_TRACE(rho2);
+    std::vector<double> measured;
+    const std::vector<double> ab2 = test::NineteenSpacings();
+    for (const double s : ab2) measured.push_back(static_cast<double>(exact::TwoLayerSchlumberger(100, rho2, 5, s)));
+    FitRequest request = RequestFrom(test::Sounding(ab2, measured), Model({60, 1}, {3}));
+    request.resistivity = {{false, 1e-4, 1e4}, {false, 1e-4, 1e4}};
+    const FitResult fit = FitModel(request);
+    EXPECT_LT(fit.rmsPercent, 0.01);
+    EXPECT_NEAR(fit.model.Resistivity(1), 100, 100 * 1e-3);
+    EXPECT_NEAR(fit.model.Resistivity(2), rho2, rho2 * 1e-3);
+    EXPECT_NEAR(fit.model.Thickness(1), 5, 5 * 1e-3);
+
+    request.forward = ForwardEngine::Filter70;
+    EXPECT_GT(FitModel(request).rmsPercent, 0.1);
+  }
 }
 
 TEST(FitModel, FitsNoisyDataToAboutTheNoiseLevel) {

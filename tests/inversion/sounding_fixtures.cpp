@@ -62,7 +62,7 @@ TSoundingData NoiseFreeSounding(const TLayerModel& model) {
   std::vector<double> measured;
   for (int k = 1; k <= kExampleCount; ++k) {
     ab2.push_back(ExampleAB2(k));
-    measured.push_back(ApparentResistivity(model, ExampleAB2(k)));
+    measured.push_back(ApparentResistivity(model, ExampleAB2(k), ForwardEngine::Accurate));
   }
   return Sounding(std::move(ab2), std::move(measured));
 }
@@ -95,7 +95,7 @@ TSoundingData NoisySounding(const TLayerModel& model, double noise, std::uint64_
 TSoundingData NoisySoundingAt(const TLayerModel& model, const std::vector<double>& ab2, double noise,
                               std::uint64_t seed) {
   std::vector<double> measured;
-  for (const double spacing : ab2) measured.push_back(ApparentResistivity(model, spacing));
+  for (const double spacing : ab2) measured.push_back(ApparentResistivity(model, spacing, ForwardEngine::Accurate));
   return WithNoise(Sounding(ab2, std::move(measured)), noise, seed);
 }
 
@@ -132,7 +132,7 @@ TLayerModel RandomResolvableModel(std::mt19937_64& engine, int layers) {
 double LogMisfitOf(const TLayerModel& model, const TSoundingData& data) {
   double sum = 0;
   for (int point = 1; point <= data.Count(); ++point) {
-    const double r = std::log(ApparentResistivity(model, data.AB2(point))) - std::log(data.Measured(point));
+    const double r = std::log(ApparentResistivity(model, data.AB2(point), ForwardEngine::Accurate)) - std::log(data.Measured(point));
     sum += r * r;
   }
   return sum;

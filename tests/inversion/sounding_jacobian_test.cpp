@@ -100,6 +100,37 @@ TEST(ApparentResistivityAndLogGradient, CarriesTheSmoothModelsManyLayers) {
   }
 }
 
+// The accurate engine's gradient: the same value as its ideal and finite-MN
+// functions, and the derivatives of that value, at ordinary and at extreme
+// contrasts (where the 70-coefficient filter is useless).
+TEST(ApparentResistivityAndLogGradient, OfTheAccurateEngineIsExactForItsOwnValues) {
+  std::vector<TLayerModel> models(std::begin(kModels), std::end(kModels));
+  models.push_back(Model({1e4, 1, 1}, {1, 1}));
+  models.push_back(Model({100, 0.01}, {5}));
+  models.push_back(ManyThinLayers(20));
+  for (const TLayerModel& model : models) {
+    const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
+    for (const ElectrodeSpacing spacing : {ElectrodeSpacing{0.5}, ElectrodeSpacing{12.6}, ElectrodeSpacing{300},
+                                           ElectrodeSpacing{30, 10}, ElectrodeSpacing{100, 5}}) {
+      std::vector<double> gradient(parameters.size());
+      const double value = ApparentResistivityAndLogGradient(model, spacing, gradient, ForwardEngine::Accurate);
+      EXPECT_TRUE(SameBits(value, ApparentResistivity(model, spacing, ForwardEngine::Accurate)));
+      double scale = 0;
+      for (const double g : gradient) scale = std::max(scale, std::abs(g));
+      for (std::size_t j = 0; j < parameters.size(); ++j) {
+        const auto ln = [&](double change) {
+          TLayerModel changed = model;
+          SetParameterValue(changed, parameters[j], ParameterValue(model, parameters[j]) * std::exp(change));
+          return std::log(ApparentResistivity(changed, spacing, ForwardEngine::Accurate));
+        };
+        EXPECT_NEAR(gradient[j], (ln(kLnStep) - ln(-kLnStep)) / (2 * kLnStep), kDerivativeTolerance * scale)
+            << model.LayerCount() << " layers, AB/2 " << spacing.ab2 << ", MN/2 " << spacing.mn2 << ", "
+            << ParameterName(parameters[j]);
+      }
+    }
+  }
+}
+
 TEST(ApparentResistivityAndLogGradient, OfAHomogeneousEarthIsOneForItsResistivity) {
   std::vector<double> gradient(1);
   const double rhoA = ApparentResistivityAndLogGradient(Model({42}, {}), {10}, gradient);

@@ -48,7 +48,7 @@ TEST(ModelCurves, FollowTheDataGeometryRunByRun) {
     SCOPED_TRACE(c);
     EXPECT_EQ(curves[c].front().ab2, ranges[c].first);
     EXPECT_EQ(curves[c].back().ab2, ranges[c].second);
-    for (const CurvePoint& p : curves[c]) EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, mn2[c]}));
+    for (const CurvePoint& p : curves[c]) EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, mn2[c]}, ForwardEngine::Accurate));
   }
   // Wenner: MN/2 is a third of AB/2 all along.
   TSoundingData wenner({0, 3, 30}, {0, 40, 20});
@@ -57,25 +57,25 @@ TEST(ModelCurves, FollowTheDataGeometryRunByRun) {
   const std::vector<std::vector<CurvePoint>> wennerCurves = ModelCurves(model, wenner, 10);
   ASSERT_EQ(wennerCurves.size(), 1u);
   for (const CurvePoint& p : wennerCurves.front())
-    EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, p.ab2 / 3}));
+    EXPECT_EQ(p.rho, ApparentResistivity(model, ElectrodeSpacing{p.ab2, p.ab2 / 3}, ForwardEngine::Accurate));
   // The data text's points: the ideal curve, bit for bit.
   const std::vector<std::vector<CurvePoint>> ideal = ModelCurves(model, TSoundingData({0, 5, 500}, {0, 1, 1}), 10);
   ASSERT_EQ(ideal.size(), 1u);
-  for (const CurvePoint& p : ideal.front()) EXPECT_EQ(p.rho, ApparentResistivity(model, p.ab2));
+  for (const CurvePoint& p : ideal.front()) EXPECT_EQ(p.rho, ApparentResistivity(model, p.ab2, ForwardEngine::Accurate));
 }
 
 TEST(CalculatedAt, TakesEachPointsOwnMN2AndLeavesOutWhatNoArrayMeasures) {
   const TLayerModel model = DefaultLayerModel();
   TSoundingData data({0, 10, 10, 0}, {0, 40, 40, 40});
   data.SetMN2({0, 0, 3, 0});
-  EXPECT_EQ(CalculatedAt(model, data, 1), ApparentResistivity(model, 10.0));
-  EXPECT_EQ(CalculatedAt(model, data, 2), ApparentResistivity(model, ElectrodeSpacing{10, 3}));
+  EXPECT_EQ(CalculatedAt(model, data, 1), ApparentResistivity(model, 10.0, ForwardEngine::Accurate));
+  EXPECT_EQ(CalculatedAt(model, data, 2), ApparentResistivity(model, ElectrodeSpacing{10, 3}, ForwardEngine::Accurate));
   EXPECT_NE(CalculatedAt(model, data, 1), CalculatedAt(model, data, 2));
   // The data text lets AB/2 = 0 through; no RMS can be had then.
   EXPECT_EQ(CalculatedAt(model, data, 3), std::nullopt);
   EXPECT_EQ(ModelRmsPercent(model, data), std::nullopt);
   const TSoundingData measurable({0, 10}, {0, 40});
-  const double calc = ApparentResistivity(model, 10.0);
+  const double calc = ApparentResistivity(model, 10.0, ForwardEngine::Accurate);
   EXPECT_DOUBLE_EQ(*ModelRmsPercent(model, measurable), 100 * std::abs(calc - 40) / 40);
 }
 
@@ -100,8 +100,8 @@ TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
   data.SetMN2({0, 0.5, 0.5});
   data.SetErrorPercent({0, 3, 2.5});
   const ReportSubject subject = Homogeneous(data);
-  const double calc1 = ApparentResistivity(subject.model, ElectrodeSpacing{1.5, 0.5});
-  const double calc2 = ApparentResistivity(subject.model, ElectrodeSpacing{2.5, 0.5});
+  const double calc1 = ApparentResistivity(subject.model, ElectrodeSpacing{1.5, 0.5}, ForwardEngine::Accurate);
+  const double calc2 = ApparentResistivity(subject.model, ElectrodeSpacing{2.5, 0.5}, ForwardEngine::Accurate);
   const std::string csv = DataCsv(subject);
   EXPECT_EQ(csv,
             "AB/2 (m),MN/2 (m),rho_a (ohm.m),error %,calculated (ohm.m),residual %\n"
@@ -117,7 +117,7 @@ TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
   TSoundingData wenner({0, 3}, {0, 50});
   wenner.SetMN2({0, 1});
   wenner.SetArray(ElectrodeArray::Wenner);
-  const double calc = ApparentResistivity(Homogeneous(wenner).model, ElectrodeSpacing{3, 1});
+  const double calc = ApparentResistivity(Homogeneous(wenner).model, ElectrodeSpacing{3, 1}, ForwardEngine::Accurate);
   EXPECT_EQ(DataCsv(Homogeneous(wenner)), "a (m),rho_a (ohm.m),calculated (ohm.m),residual %\n2,50," + Shortest(calc) +
                                               "," + Shortest(100 * (calc - 50) / 50) + "\n");
 }
@@ -293,8 +293,8 @@ TEST(ReportedChiSquare, IsTheFitsOrElseTheModelsOverDataWithErrorsOnEveryPoint) 
   // Two points, the model's values known: chi^2 = mean((ln calc - ln meas)^2 / sigma^2).
   TSoundingData data({0, 3, 30}, {0, 90, 120});
   ReportSubject subject = Homogeneous(data);
-  const double calc3 = ApparentResistivity(subject.model, 3.0);
-  const double calc30 = ApparentResistivity(subject.model, 30.0);
+  const double calc3 = ApparentResistivity(subject.model, 3.0, ForwardEngine::Accurate);
+  const double calc30 = ApparentResistivity(subject.model, 30.0, ForwardEngine::Accurate);
   const auto chi = [&](double e1, double e2) {
     const double r1 = (std::log(calc3) - std::log(90)) / (e1 / 100);
     const double r2 = (std::log(calc30) - std::log(120)) / (e2 / 100);

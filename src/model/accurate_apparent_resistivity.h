@@ -1,0 +1,39 @@
+#pragma once
+// The accurate forward model: the ideal Schlumberger apparent resistivity by
+// a 201-point Hankel filter (model/hankel_j1_filter.h) applied to the
+// resistivity transform less the top layer's resistivity.
+//
+//   rho_a(s) = s^2 * integral of T(lambda) lambda J1(lambda s) d lambda
+//            = rho1 + sum_i c_i (T(b_i / s) - rho1),   c_i = b_i j1_i,
+//
+// because s^2 * integral of lambda J1(lambda s) d lambda is exactly 1. Taking
+// rho1 out leaves a kernel that vanishes at large lambda, where a filter is
+// weakest (the weights sum to 1 - 3.7e-7 on a constant), while the constant
+// rho_n the kernel tends to at small lambda is met by weights that are exact
+// there. Measured against the exact image series of two-layer earths
+// (tools/numerics/forward_model_error.cpp), the worst relative error is about
+// 1e-8 for resistivity ratios 1e-6 ... 1e6 and AB/2 from 0.01 to 1000 times
+// the top thickness.
+//
+// The transform is the same stable recurrence in exponential form as the
+// 70-coefficient filter's (u = a exp(-2 h lambda), |u| < 1 for any contrast).
+// A floating-point fault throws FloatingPointError, never returning an
+// infinite or NaN value; the domain is that of ApparentResistivity.
+#include <span>
+
+#include "model/layer_model.h"
+
+namespace kestrava {
+
+// The accurate ideal Schlumberger value at half-spacing ab2 (metres).
+double AccurateApparentResistivity(const TLayerModel& model, double ab2);
+
+// The same value, bit for bit, with d ln rho_a / d ln p for every parameter
+// in fit order (rho1 ... rhon, h1 ... hn-1: 2n - 1 values) carried exactly
+// through the recurrence. The model has at most kMostAccurateGradientLayers
+// layers (std::invalid_argument otherwise).
+inline constexpr int kMostAccurateGradientLayers = 32;
+double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, double ab2,
+                                                 std::span<double> logGradient);
+
+}  // namespace kestrava
