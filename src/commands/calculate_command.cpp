@@ -11,6 +11,7 @@
 #include "data/data_line.h"
 #include "data/data_text.h"
 #include "data/number_text.h"
+#include "model/floating_point_check.h"
 #include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
@@ -86,8 +87,14 @@ int WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vec
     const ElectrodeSpacing spacing = data.Spacing(j);
     double calculated = ApparentResistivity(model, spacing, engine);
     if (engine == ForwardEngine::Filter70 && !IsPossibleFilterValue(model, calculated)) {
-      calculated = ApparentResistivity(model, spacing, ForwardEngine::Accurate);
-      ++replaced;
+      // Resistivities near the end of the double range (1e300 beside
+      // 1e-300) can overflow inside the accurate sum where the short filter
+      // still gave a finite number; there the filter's value is all there is.
+      try {
+        calculated = ApparentResistivity(model, spacing, ForwardEngine::Accurate);
+        ++replaced;
+      } catch (const FloatingPointError&) {
+      }
     }
     data.SetCalculated(j, calculated);
     lines.push_back(FormatDataLine(data.AB2(j), data.Measured(j), calculated));

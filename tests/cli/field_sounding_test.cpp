@@ -67,7 +67,8 @@ std::vector<std::pair<double, double>> MeasuredAndCalculated(const std::string& 
 
 TEST(FieldSoundingCli, CalcGivesBackTheMeasuredValuesOfTheModelThatMadeThem) {
   for (const std::string* table : {&SegmentedTable(), &WennerTable()}) {
-    const CliRun run = RunCli({"calc", "--model", kTruth, "-"}, *table);
+    // The tables are made with the accurate model, which calc gives on request.
+    const CliRun run = RunCli({"calc", "--model", kTruth, "--filter", "accurate", "-"}, *table);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto values = MeasuredAndCalculated(run.out);
     ASSERT_FALSE(values.empty());

@@ -164,7 +164,7 @@ TEST_F(DrawingCommands, ReportOfAFieldSheetNamesItsStationAndListsEveryPointWith
   for (int i = 0; i < 40; ++i) points.emplace_back(spacing(15 * std::pow(40.0, i / 39.0)), 5);
   for (const auto& [ab2, mn2] : points)
     sheet << FormatReadable(ab2, 4) << "," << mn2 << ","
-          << FormatReadable(1.02 * ApparentResistivity(model, ElectrodeSpacing{ab2, mn2}), 4) << ",3\n";
+          << FormatReadable(1.02 * ApparentResistivity(model, ElectrodeSpacing{ab2, mn2}, ForwardEngine::Accurate), 4) << ",3\n";
   const fs::path file = dir / "ves4-field.csv";
   std::ofstream(file) << sheet.str();
   const fs::path pdf = dir / "field.pdf";
@@ -183,7 +183,7 @@ TEST_F(DrawingCommands, ReportOfAFieldSheetNamesItsStationAndListsEveryPointWith
   // Every point with its own values; the misfit is the 2 % put into the data.
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto [ab2, mn2] = points[i];
-    const double calc = ApparentResistivity(model, ElectrodeSpacing{ab2, mn2});
+    const double calc = ApparentResistivity(model, ElectrodeSpacing{ab2, mn2}, ForwardEngine::Accurate);
     const double measured = std::stod(FormatReadable(1.02 * calc, 4));
     EXPECT_TRUE(HasLineWith(text, {std::to_string(i + 1) + " ", FormatReadable(ab2, 4), FormatReadable(mn2, 4),
                                    FormatReadable(measured, 6), "3", FormatReadable(calc, 4),

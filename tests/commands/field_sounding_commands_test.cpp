@@ -91,7 +91,10 @@ TEST(CalculateCommand, TakesEachPointWithItsOwnElectrodes) {
     for (int point = 1; point <= data.Count(); ++point) {
       const double expected = ApparentResistivity(model, ElectrodeSpacing{data.AB2(point), data.MN2(point)});
       EXPECT_EQ(data.Calculated(point), expected) << "point " << point;
-      EXPECT_EQ(data.Calculated(point), data.Measured(point)) << "the model that made the data";
+      // The field data are made with the accurate model; Calculate's short
+      // filter gives them back to within its own error.
+      EXPECT_NEAR(data.Calculated(point), data.Measured(point), 1e-3 * data.Measured(point))
+          << "the model that made the data";
       EXPECT_EQ(window.state.memo[static_cast<std::size_t>(point)],
                 FormatDataLine(data.AB2(point), data.Measured(point), expected));
     }

@@ -148,7 +148,7 @@ TEST(DataTable, ListsEveryPointWithItsMisfitAndNamesTheDataError) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "error %",
                                                "calculated (ohm·m)", "misfit %", "mark"}));
-  const double calc = ApparentResistivity(subject.model, ElectrodeSpacing{20, 5});
+  const double calc = ApparentResistivity(subject.model, ElectrodeSpacing{20, 5}, ForwardEngine::Accurate);
   EXPECT_EQ(rows[3], (std::vector<std::string>{"3", "20", "5", "130", "3", FormatReadable(calc, 4),
                                                (calc > 130 ? "+" : "") + FormatReadable(100 * (calc - 130) / 130, 3),
                                                ""}));
