@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kestrava {
@@ -75,14 +76,27 @@ std::vector<long double> TPlotPanel::LinearYValues() const {
   return LinearAxisValues(yMarkStart_, yMax_, yInterval_, Height());
 }
 
+// A linear axis may have tens of thousands of grid values on a few hundred
+// pixels; a line on the pixel the previous one took paints nothing new, so
+// it is not drawn again (the values rise, so such lines follow each other).
 void TPlotPanel::DrawXLinGrid(lcl::TCanvas& canvas) const {
   const PointMapping map = Mapping();
-  for (long double x : LinearXValues()) VerticalGridLine(canvas, map.ColumnOfValue(x));
+  std::optional<int> last;
+  for (long double x : LinearXValues()) {
+    const int column = map.ColumnOfValue(x);
+    if (column != last) VerticalGridLine(canvas, column);
+    last = column;
+  }
 }
 
 void TPlotPanel::DrawYLinGrid(lcl::TCanvas& canvas) const {
   const PointMapping map = Mapping();
-  for (long double y : LinearYValues()) HorizontalGridLine(canvas, map.RowOfValue(y));
+  std::optional<int> last;
+  for (long double y : LinearYValues()) {
+    const int row = map.RowOfValue(y);
+    if (row != last) HorizontalGridLine(canvas, row);
+    last = row;
+  }
 }
 
 // UpdateScales has already made both bounds of a logarithmic axis positive.

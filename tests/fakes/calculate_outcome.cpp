@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/calculate_command.h"
 #include "commands/plot_layers.h"
 #include "data/data_line.h"
 #include "data/data_text.h"
@@ -125,7 +126,12 @@ std::optional<std::string> ComputedPointsMismatch(const CalculateSnapshot& befor
   if (done < 0 || done > count)
     return std::to_string(done) + " points computed out of " + std::to_string(count) + ": not a possible outcome";
 
-  if (!after.status.empty()) return "status " + Quoted(after.status) + " after the table was read";
+  // A finished Calculate may say how many points took the accurate model's
+  // value where the filter's was impossible; nothing else.
+  bool saysReplacements = false;
+  for (int k = 1; k <= done && !saysReplacements; ++k) saysReplacements = after.status == AccurateReplacementMessage(k);
+  if (!after.status.empty() && !(done == count && saysReplacements))
+    return "status " + Quoted(after.status) + " after the table was read";
   const int n = model.LayerCount();
   if (model.Thickness(n) != kHalfSpaceThickness)
     return "the half-space's thickness is " + Number(model.Thickness(n)) + ", expected " + kHalfSpaceThicknessText;
