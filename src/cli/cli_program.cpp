@@ -13,6 +13,7 @@
 #include "cli/fit_command.h"
 #include "cli/help_texts.h"
 #include "cli/layers_command.h"
+#include "cli/profile_command.h"
 #include "cli/smooth_command.h"
 #include "inversion/fit_request.h"
 
@@ -47,6 +48,7 @@ int RunKestravaCli(const std::vector<std::string>& args, std::istream& in, std::
   AddEquivalenceCommand(program, streams);
   for (const AddCommandFunction add : setup.extraCommands) add(program, streams);
   AddSmoothCommand(program, streams);
+  AddProfileCommand(program, streams);
 
   try {
     // CLI11 takes the arguments last first and without the program's name.
