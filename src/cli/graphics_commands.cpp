@@ -2,9 +2,10 @@
 
 #include "cli/plot_command.h"
 #include "cli/report_command.h"
+#include "cli/section_command.h"
 
 namespace kestrava {
 
-std::vector<AddCommandFunction> GraphicsCommands() { return {AddReportCommand, AddPlotCommand}; }
+std::vector<AddCommandFunction> GraphicsCommands() { return {AddReportCommand, AddPlotCommand, AddSectionCommand}; }
 
 }  // namespace kestrava

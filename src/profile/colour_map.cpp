@@ -79,8 +79,8 @@ double LogColourScale::Position(double value) const {
 }
 
 std::vector<double> LogColourScale::Ticks() const {
-  // More than a decade and a half: only the decades, so the labels do not crowd.
-  const bool decadesOnly = std::log10(high_ / low_) > 1.5;
+  // Over more than three decades only the decades, so the labels do not crowd.
+  const bool decadesOnly = std::log10(high_ / low_) > 3;
   std::vector<double> ticks;
   for (double decade = std::pow(10.0, std::floor(std::log10(low_))); decade <= high_ * (1 + 1e-12); decade *= 10)
     for (const double step : kSteps) {

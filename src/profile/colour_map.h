@@ -31,7 +31,7 @@ class LogColourScale {
   double Position(double value) const;
   Rgb Colour(double value) const { return Viridis(Position(value)); }
   // The values to label on the colour bar: 1, 2 and 5 times the powers of
-  // ten within the scale (only the decades where those would be crowded).
+  // ten within the scale (only the decades over more than three decades).
   std::vector<double> Ticks() const;
 
  private:

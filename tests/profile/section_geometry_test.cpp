@@ -116,7 +116,7 @@ TEST(ColourMap, EndsAndScale) {
   EXPECT_DOUBLE_EQ(scale.Position(std::sqrt(2000.0)), 0.5);
   EXPECT_EQ(scale.Position(1e6), 1);
   EXPECT_EQ(scale.Ticks(), (std::vector<double>{10, 20, 50, 100, 200}));
-  EXPECT_EQ(LogColourScale(3, 3000).Ticks(), (std::vector<double>{10, 100, 1000}));
+  EXPECT_EQ(LogColourScale(3, 30000).Ticks(), (std::vector<double>{10, 100, 1000, 10000}));
   const LogColourScale single = LogColourScale::Around({50});
   EXPECT_NEAR(single.Low() * single.High(), 2500, 1e-9);
 }
