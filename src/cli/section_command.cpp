@@ -39,19 +39,17 @@ std::optional<QSize> ParseSize(std::string_view text) {
   return QSize(*width, *height);
 }
 
-std::string Title(const SectionArguments& arguments, const SoundingLine& line,
-                  const std::optional<ProfileRun>& run) {
+std::string Title(const SectionArguments& arguments, const SoundingLine& line) {
   const std::vector<std::string>& paths = arguments.profile.input.paths;
-  std::string title = paths.size() == 1 ? DataNameOnPage(paths.front()) : std::to_string(paths.size()) + " files";
-  title += ", " + std::to_string(line.Count()) + " soundings";
-  if (!run) return title;
-  title += ", " + std::to_string(arguments.profile.layers) + " layers";
-  if (run->constraint)
-    title += ", laterally constrained " + FormatReadable(100 * run->constraint->variation, 6) + " % per " +
-             FormatReadable(run->constraint->distance, 6) + " m";
-  else
-    title += ", each fitted alone";
-  return title;
+  const std::string files = paths.size() == 1 ? DataNameOnPage(paths.front()) : std::to_string(paths.size()) + " files";
+  return files + ", " + std::to_string(line.Count()) + " soundings";
+}
+
+std::string FitText(const SectionArguments& arguments, const ProfileRun& run) {
+  std::string text = std::to_string(arguments.profile.layers) + " layers, ";
+  if (!run.constraint) return text + "each fitted alone";
+  return text + "laterally constrained " + FormatReadable(100 * run.constraint->variation, 6) + " % per " +
+         FormatReadable(run.constraint->distance, 6) + " m";
 }
 
 }  // namespace
@@ -83,13 +81,15 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
           },
           "WIDTHxHEIGHT", "size"));
   AddProfileArguments(*command, arguments->profile, false);
-  command->callback([arguments, streams] {
+  command->callback([arguments, streams, command] {
     SectionPicture picture;
     picture.choice = arguments->show == "pseudo"        ? SectionChoice::Pseudo
                      : arguments->show == "interpreted" ? SectionChoice::Interpreted
                                                         : SectionChoice::Both;
     std::optional<ProfileRun> run;
-    if (picture.choice == SectionChoice::Pseudo) {
+    // The pseudo-section alone needs no fit, unless --layers asks for one:
+    // then its colours are those of the interpreted section drawn apart.
+    if (picture.choice == SectionChoice::Pseudo && command->count("--layers") == 0) {
       picture.line = ReadLineFiles(arguments->profile.input, streams.in);
     } else {
       run = RunProfile(arguments->profile, streams);
@@ -99,7 +99,8 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
         picture.models.push_back({station.distance, station.elevation, run->lateral.soundings[s].fit.model});
       }
     }
-    picture.title = Title(*arguments, picture.line, run);
+    picture.title = Title(*arguments, picture.line);
+    if (run) picture.fit = FitText(*arguments, *run);
     const OffscreenGui gui;
     if (EndsWith(arguments->output, ".pdf")) {
       WriteOutputFile(arguments->output, [&picture](QIODevice& device) { return WriteSectionPdf(device, picture).empty(); });

@@ -129,7 +129,8 @@ void PaintInterpretedSection(QPainter& painter, const QRectF& box, double f, con
   const SectionPanelLayout layout = InterpretedSectionLayout(box, f, picture);
   const ChartLayout& chart = layout.chart;
   PaintChartFrame(painter, chart, "");
-  PaintTitle(painter, box, chart, "Interpreted section: " + picture.title);
+  PaintTitle(painter, box, chart,
+             "Interpreted section: " + picture.title + (picture.fit.empty() ? "" : ", " + picture.fit));
   const InterpretedSection section =
       MakeInterpretedSection(picture.models, kColumnShare, SectionDepth(picture.models));
   painter.save();
@@ -207,15 +208,15 @@ std::vector<QRectF> SectionBoxes(const QRectF& box, SectionChoice choice) {
 
 void PaintSections(QPainter& painter, const QRectF& box, const SectionPicture& picture) {
   const LogColourScale scale = SectionColourScale(picture);
-  const std::vector<QRectF> boxes = SectionBoxes(box, picture.models.empty() ? SectionChoice::Pseudo : picture.choice);
+  const SectionChoice choice = picture.models.empty() ? SectionChoice::Pseudo : picture.choice;
+  const std::vector<QRectF> boxes = SectionBoxes(box, choice);
   // The text height follows the picture, within what stays readable.
   const double f = std::clamp(std::min(box.width(), 2.0 * boxes.front().height()) / 70, 9.0, 16.0);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   std::size_t next = 0;
-  if (picture.choice != SectionChoice::Interpreted || picture.models.empty())
-    PaintPseudoSection(painter, boxes[next++], f, picture, scale);
-  if (picture.choice != SectionChoice::Pseudo && !picture.models.empty())
+  if (choice != SectionChoice::Interpreted) PaintPseudoSection(painter, boxes[next++], f, picture, scale);
+  if (choice != SectionChoice::Pseudo)
     PaintInterpretedSection(painter, boxes[next].adjusted(0, next > 0 ? 0.5 * f : 0, 0, 0), f, picture, scale);
   painter.restore();
 }

@@ -24,7 +24,8 @@ struct SectionPicture {
   SoundingLine line;
   // One per station, in the line's order; empty: no interpreted section.
   std::vector<StationModel> models;
-  std::string title;
+  std::string title;  // the line: "line.csv, 12 soundings"
+  std::string fit;    // how the models were fitted, after the interpreted section's title
   SectionChoice choice = SectionChoice::Both;
 };
 
