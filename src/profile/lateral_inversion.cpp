@@ -397,7 +397,9 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
     steps = SystemAt(current, x, box);
   }
 
-  const std::vector<std::optional<Eigen::MatrixXd>> covariance = CovarianceBlocks(system, current);
+  const std::vector<std::optional<Eigen::MatrixXd>> covariance =
+      options.constraint ? CovarianceBlocks(system, current)
+                         : std::vector<std::optional<Eigen::MatrixXd>>(static_cast<std::size_t>(system.Soundings()));
   double squaredRelative = 0;
   int points = 0;
   for (int i = 0; i < system.Soundings(); ++i) {
@@ -416,7 +418,11 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
     fit.stopReason = result.stopReason;
     fit.freeParameters = function.NumParameters();
     fit.rmsPercent = RmsPercent(fit.calculated, function.Data());
-    fit.layers = ReportLayers(function, xi, fit.model, covariance[static_cast<std::size_t>(i)]);
+    // Unconstrained, each sounding's factors are its own fit's: the stack's
+    // covariance would only repeat them block by block, and a block its data
+    // leave singular would not blank the others'.
+    fit.layers = options.constraint ? ReportLayers(function, xi, fit.model, covariance[static_cast<std::size_t>(i)])
+                                    : independent[static_cast<std::size_t>(i)].layers;
     sounding.errorPercent = system.Error(i).percent;
     sounding.errorEstimated = system.Error(i).estimated;
     const TSoundingData& data = function.Data();

@@ -51,8 +51,8 @@ inline constexpr double kLeastEstimatedErrorPercent = 1;
 inline constexpr double kUnestimatedErrorPercent = 3;
 
 struct LateralOptions {
-  // Nothing: the independent fits as they are, reported as the stack of
-  // their systems reports them (no iterations).
+  // Nothing: the independent fits as they are (models and factors), with
+  // their misfits against the errors the stack weights by (no iterations).
   std::optional<LateralConstraint> constraint;
   int maxIterations = 50;
   double parameterTolerance = 1e-6;

@@ -102,6 +102,7 @@ TEST_F(SyntheticLine, WithoutConstraintsTheIndependentFitsStand) {
     const FitResult& alone = (*independent_)[static_cast<std::size_t>(s)];
     const FitResult& off = unconstrained.soundings[static_cast<std::size_t>(s)].fit;
     EXPECT_EQ(off.model, alone.model) << s;
+    EXPECT_EQ(off.layers[1].thicknessFactor, alone.layers[1].thicknessFactor) << s;
     EXPECT_NEAR(off.rmsPercent, alone.rmsPercent, 1e-9) << s;
     EXPECT_NEAR(off.logMisfit, alone.logMisfit, 1e-9) << s;
     const FitResult& weakFit = loose.soundings[static_cast<std::size_t>(s)].fit;
