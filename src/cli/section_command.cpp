@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "cli/command_error.h"
 #include "cli/command_progress.h"
 #include "cli/drawn_output.h"
 #include "cli/offscreen_gui.h"
 #include "cli/profile_run.h"
 #include "data/number_format.h"
 #include "data/number_text.h"
+#include "inversion/fit_request.h"
+#include "inversion/smooth_model.h"
 #include "profile_view/section_painter.h"
 
 namespace kestrava {
@@ -70,9 +73,12 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
             return EndsWith(text, ".png") || EndsWith(text, ".pdf") ? "" : "\"" + text + "\" is not a .png or .pdf file";
           },
           "FILE.png|FILE.pdf", "output"));
-  command->add_option("--show", arguments->show, "Which sections: pseudo, interpreted or both")
+  command
+      ->add_option("--show", arguments->show,
+                   "Which sections: pseudo, interpreted, both (those two), smooth (each sounding's smooth model, "
+                   "interpolated between the stations into one section) or all three")
       ->default_str(arguments->show)
-      ->transform(CLI::IsMember({"pseudo", "interpreted", "both"}, CLI::ignore_case));
+      ->transform(CLI::IsMember({"pseudo", "interpreted", "both", "smooth", "all"}, CLI::ignore_case));
   command->add_option("--size", arguments->size, "The picture's size in pixels (PNG)")
       ->default_str(arguments->size)
       ->check(CLI::Validator(
@@ -85,6 +91,8 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     SectionPicture picture;
     picture.choice = arguments->show == "pseudo"        ? SectionChoice::Pseudo
                      : arguments->show == "interpreted" ? SectionChoice::Interpreted
+                     : arguments->show == "smooth"      ? SectionChoice::Smooth
+                     : arguments->show == "all"         ? SectionChoice::All
                                                         : SectionChoice::Both;
     std::optional<ProfileRun> run;
     // The pseudo-section alone needs no fit, unless --layers asks for one:
@@ -99,6 +107,14 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
         picture.models.push_back({station.distance, station.elevation, run->lateral.soundings[s].fit.model});
       }
     }
+    if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All)
+      for (const LineStation& station : picture.line.stations) {
+        try {
+          picture.smooth.push_back({station.distance, station.elevation, FitSmoothModel(station.data).model});
+        } catch (const FitRefused& refusal) {
+          throw CommandError("sounding " + station.name + ": " + refusal.what());
+        }
+      }
     picture.title = Title(*arguments, picture.line);
     if (run) picture.fit = FitText(*arguments, *run);
     const OffscreenGui gui;

@@ -122,4 +122,35 @@ InterpretedSection MakeInterpretedSection(const std::vector<StationModel>& stati
   return section;
 }
 
+namespace {
+
+double ResistivityAt(const TLayerModel& model, double depth) {
+  double bottom = 0;
+  for (int layer = 1; layer < model.LayerCount(); ++layer) {
+    bottom += model.Thickness(layer);
+    if (depth < bottom) return model.Resistivity(layer);
+  }
+  return model.Resistivity(model.LayerCount());
+}
+
+}  // namespace
+
+std::optional<double> ContinuousResistivity(const std::vector<StationModel>& stations, bool byElevation, double x,
+                                            double level) {
+  if (stations.empty()) return std::nullopt;
+  std::size_t right = 0;
+  while (right < stations.size() && stations[right].distance < x) ++right;
+  const std::size_t left = right == 0 ? 0 : right - 1;
+  right = std::min(right, stations.size() - 1);
+  const double gap = stations[right].distance - stations[left].distance;
+  const double w = gap > 0 ? std::clamp((x - stations[left].distance) / gap, 0.0, 1.0) : 0.0;
+  const auto ground = [&](const StationModel& s) { return byElevation ? *s.elevation : 0.0; };
+  const double surface = (1 - w) * ground(stations[left]) + w * ground(stations[right]);
+  const double depth = byElevation ? surface - level : level;
+  if (depth < 0) return std::nullopt;
+  const double a = std::log(ResistivityAt(stations[left].model, depth));
+  const double b = std::log(ResistivityAt(stations[right].model, depth));
+  return std::exp((1 - w) * a + w * b);
+}
+
 }  // namespace kestrava

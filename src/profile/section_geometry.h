@@ -93,4 +93,12 @@ double SectionDepth(const std::vector<StationModel>& stations);
 InterpretedSection MakeInterpretedSection(const std::vector<StationModel>& stations, double columnShare,
                                           double depth);
 
+// The smooth models as one continuous section: the resistivity at distance x
+// and level (a depth, or where byElevation an elevation), each station's
+// model read at that depth below its ground and interpolated linearly in log
+// resistivity (and the ground in elevation) between the two stations around
+// x; beyond the ends, the end station's. Nothing above the ground.
+std::optional<double> ContinuousResistivity(const std::vector<StationModel>& stations, bool byElevation, double x,
+                                            double level);
+
 }  // namespace kestrava

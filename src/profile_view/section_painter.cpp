@@ -169,14 +169,51 @@ void PaintInterpretedSection(QPainter& painter, const QRectF& box, double f, con
   PaintColourBar(painter, layout.colourBar, scale, f, "\u03C1 (\u03A9m)");
 }
 
+// The smooth models as one continuous section, painted in cells of a few
+// pixels, on the levels of the interpreted section where there is one.
+void PaintSmoothSection(QPainter& painter, const QRectF& box, double f, const SectionPicture& picture,
+                        const LogColourScale& scale) {
+  SectionPicture levels = picture;
+  if (levels.models.empty()) levels.models = picture.smooth;
+  const SectionPanelLayout layout = InterpretedSectionLayout(box, f, levels);
+  const ChartLayout& chart = layout.chart;
+  PaintChartFrame(painter, chart, "");
+  PaintTitle(painter, box, chart, "Smooth section: " + picture.title);
+  const bool byElevation = std::ranges::all_of(picture.smooth, [](const StationModel& s) { return s.elevation.has_value(); });
+  const QRectF plot = chart.Plot();
+  const double left = chart.X().low, right = chart.X().high;
+  const double cell = std::max(2.0, 0.3 * f);
+  const auto levelAt = [&](double row) {
+    const double share = (row - plot.top()) / plot.height();
+    return chart.Y().downward ? chart.Y().low + share * (chart.Y().high - chart.Y().low)
+                              : chart.Y().high - share * (chart.Y().high - chart.Y().low);
+  };
+  painter.save();
+  painter.setClipRect(plot);
+  for (double column = plot.left(); column < plot.right(); column += cell) {
+    const double x = left + (column + cell / 2 - plot.left()) / plot.width() * (right - left);
+    for (double row = plot.top(); row < plot.bottom(); row += cell)
+      if (const std::optional<double> rho = ContinuousResistivity(picture.smooth, byElevation, x, levelAt(row + cell / 2)))
+        painter.fillRect(QRectF(column, row, cell + 0.5, cell + 0.5), Colour(scale, *rho));
+  }
+  painter.restore();
+  painter.setPen(QPen(Qt::black, 0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(plot);
+  PaintStations(painter, chart, picture.line);
+  PaintColourBar(painter, layout.colourBar, scale, f, "\u03C1 (\u03A9m)");
+}
+
 }  // namespace
 
 LogColourScale SectionColourScale(const SectionPicture& picture) {
   std::vector<double> values;
   for (const LineStation& station : picture.line.stations)
     for (int k = 1; k <= station.data.Count(); ++k) values.push_back(station.data.Measured(k));
-  for (const StationModel& station : picture.models)
-    for (int layer = 1; layer <= station.model.LayerCount(); ++layer) values.push_back(station.model.Resistivity(layer));
+  for (const auto* models : {&picture.models, &picture.smooth})
+    for (const StationModel& station : *models)
+      for (int layer = 1; layer <= station.model.LayerCount(); ++layer)
+        values.push_back(station.model.Resistivity(layer));
   return LogColourScale::Around(values);
 }
 
@@ -200,24 +237,46 @@ SectionPanelLayout InterpretedSectionLayout(const QRectF& box, double fontPixels
   return {chart, ColourBarRect(chart, fontPixels)};
 }
 
-std::vector<QRectF> SectionBoxes(const QRectF& box, SectionChoice choice) {
-  if (choice != SectionChoice::Both) return {box};
-  const double half = box.height() / 2;
-  return {QRectF(box.left(), box.top(), box.width(), half), QRectF(box.left(), box.top() + half, box.width(), half)};
+std::vector<SectionPanel> SectionPanels(const SectionPicture& picture) {
+  const SectionChoice c = picture.choice;
+  std::vector<SectionPanel> panels;
+  if (c == SectionChoice::Pseudo || c == SectionChoice::Both || c == SectionChoice::All)
+    panels.push_back(SectionPanel::Pseudo);
+  if (!picture.models.empty() && (c == SectionChoice::Interpreted || c == SectionChoice::Both || c == SectionChoice::All))
+    panels.push_back(SectionPanel::Interpreted);
+  if (!picture.smooth.empty() && (c == SectionChoice::Smooth || c == SectionChoice::All))
+    panels.push_back(SectionPanel::Smooth);
+  if (panels.empty()) panels.push_back(SectionPanel::Pseudo);
+  return panels;
+}
+
+std::vector<QRectF> SectionBoxes(const QRectF& box, int count) {
+  std::vector<QRectF> boxes;
+  const double height = box.height() / std::max(1, count);
+  for (int i = 0; i < count; ++i) boxes.emplace_back(box.left(), box.top() + i * height, box.width(), height);
+  return boxes;
+}
+
+double SectionFontPixels(const QRectF& box, int count) {
+  // The text height follows the picture, within what stays readable.
+  return std::clamp(std::min(box.width(), 2.0 * box.height() / std::max(1, count)) / 70, 9.0, 16.0);
 }
 
 void PaintSections(QPainter& painter, const QRectF& box, const SectionPicture& picture) {
   const LogColourScale scale = SectionColourScale(picture);
-  const SectionChoice choice = picture.models.empty() ? SectionChoice::Pseudo : picture.choice;
-  const std::vector<QRectF> boxes = SectionBoxes(box, choice);
-  // The text height follows the picture, within what stays readable.
-  const double f = std::clamp(std::min(box.width(), 2.0 * boxes.front().height()) / 70, 9.0, 16.0);
+  const std::vector<SectionPanel> panels = SectionPanels(picture);
+  const int count = static_cast<int>(panels.size());
+  const std::vector<QRectF> boxes = SectionBoxes(box, count);
+  const double f = SectionFontPixels(box, count);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  std::size_t next = 0;
-  if (choice != SectionChoice::Interpreted) PaintPseudoSection(painter, boxes[next++], f, picture, scale);
-  if (choice != SectionChoice::Pseudo)
-    PaintInterpretedSection(painter, boxes[next].adjusted(0, next > 0 ? 0.5 * f : 0, 0, 0), f, picture, scale);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    // A little room between one section's axis label and the next one's title.
+    const QRectF panelBox = boxes[i].adjusted(0, i > 0 ? 0.5 * f : 0, 0, 0);
+    if (panels[i] == SectionPanel::Pseudo) PaintPseudoSection(painter, panelBox, f, picture, scale);
+    if (panels[i] == SectionPanel::Interpreted) PaintInterpretedSection(painter, panelBox, f, picture, scale);
+    if (panels[i] == SectionPanel::Smooth) PaintSmoothSection(painter, panelBox, f, picture, scale);
+  }
   painter.restore();
 }
 

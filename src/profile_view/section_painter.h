@@ -18,12 +18,16 @@
 
 namespace kestrava {
 
-enum class SectionChoice { Pseudo, Interpreted, Both };
+// Both: the pseudo-section and the interpreted section; All: the smooth
+// section below them too.
+enum class SectionChoice { Pseudo, Interpreted, Smooth, Both, All };
 
 struct SectionPicture {
   SoundingLine line;
   // One per station, in the line's order; empty: no interpreted section.
   std::vector<StationModel> models;
+  // The smooth models, likewise; empty: no smooth section.
+  std::vector<StationModel> smooth;
   std::string title;  // the line: "line.csv, 12 soundings"
   std::string fit;    // how the models were fitted, after the interpreted section's title
   SectionChoice choice = SectionChoice::Both;
@@ -42,8 +46,15 @@ struct SectionPanelLayout {
 SectionPanelLayout PseudoSectionLayout(const QRectF& box, double fontPixels, const SectionPicture& picture);
 SectionPanelLayout InterpretedSectionLayout(const QRectF& box, double fontPixels, const SectionPicture& picture);
 
-// The boxes the chosen sections take within box, top to bottom.
-std::vector<QRectF> SectionBoxes(const QRectF& box, SectionChoice choice);
+// The sections a picture shows, top to bottom: those chosen that it has the
+// models for (the pseudo-section where it has none).
+enum class SectionPanel { Pseudo, Interpreted, Smooth };
+std::vector<SectionPanel> SectionPanels(const SectionPicture& picture);
+
+// count boxes of equal height within box, top to bottom.
+std::vector<QRectF> SectionBoxes(const QRectF& box, int count);
+// The text height of the sections in box.
+double SectionFontPixels(const QRectF& box, int count);
 
 void PaintSections(QPainter& painter, const QRectF& box, const SectionPicture& picture);
 

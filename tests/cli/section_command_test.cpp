@@ -67,8 +67,8 @@ TEST(SectionPicture, TilesAndLayersTakeTheirValuesColour) {
   const QImage image = SectionImage(picture, size);
   const LogColourScale scale = SectionColourScale(picture);
   const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 8, -8, -8);
-  const std::vector<QRectF> boxes = SectionBoxes(box, SectionChoice::Both);
-  const double f = std::clamp(std::min(box.width(), 2.0 * boxes.front().height()) / 70, 9.0, 16.0);
+  const std::vector<QRectF> boxes = SectionBoxes(box, 2);
+  const double f = SectionFontPixels(box, 2);
   const SectionPanelLayout pseudo = PseudoSectionLayout(boxes[0], f, picture);
   const struct {
     double x;
@@ -110,6 +110,8 @@ TEST(SectionCommand, WritesPngAndPdfAndKeepsTheOldFileOnFailure) {
   const CliResult pdf = RunCli({"section", "--show", "pseudo", "-o", (dir / "s.pdf").string(), line});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
   EXPECT_EQ(ReadAll(dir / "s.pdf").substr(0, 5), "%PDF-");
+  const CliResult all = RunCli({"section", "--layers", "2", "--show", "all", "-o", (dir / "all.png").string(), line});
+  ASSERT_EQ(all.status, 0) << all.err;
 
   std::ofstream(dir / "bad.csv") << "station,x,AB/2,rhoa\nA,0,1,50\nA,0,3,-4\n";
   const std::string before = ReadAll(dir / "s.png");

@@ -96,6 +96,25 @@ TEST(SectionGeometry, InterpretedSectionByElevation) {
                                                        {1, 2, 25, 75, 80, 80, 20}}));
 }
 
+// Half-way between two stations the log resistivity is the mean of theirs
+// at the same depth below the ground; above the ground there is none.
+TEST(SectionGeometry, ContinuousResistivity) {
+  const std::vector<StationModel> byDepth = {{0, std::nullopt, Model({10, 1000}, {10})},
+                                             {100, std::nullopt, Model({40, 1000}, {20})}};
+  const struct {
+    double x;
+    double depth;
+    double rho;
+  } cases[] = {{0, 5, 10}, {100, 5, 40}, {50, 5, 20}, {50, 15, 200}, {25, 30, 1000}, {-40, 5, 10}, {300, 15, 40}};
+  for (const auto& c : cases) EXPECT_NEAR(*ContinuousResistivity(byDepth, false, c.x, c.depth), c.rho, 1e-9) << c.x << " " << c.depth;
+
+  const std::vector<StationModel> byElevation = {{0, 110.0, Model({10, 1000}, {10})}, {100, 90.0, Model({10, 1000}, {10})}};
+  EXPECT_FALSE(ContinuousResistivity(byElevation, true, 50, 101));  // the ground is at 100 there
+  EXPECT_NEAR(*ContinuousResistivity(byElevation, true, 50, 95), 10, 1e-9);
+  EXPECT_NEAR(*ContinuousResistivity(byElevation, true, 50, 89), 1000, 1e-9);
+  EXPECT_FALSE(ContinuousResistivity({}, false, 0, 0));
+}
+
 TEST(ColourMap, EndsAndScale) {
   EXPECT_EQ(Viridis(0), (Rgb{0x44, 0x01, 0x54}));
   EXPECT_EQ(Viridis(1), (Rgb{0xFD, 0xE7, 0x25}));
