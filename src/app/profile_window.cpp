@@ -13,9 +13,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/command_binding.h"
 #include "data/number_format.h"
@@ -24,7 +21,8 @@
 #include "inversion/fit_request.h"
 #include "profile/lateral_inversion.h"
 #include "profile/line_reading.h"
-#include "report/atomic_file.h"
+#include "safe_io/atomic_file.h"
+#include "safe_io/input_file.h"
 
 namespace kestrava {
 
@@ -56,12 +54,11 @@ namespace {
 
 constexpr const char* kOpenFilter = "Soundings (*.csv *.txt *.dat *.tsv);;All files (*)";
 
+// Within bounds, and never waiting on a FIFO or a device.
 std::string ReadWholeFile(const QString& path) {
-  std::ifstream file(std::filesystem::path(path.toStdString()), std::ios::binary);
-  if (!file) throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": cannot be opened");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  SoundingInput input = ReadSoundingInput(path.toStdString());
+  if (input.refusal) throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": " + *input.refusal);
+  return std::move(input.text);
 }
 
 }  // namespace

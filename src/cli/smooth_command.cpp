@@ -76,9 +76,10 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const SmoothModel smooth = FitSmoothModel(ReadSoundingFile(arguments->input, streams.in));
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    const SmoothModel smooth = FitSmoothModel(data);
     if (arguments->json)
-      streams.out << SmoothJson(smooth).dump(2) << '\n';
+      streams.out << WithStation(data, SmoothJson(smooth)).dump(2) << '\n';
     else
       WriteSmoothTable(streams.out, smooth);
   });
