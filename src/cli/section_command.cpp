@@ -66,11 +66,13 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
       "profile, as a column of layers to its depth or, where every sounding has a z, its elevation, "
       "boundaries joined between neighbours), on one logarithmic colour scale. Needs no display.");
   auto arguments = std::make_shared<SectionArguments>();
-  command->add_option("-o,--output", arguments->output, "The picture (.png) or page (.pdf) to write")
+  command->add_option("-o,--output", arguments->output, "The picture (.png) or page (.pdf) to write; - writes the PNG on standard output")
       ->required()
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
-            return EndsWith(text, ".png") || EndsWith(text, ".pdf") ? "" : "\"" + text + "\" is not a .png or .pdf file";
+            return text == "-" || EndsWith(text, ".png") || EndsWith(text, ".pdf")
+                       ? ""
+                       : "\"" + text + "\" is not a .png or .pdf file, nor - (a PNG on standard output)";
           },
           "FILE.png|FILE.pdf", "output"));
   command
@@ -119,10 +121,10 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     if (run) picture.fit = FitText(*arguments, *run);
     const OffscreenGui gui;
     if (EndsWith(arguments->output, ".pdf")) {
-      WriteOutputFile(arguments->output, [&picture](QIODevice& device) { return WriteSectionPdf(device, picture).empty(); });
+      WriteOutputFile(arguments->output, streams.out, [&picture](QIODevice& device) { return WriteSectionPdf(device, picture).empty(); });
     } else {
       const QImage image = SectionImage(picture, *ParseSize(arguments->size));
-      WriteOutputFile(arguments->output, [&image](QIODevice& device) { return image.save(&device, "PNG"); });
+      WriteOutputFile(arguments->output, streams.out, [&image](QIODevice& device) { return image.save(&device, "PNG"); });
     }
   });
 }

@@ -178,14 +178,22 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   LineFileStations result;
   result.placed = layout.Of(PlaceColumn::X).has_value();
   for (const StationRows& station : rows) {
-    // The station's own rows at their own line numbers, the others blank, so
-    // the table reader names the lines of the file.
-    std::vector<std::string> own(lines.size());
-    own[headerIndex] = lines[headerIndex];
-    for (const std::size_t i : station.lines) own[i] = lines[i];
+    // The station's own rows at their own line numbers, every other line
+    // blank, so the table reader names the lines of the file.
+    std::string own;
+    for (std::size_t i = 0; i <= headerIndex; ++i) own += '\n';
+    std::size_t next = headerIndex + 1;
+    for (const std::size_t i : station.lines) {
+      own.append(i - next, '\n');
+      own += lines[i];
+      own += '\n';
+      next = i + 1;
+    }
+    TextLineCursor rows(own);
+    for (std::size_t i = 0; i <= headerIndex; ++i) rows.Next();
     LineStation read;
     read.name = station.name;
-    read.data = ReadSoundingTable(own, headerIndex, array);
+    read.data = ReadSoundingTable(lines[headerIndex], static_cast<int>(headerIndex) + 1, rows, array);
     if (station.place[1]) read.x = *station.place[1];
     read.y = station.place[2];
     read.elevation = station.place[3];
