@@ -135,4 +135,50 @@ std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count)
   return starts;
 }
 
+std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit) {
+  const int n = fit.model.LayerCount();
+  std::vector<std::pair<double, int>> wasted;  // thickness (the half-space's as infinite), layer
+  for (int i = 1; i <= n; ++i) {
+    const FittedLayer& layer = fit.layers[static_cast<std::size_t>(i - 1)];
+    bool parked = layer.resistivityAtBound || layer.thicknessAtBound;
+    if (i < n && !layer.thicknessFixed) {
+      const Bounds bounds = EffectiveBounds(request, {ParameterKind::Thickness, i});
+      parked = parked || fit.model.Thickness(i) <= bounds.min * kWastedThinness;
+    }
+    if (parked) wasted.emplace_back(i < n ? fit.model.Thickness(i) : HUGE_VAL, i);
+  }
+  std::stable_sort(wasted.begin(), wasted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> layers;
+  for (std::size_t k = 0; k < wasted.size() && k < static_cast<std::size_t>(kRelocatedLayers); ++k)
+    layers.push_back(wasted[k].second);
+  return layers;
+}
+
+std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLayerModel& model,
+                                          const std::vector<int>& layers) {
+  const int n = model.LayerCount();
+  std::vector<TLayerModel> starts;
+  if (n < 2) return starts;
+  for (const int removed : layers) {
+    TLayerModel fewer(n - 1);
+    int j = 1;
+    for (int i = 1; i <= n; ++i) {
+      if (i == removed) continue;
+      fewer.SetResistivity(j, model.Resistivity(i));
+      if (j < n - 1) {
+        double h = model.Thickness(i);
+        // The removed layer's thickness goes to the layer above it, or to the
+        // one below where it was the top one: the boundaries below stay put.
+        if (removed < n && (i + 1 == removed || (removed == 1 && i == 2))) h += model.Thickness(removed);
+        fewer.SetThickness(j, h);
+      }
+      ++j;
+    }
+    fewer.SetThickness(n - 1, kHalfSpaceThickness);
+    for (TLayerModel& start : SplitStarts(request, fewer)) starts.push_back(std::move(start));
+  }
+  return starts;
+}
+
 }  // namespace kestrava

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inversion/fit_request.h"
+#include "inversion/fit_result.h"
 #include "inversion/smooth_model.h"
 
 namespace kestrava {
@@ -30,5 +31,21 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
 // within [min AB/2 / 10, max AB/2 / 2], sorted.
 inline constexpr double kQuasiRandomResistivityMargin = 10;
 std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count);
+
+// A fit stuck in a local optimum mostly parks the layers it could not place
+// where they do nothing: thinner than the spacings see, or at a resistivity
+// bound. Those layers of fit (1-based, at most kRelocatedLayers, the
+// thinnest first): a thickness or resistivity on its bound, or a thickness
+// within kWastedThinness of its lower bound.
+inline constexpr int kRelocatedLayers = 2;
+inline constexpr double kWastedThinness = 2;
+std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit);
+
+// For each of the given layers of model (request.start's layer count): the
+// model without it (its thickness given to its neighbour, the half-space's
+// place taken by the layer above) split as SplitStarts does, so the layer is
+// tried again in every other place: 2 * (n - 1) starts per layer.
+std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLayerModel& model,
+                                          const std::vector<int>& layers);
 
 }  // namespace kestrava
