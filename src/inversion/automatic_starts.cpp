@@ -71,7 +71,12 @@ std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const Smoo
   return starts;
 }
 
-std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+namespace {
+
+// The split starts; thin: the lower part of each layer above the half-space
+// ends halfway (in log depth) between the split and the layer's bottom, the
+// layer below reaching up to it.
+std::vector<TLayerModel> Splits(const FitRequest& request, const TLayerModel& fewer, bool thin) {
   const int m = fewer.LayerCount();
   std::vector<TLayerModel> starts;
   double top = 0;
@@ -83,6 +88,8 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
     const double middle = split < m ? (top > 0 ? std::sqrt(top * bottom) : bottom / 2)
                           : top > 0 ? 2 * top
                                     : std::sqrt(request.data.AB2(1) * request.data.AB2(request.data.Count())) / 3;
+    if (thin && split == m) break;
+    const double lowerEnd = thin ? std::sqrt(middle * bottom) : bottom;
     for (const double contrast : {kSplitContrast, 1 / kSplitContrast}) {
       std::vector<double> resistivities;
       std::vector<double> depths;
@@ -95,7 +102,7 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
         }
         if (i < m) {
           depth += fewer.Thickness(i);
-          depths.push_back(depth);
+          depths.push_back(i == split ? lowerEnd : depth);
         }
       }
       starts.push_back(StartModel(request, resistivities, depths));
@@ -103,6 +110,16 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
     if (split < m) top = bottom;
   }
   return starts;
+}
+
+}  // namespace
+
+std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+  return Splits(request, fewer, false);
+}
+
+std::vector<TLayerModel> ThinSplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+  return Splits(request, fewer, true);
 }
 
 std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count) {
@@ -177,6 +194,7 @@ std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLaye
     }
     fewer.SetThickness(n - 1, kHalfSpaceThickness);
     for (TLayerModel& start : SplitStarts(request, fewer)) starts.push_back(std::move(start));
+    for (TLayerModel& start : ThinSplitStarts(request, fewer)) starts.push_back(std::move(start));
   }
   return starts;
 }

@@ -25,6 +25,13 @@ std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const Smoo
 inline constexpr double kSplitContrast = 3;
 std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer);
 
+// The same for each layer above the half-space with the lower part thinner:
+// it ends halfway (in log depth) between the split and the layer's bottom,
+// the layer below reaching up to it. A thin layer near a boundary is often
+// reached only from such a start: from a thick one the fit turns the new
+// layer into the opposite contrast. 2 * (fewer.LayerCount() - 1) starts.
+std::vector<TLayerModel> ThinSplitStarts(const FitRequest& request, const TLayerModel& fewer);
+
 // count starts from a Halton sequence (the first primes as bases, so every
 // run gives the same) over log resistivity within the measured range widened
 // by kQuasiRandomResistivityMargin each way, and log depths of the boundaries
@@ -43,8 +50,9 @@ std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit);
 
 // For each of the given layers of model (request.start's layer count): the
 // model without it (its thickness given to its neighbour, the half-space's
-// place taken by the layer above) split as SplitStarts does, so the layer is
-// tried again in every other place: 2 * (n - 1) starts per layer.
+// place taken by the layer above) split as SplitStarts and ThinSplitStarts do, so
+// the layer is tried again in every other place: 4 * (n - 1) - 2 starts per
+// layer.
 std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLayerModel& model,
                                           const std::vector<int>& layers);
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int kLadderIterationsPerStep = 3;
 
 // Most relocation starts a layer count can have.
-int RelocationStartCount(int layers) { return kRelocatedLayers * 2 * (layers - 1); }
+int RelocationStartCount(int layers) { return kRelocatedLayers * (4 * (layers - 1) - 2); }
 
 // The better of the first search and the one from its wasted layers moved,
 // with the starts of both counted.
@@ -34,7 +34,7 @@ LayerGrowth::LayerGrowth(const TSoundingData& data, JobProgress& progress)
     : progress_(progress), ladder_(ComputeSmoothLadder(data, progress, kLadderIterationsPerStep)) {}
 
 int LayerGrowth::Steps(int layers, bool followsFewer, const SearchOptions& options) {
-  return SearchSteps(kSmoothLadderSteps + (followsFewer ? 2 * (layers - 1) : 0) + kQuasiRandomStarts, options) +
+  return SearchSteps(kSmoothLadderSteps + (followsFewer ? 4 * (layers - 1) - 2 : 0) + kQuasiRandomStarts, options) +
          (layers > 1 ? SearchSteps(RelocationStartCount(layers), options) : 0);
 }
 
@@ -46,7 +46,10 @@ FitResult LayerGrowth::Fit(const FitRequest& request, const SearchOptions& optio
   progress_.Advance(kSmoothLadderSteps - static_cast<int>(starts.size()));
   const bool followsFewer = last_ && last_->LayerCount() == layers - 1;
   if (followsFewer)
+  {
     for (TLayerModel& start : SplitStarts(request, *last_)) starts.push_back(std::move(start));
+    for (TLayerModel& start : ThinSplitStarts(request, *last_)) starts.push_back(std::move(start));
+  }
   for (TLayerModel& start : QuasiRandomStarts(request, kQuasiRandomStarts)) starts.push_back(std::move(start));
   FitResult fit = SearchFromStarts(request, starts, progress_, options);
   if (layers > 1) {
