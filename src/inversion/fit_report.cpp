@@ -7,6 +7,7 @@
 #include <Eigen/SVD>
 
 #include "inversion/data_error.h"
+#include "inversion/rounding_floor.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
@@ -130,6 +131,18 @@ std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, cons
   return layers;
 }
 
+// Whether misfit (the weighted sum of squares over the data's points) is far
+// above what the data's error or rounding explains.
+bool Unexplained(const TSoundingData& data, double misfit, bool weighted) {
+  const double points = data.Count();
+  if (points == 0) return false;
+  if (weighted) return misfit / points > kUnexplainedChiSquared;
+  double rounding = 0;
+  for (const double error : RoundingErrors(data)) rounding += error * error;
+  const double logRms = std::sqrt(misfit / points);
+  return logRms > kUnexplainedLogRms && logRms > kUnexplainedRoundingShare * std::sqrt(rounding / points);
+}
+
 }  // namespace
 
 FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
@@ -145,6 +158,7 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
   result.freeParameters = function.NumParameters();
   result.layers = ReportLayers(function, x, result.model, LogCovariance(end.jacobian, summary.finalCost));
   result.rmsPercent = RmsPercent(result.calculated, function.Data());
+  result.unexplained = Unexplained(function.Data(), summary.finalCost, result.chiSquared.has_value());
   return result;
 }
 

@@ -56,12 +56,12 @@ FitResult LayerGrowth::Fit(const FitRequest& request, const SearchOptions& optio
     // A second search from the first's wasted layers tried elsewhere.
     const std::vector<TLayerModel> moved = RelocationStarts(request, fit.model, WastedLayers(request, fit));
     const int reserved = SearchSteps(RelocationStartCount(layers), options);
-    if (moved.empty()) {
-      progress_.Advance(reserved);
-    } else {
-      const int before = progress_.Done();
-      fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, options));
-      progress_.Advance(reserved - (progress_.Done() - before));
+    const int before = progress_.Done();
+    if (!moved.empty()) fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, options));
+    // The steps of the starts it did not need, one by one as the others.
+    while (progress_.Done() - before < reserved) {
+      progress_.CheckStop();
+      progress_.Advance();
     }
   }
   last_ = fit.model;
