@@ -84,11 +84,12 @@ TEST(FitSmoothModel, SaysWhenTheDataScatterMoreThanTheirErrorInsteadOfTracingThe
   EXPECT_EQ(tight.choice, RegularisationChoice::LCurveCorner);
   ASSERT_TRUE(tight.chiSquared);
   EXPECT_GT(*tight.chiSquared, 1);
-  // The same model as without errors' weights would choose: no rougher than
-  // the one the data's own error gives.
-  const SmoothModel fair = FitSmoothModel(WithErrorPercent(noisy, 3));
-  EXPECT_FALSE(fair.errorBelowScatter);
-  EXPECT_LE(tight.roughness, 2 * fair.roughness);
+  // Far smoother than the closest fit of the ladder.
+  JobControl control;
+  JobProgress progress(control, kSmoothLadderSteps);
+  const SmoothLadder ladder = ComputeSmoothLadder(WithErrorPercent(noisy, 0.3), progress, 20);
+  EXPECT_LT(tight.roughness, ladder.steps.back().roughness / 2);
+  EXPECT_FALSE(FitSmoothModel(WithErrorPercent(noisy, 3)).errorBelowScatter);
 }
 
 TEST(FitSmoothModel, ComputesEachPointWithItsOwnElectrodes) {
