@@ -8,6 +8,7 @@
 #include "cli/number_columns.h"
 #include "cli/point_columns.h"
 #include "data/number_format.h"
+#include "files/station_json.h"
 
 namespace kestrava {
 
@@ -157,6 +158,12 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
       {"layers", std::move(layers)},
       {"data", std::move(points)},
   };
+}
+
+nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json) {
+  nlohmann::ordered_json output{{"station", StationJson(data.Station())}};
+  for (auto& [key, value] : json.items()) output[key] = std::move(value);
+  return output;
 }
 
 nlohmann::ordered_json ModelJson(const TLayerModel& model) {

@@ -33,4 +33,9 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
 // The model alone, as {"resistivities": [...], "thicknesses": [...]}.
 nlohmann::ordered_json ModelJson(const TLayerModel& model);
 
+// A command's JSON output with the sounding's station details in front
+// ("station": {} where the file gave none), so every --json output says
+// which sounding it describes.
+nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json);
+
 }  // namespace kestrava

@@ -86,7 +86,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
         ScanLayerCounts(data, {}, progress.Control("layer scan"), ScanBounds(arguments->minimums, arguments->maximums));
     progress.Clear();
     if (arguments->json)
-      streams.out << ScanJson(scan).dump(2) << '\n';
+      streams.out << WithStation(data, ScanJson(scan)).dump(2) << '\n';
     else
       WriteScanTable(streams.out, scan);
   });

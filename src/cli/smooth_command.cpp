@@ -95,7 +95,7 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
     const SmoothModel smooth = FitSmoothModel(data);
     if (arguments->json)
-      streams.out << SmoothJson(smooth).dump(2) << '\n';
+      streams.out << WithStation(data, SmoothJson(smooth)).dump(2) << '\n';
     else
       WriteSmoothTable(streams.out, smooth, data);
   });

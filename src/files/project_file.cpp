@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/range_json.h"
+#include "files/station_json.h"
 #include "inversion/data_error.h"
 #include "report/report_subject.h"
 
@@ -37,6 +38,7 @@ Json DataJson(const TSoundingData& data) {
   if (calculated) json["calculated"] = Column(data, &TSoundingData::Calculated);
   if (data.HasMN2()) json["mn2"] = Column(data, &TSoundingData::MN2);
   if (data.HasErrors()) json["error_percent"] = Column(data, &TSoundingData::ErrorPercent);
+  if (!data.Station().Empty()) json["station"] = StationJson<Json>(data.Station());
   return json;
 }
 

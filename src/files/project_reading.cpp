@@ -114,6 +114,18 @@ std::vector<double> PointColumn(const Value& value, std::size_t count) {
   return column;
 }
 
+// Text values only, as the file's comment lines gave them; an unknown key
+// of a later version is passed over like any other.
+StationDetails ReadStation(const Value& json) {
+  StationDetails station;
+  for (const StationField& field : StationFields())
+    if (json.Has(field.key)) station.*field.member = json[field.key].Text();
+  if (json.Has("notes")) station.notes = json["notes"].Text();
+  if (json.Has("other"))
+    for (const Value& item : json["other"].Items()) station.other.emplace_back(item["key"].Text(), item["value"].Text());
+  return station;
+}
+
 TSoundingData ReadData(const Value& json) {
   const std::vector<double> ab2 = json["ab2"].Numbers();
   const std::size_t count = ab2.size();
@@ -138,6 +150,7 @@ TSoundingData ReadData(const Value& json) {
       if (errors[i] < 0 || errors[i] > 100) json["error_percent"].Items()[i - 1].Refuse("a number from 0 to 100");
     data.SetErrorPercent(errors);
   }
+  if (json.Has("station")) data.SetStation(ReadStation(json["station"]));
   return data;
 }
 
