@@ -90,6 +90,9 @@ nlohmann::ordered_json StartCount(const FitResult& result, int count) {
 
 // How many starts of an automatic fit reached the result.
 void WriteStarts(std::ostream& out, const FitResult& result) {
+  // However many starts reached it, a fit far worse than the data allow is
+  // no answer to trust.
+  if (result.unexplained) out << "Warning: " << kUnexplainedFitText << '\n';
   if (result.startsTried == 0) return;
   if (!OneStartAloneFoundIt(result)) {
     out << "Reached from " << result.startsReachingBest << " of " << result.startsTried << " starts\n";
@@ -154,6 +157,7 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
       {"free_parameters", result.freeParameters},
       {"starts_tried", StartCount(result, result.startsTried)},
       {"starts_reaching_best", StartCount(result, result.startsReachingBest)},
+      {"explains_data", !result.unexplained},
       {"layers", std::move(layers)},
       {"data", std::move(points)},
   };

@@ -24,6 +24,19 @@ inline constexpr double kUnresolvedFactor = 1e6;
 inline constexpr double kSameOptimumShare = 1e-3;
 inline constexpr double kNegligibleRmsPercent = 1e-3;
 
+// A fit far worse than the data's error or their rounding explains does not
+// explain the data, however many starts reached it: the model lacks a layer,
+// or a point or a segment is off. With data errors: chi^2 above
+// kUnexplainedChiSquared. Without: an RMS of the log residuals above both
+// kUnexplainedRoundingShare times what the rounding of the values leaves and
+// kUnexplainedLogRms (field soundings carry a few percent of noise, which no
+// model should be blamed for).
+inline constexpr double kUnexplainedChiSquared = 4;
+inline constexpr double kUnexplainedRoundingShare = 10;
+inline constexpr double kUnexplainedLogRms = 0.05;
+inline constexpr const char* kUnexplainedFitText =
+    "the fit does not explain the data: more layers, a bad point or a shifted segment?";
+
 struct FittedLayer {
   double resistivity = 0;
   std::optional<double> resistivityFactor;
@@ -78,6 +91,8 @@ struct FitResult {
   int evaluations = 0;
   // The forward model the calculated values and the misfit come from.
   ForwardEngine forward = ForwardEngine::Accurate;
+  // The misfit is far above what the data's error or rounding explains.
+  bool unexplained = false;
 };
 
 }  // namespace kestrava

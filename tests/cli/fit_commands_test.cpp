@@ -84,6 +84,19 @@ TEST(FitCommand, LayersStartsAutomaticallyWithThatManyLayers) {
   EXPECT_TRUE(given["starts_reaching_best"].is_null());
 }
 
+TEST(FitCommand, SaysWhenTheBestFitDoesNotExplainTheData) {
+  // The example comes from three layers: two leave 40 % RMS, whatever the
+  // starts agree on.
+  const std::string warning =
+      "Warning: the fit does not explain the data: more layers, a bad point or a shifted segment?\n";
+  const CliRun two = RunCli({"fit", "--layers", "2", "-"}, kExample);
+  EXPECT_NE(two.out.find(warning), std::string::npos) << two.out;
+  EXPECT_FALSE(RunJson({"fit", "--layers", "2", "--json", "-"})["explains_data"].get<bool>());
+  const CliRun three = RunCli({"fit", "--layers", "3", "-"}, kExample);
+  EXPECT_EQ(three.out.find("Warning: the fit does not explain"), std::string::npos) << three.out;
+  EXPECT_TRUE(RunJson({"fit", "--layers", "3", "--json", "-"})["explains_data"].get<bool>());
+}
+
 TEST(FitCommand, ErrorWeighsThePointsAndReportsChiSquared) {
   EXPECT_TRUE(RunJson({"fit", "--model", "50,10,80/9,45", "--json", "-"})["chi_squared"].is_null());
   const Json fit = RunJson({"fit", "--model", "50,10,80/9,45", "--error", "0.5", "--json", "-"});
