@@ -21,6 +21,8 @@ struct FitArguments {
   std::vector<std::string> maximums;
   bool json = false;
   bool quiet = false;  // no progress on the terminal
+  bool robust = false;          // --robust
+  bool shiftSegments = false;   // --shift-segments
   SoundingInputArguments input;
 };
 

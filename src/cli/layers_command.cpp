@@ -80,15 +80,23 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    const TSoundingData read = ReadSoundingFile(arguments->input, streams.in);
+    // The scan judges each count by the points it fits: those left out are
+    // no part of its data.
+    const TSoundingData data = UsedPoints(read);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
     const LayerScan scan =
         ScanLayerCounts(data, {}, progress.Control("layer scan"), ScanBounds(arguments->minimums, arguments->maximums));
     progress.Clear();
     if (arguments->json)
-      streams.out << ScanJson(scan).dump(2) << '\n';
-    else
+    {
+      nlohmann::ordered_json json = ScanJson(scan);
+      json["left_out"] = LeftOutPoints(read);
+      streams.out << json.dump(2) << '\n';
+    } else {
       WriteScanTable(streams.out, scan);
+      WriteLeftOut(streams.out, read);
+    }
   });
 }
 

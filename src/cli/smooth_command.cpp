@@ -10,7 +10,10 @@
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
 #include "cli/sounding_file.h"
+#include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
+#include "inversion/sounding_jacobian.h"
+#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -76,11 +79,22 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const SmoothModel smooth = FitSmoothModel(ReadSoundingFile(arguments->input, streams.in));
-    if (arguments->json)
-      streams.out << SmoothJson(smooth).dump(2) << '\n';
-    else
+    const TSoundingData data = ReadSoundingFile(arguments->input, streams.in);
+    // Points left out are no part of the smooth model's data at all.
+    SmoothModel smooth = FitSmoothModel(UsedPoints(data));
+    std::vector<double> calculated;
+    for (int point = 1, used = 0; point <= data.Count(); ++point)
+      calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
+                                            : ApparentResistivity(smooth.model, SpacingOf(data, point)));
+    smooth.calculated = std::move(calculated);
+    if (arguments->json) {
+      nlohmann::ordered_json json = SmoothJson(smooth);
+      json["left_out"] = LeftOutPoints(data);
+      streams.out << json.dump(2) << '\n';
+    } else {
       WriteSmoothTable(streams.out, smooth);
+      WriteLeftOut(streams.out, data);
+    }
   });
 }
 

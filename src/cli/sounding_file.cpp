@@ -41,6 +41,17 @@ void AddErrorOption(CLI::App& command, SoundingInputArguments& input) {
             return value && *value > 0 && *value <= 100 ? "" : "\"" + text + "\" is not a percentage above 0 and at most 100";
           },
           "PCT", "error"));
+  AddDropOption(command, input);
+}
+
+void AddDropOption(CLI::App& command, SoundingInputArguments& input) {
+  command
+      .add_option("--drop", input.drop,
+                  "Points left out of the fit, e.g. --drop 3,7 (numbered from 1 as the tables number them): "
+                  "they stay listed and calculated but count in no RMS or chi^2")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::PositiveNumber);
 }
 
 TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream& stdinStream) {
@@ -49,8 +60,15 @@ TSoundingData ReadSoundingFile(const SoundingInputArguments& input, std::istream
   if (parse.refusal)
     throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +
                        parse.refusal->message);
-  if (input.errorPercent.empty()) return std::move(parse.data);
-  return WithErrorPercent(std::move(parse.data), *TextToNumber(input.errorPercent));
+  TSoundingData data = std::move(parse.data);
+  for (const int point : input.drop) {
+    if (point > data.Count())
+      throw CommandError("--drop: there is no point " + std::to_string(point) + " in " + InputDisplayName(input.path) +
+                         " (" + std::to_string(data.Count()) + " points)");
+    data.SetUsed(point, false);
+  }
+  if (input.errorPercent.empty()) return data;
+  return WithErrorPercent(std::move(data), *TextToNumber(input.errorPercent));
 }
 
 }  // namespace kestrava
