@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev                      # bench/
   xvfb xauth xdotool                    # real-window checks without a display
   poppler-utils                         # pdftotext, pdftoppm: the report's tests read its PDF
+  help2man                              # the manual page of kestrava-cli, made from its --help
   locales                               # a decimal-comma locale for the locale-independence tests
   clang libclang-rt-14-dev              # libFuzzer targets and sanitizer runtimes
 )

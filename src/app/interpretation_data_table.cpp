@@ -100,7 +100,7 @@ void InterpretationPage::FillDataTable() {
     }
     for (int column = 0; column < cells.size(); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
-      item->setFlags(Qt::ItemIsEnabled);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       DataTable->setItem(point - 1, column, item);
     }

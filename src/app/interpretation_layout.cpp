@@ -5,6 +5,7 @@
 
 #include "app/interpretation_page.h"
 #include "app/interpretation_plots.h"
+#include "app/table_copy.h"
 #include "lcl/colors.h"
 #include "lcl/font.h"
 #include "lcl/label.h"
@@ -72,6 +73,7 @@ QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleNa
   table->verticalHeader()->setVisible(false);
   table->verticalHeader()->setDefaultSectionSize(rowHeight);
   table->setTabKeyNavigation(false);  // Tab moves on to the next control
+  AttachTableCopy(*table);
   return table;
 }
 

@@ -22,7 +22,8 @@ constexpr int kConductanceColumn = 9;
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled);
+  // Selectable, so the figures can be copied to a spreadsheet.
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
 }
 

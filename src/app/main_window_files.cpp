@@ -17,14 +17,17 @@
 #include "app/command_binding.h"
 #include "app/main_window.h"
 #include "app/plot_picture.h"
+#include "app/station_dialog.h"
 #include "commands/measured_points.h"
 #include "commands/plot_layers.h"
 #include "data/data_text.h"
 #include "data/sounding_file.h"
 #include "files/project_file.h"
-#include "report/atomic_file.h"
+#include "inversion/data_error.h"
 #include "report/csv_export.h"
 #include "report/report_page.h"
+#include "safe_io/atomic_file.h"
+#include "safe_io/input_file.h"
 
 namespace kestrava {
 
@@ -91,6 +94,7 @@ void TForm1::CreateFileControls() {
   QAction* report = item("Report as PDF…", "Export the report", kPdfFilter, "pdf", "-report",
                          [this](const QString& path) { return ExportReport(path); });
   report->setShortcut(QKeySequence::Print);
+  AddStationDetailsCommand(*this, *ExportMenu);
 
   // The shortcuts work on every page, so they belong to the window.
   auto* open = new QAction(this);
@@ -133,13 +137,12 @@ void TForm1::OpenClick() {
 bool TForm1::OpenFile(const QString& path, bool dropped) {
   const std::string name = FileName(path);
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ReportFileProblem(name + ": " + file.errorString().toStdString(), unseen);
+  const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+  if (input.refusal) {
+    ReportFileProblem(name + ": " + *input.refusal, unseen);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  const std::string_view contents(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::string_view contents(input.text);
   if (path.endsWith(QString(".") + kProjectSuffix, Qt::CaseInsensitive) || LooksLikeProject(contents)) {
     std::variant<Project, std::string> parsed = ParseProjectFile(contents);
     if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
@@ -223,6 +226,12 @@ ReportSubject TForm1::CurrentReportSubject() const {
     subject.ranges = fit->ranges;
     subject.products = fit->products;
     subject.rangeTolerance = fit->rangeTolerance;
+    // The station may have been named since the fit: only the points count.
+    TSoundingData fitted = fit->request.data;
+    fitted.SetStation(soundingData_.Station());
+    if (fitted.HasErrors() && fitted.Count() == soundingData_.Count() && fitted.ErrorPercent(1) > 0 &&
+        WithErrorPercent(soundingData_, fitted.ErrorPercent(1)) == fitted)
+      subject.dataErrorPercent = fitted.ErrorPercent(1);
   } else {
     subject.source = ModelSource::LastCalculate;
     subject.model = layerModel_;

@@ -4,17 +4,20 @@
 #include <CLI/CLI.hpp>
 #include <QIODevice>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace kestrava {
 
-// Declares -o,--output FILE (required) on command.
+// Declares -o,--output FILE (required) on command; "-" is standard output.
 void AddOutputOption(CLI::App& command, std::string& path, const char* what);
 
-// Writes path through write (false: the contents could not be made). Throws
-// CommandError naming the file and the reason; the file before stays as it
-// was.
-void WriteOutputFile(const std::string& path, const std::function<bool(QIODevice&)>& write);
+// Writes path through write (false: the contents could not be made). "-"
+// and /dev/stdout put the bytes on out, the command's standard output.
+// Anything else is replaced whole or not at all, and never where it is not a
+// regular file. Throws CommandError naming the file and the reason; the
+// file before stays as it was.
+void WriteOutputFile(const std::string& path, std::ostream& out, const std::function<bool(QIODevice&)>& write);
 
 // The input as a page names it: the file's name without its folders, or
 // "standard input".

@@ -93,7 +93,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
     const Equivalence ranges = EquivalenceRanges(request, best, options, progress.Control("equivalence ranges"));
     progress.Clear();
     if (arguments->fit.json)
-      streams.out << RangesJson(best, request.data, ranges, options.tolerance).dump(2) << '\n';
+      streams.out << WithStation(request.data, RangesJson(best, request.data, ranges, options.tolerance)).dump(2) << '\n';
     else
       WriteRangeTable(streams.out, best, ranges, options.tolerance);
   });

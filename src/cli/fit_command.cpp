@@ -24,7 +24,7 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
     const FitResult result = RunFit(*arguments, request, progress);
     progress.Clear();
     if (arguments->json)
-      streams.out << FitJson(result, request.data).dump(2) << '\n';
+      streams.out << WithStation(request.data, FitJson(result, request.data)).dump(2) << '\n';
     else
       WriteFitTables(streams.out, result, request.data);
   });

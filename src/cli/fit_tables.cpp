@@ -9,6 +9,7 @@
 #include "cli/number_columns.h"
 #include "cli/point_columns.h"
 #include "data/number_format.h"
+#include "files/station_json.h"
 
 namespace kestrava {
 
@@ -222,6 +223,12 @@ nlohmann::ordered_json SegmentFactorsJson(const FitResult& result) {
                         {"factor_uncertainty", OrNull(segment.uncertainty)},
                         {"held", &segment == &result.segmentFactors.front()}});
   return segments;
+}
+
+nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json) {
+  nlohmann::ordered_json output{{"station", StationJson(data.Station())}};
+  for (auto& [key, value] : json.items()) output[key] = std::move(value);
+  return output;
 }
 
 nlohmann::ordered_json ModelJson(const TLayerModel& model) {

@@ -48,4 +48,9 @@ void WriteLeftOut(std::ostream& out, const TSoundingData& data);
 // The model alone, as {"resistivities": [...], "thicknesses": [...]}.
 nlohmann::ordered_json ModelJson(const TLayerModel& model);
 
+// A command's JSON output with the sounding's station details in front
+// ("station": {} where the file gave none), so every --json output says
+// which sounding it describes.
+nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json);
+
 }  // namespace kestrava

@@ -41,6 +41,28 @@ inline constexpr const char* kInputFileHelp =
     "decimal comma where semicolons or tabs separate; - reads standard input. Every point is calculated "
     "with its own electrodes: its MN/2, the Wenner array, or without MN/2 the ideal Schlumberger array";
 
+// What each command does, in one line: the program's --help lists these,
+// and a command's own --help gives the whole description.
+struct CommandSummary {
+  std::string_view command;
+  std::string_view summary;
+};
+inline constexpr CommandSummary kCommandSummaries[] = {
+    {"calc", "Calculate a layer model's apparent resistivity at every point of the data"},
+    {"fit", "Fit a layer model to a sounding, from a start model or a global search"},
+    {"layers", "Fit 2 to 7 layers and suggest how many the data call for"},
+    {"equivalence", "Fit, then find how far each parameter, S and T can move within the misfit"},
+    {"report", "Fit and write the PDF report: station, curve, model, ranges and data table"},
+    {"plot", "Draw the sounding curve, and a model's curve, as a PNG picture"},
+    {"smooth", "Fit the smooth model: many thin layers, as smooth as the data allow"},
+};
+
+inline std::string_view CommandSummaryText(std::string_view command) {
+  for (const CommandSummary& summary : kCommandSummaries)
+    if (summary.command == command) return summary.summary;
+  return {};
+}
+
 inline const std::string kModelHelp =
     "Layer model R1,...,Rn/H1,...,Hn-1: resistivities (ohm.m), a slash, thicknesses (m) of the layers "
     "above the half-space, e.g. 50,10,80/9,45 (1 to " + std::to_string(kMaxLayers) + " layers)";

@@ -1,21 +1,28 @@
 #include "cli/input_text.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "cli/command_error.h"
+#include "safe_io/input_file.h"
 
 namespace kestrava {
 
 namespace {
 
+// Pipes and devices are read too, as tools read them, but never beyond what
+// any sounding could fill: /dev/zero is refused instead of eating memory.
 std::string ReadAll(std::istream& stream, const std::string& path) {
-  std::ostringstream text;
-  text << stream.rdbuf();
-  // rdbuf() of an empty stream sets failbit on the target; only a bad stream
-  // means the input could not be read.
+  std::string text;
+  char chunk[1 << 16];
+  while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(stream.gcount()));
+    if (text.size() > kLargestSoundingInput)
+      throw CommandError(InputDisplayName(path) + ": cannot be read: " + UnendingInputRefusal());
+  }
+  // read() at the end sets failbit as well; only a bad stream means the
+  // input could not be read.
   if (stream.bad()) throw CommandError(InputDisplayName(path) + ": cannot be read");
-  return std::move(text).str();
+  return text;
 }
 
 }  // namespace

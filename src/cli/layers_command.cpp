@@ -90,7 +90,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
     progress.Clear();
     if (arguments->json)
     {
-      nlohmann::ordered_json json = ScanJson(scan);
+      nlohmann::ordered_json json = WithStation(read, ScanJson(scan));
       json["left_out"] = LeftOutPoints(read);
       streams.out << json.dump(2) << '\n';
     } else {

@@ -61,7 +61,7 @@ void AddPlotCommand(CLI::App& program, const CommandStreams& streams) {
     const OffscreenGui gui;
     const QImage picture =
         SoundingCurveImage(data, curves, DataNameOnPage(arguments->input.path), *ParseSize(arguments->size));
-    WriteOutputFile(arguments->output, [&picture](QIODevice& device) { return picture.save(&device, "PNG"); });
+    WriteOutputFile(arguments->output, streams.out, [&picture](QIODevice& device) { return picture.save(&device, "PNG"); });
   });
 }
 

@@ -55,10 +55,11 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "report",
       "Fit a layer model (as fit does), find its equivalence ranges (as equivalence does) and write the "
-      "window's one-page PDF report: the sounding curve with the model's curve, the model's profile, the "
-      "model table with factors and ranges (of S and T too), the RMS (and chi^2 where every point carries "
-      "an error), the number of points, the file's name, the date and the program's version. Needs no "
-      "display.");
+      "window's PDF report: the station details from the file's '# key: value' comment lines, the sounding "
+      "curve with the model's curve, the model's profile, the model table with factors and ranges (of S and "
+      "T too), the RMS (and chi^2 where every point carries an error), the data error, the file's name, the "
+      "date and the program's version; then, on as many pages as they need, the data table (each point's "
+      "measured and calculated value and misfit) and the station's notes. Needs no display.");
   auto arguments = std::make_shared<ReportArguments>();
   AddFitArguments(*command, arguments->fit, false);
   AddToleranceOption(*command, arguments->tolerance);
@@ -76,7 +77,7 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;
-    WriteOutputFile(arguments->output, [&](QIODevice& device) {
+    WriteOutputFile(arguments->output, streams.out, [&](QIODevice& device) {
       failure = WriteReportPdf(device, subject);
       return failure.empty();
     });

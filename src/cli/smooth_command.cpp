@@ -88,7 +88,7 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
                                             : ApparentResistivity(smooth.model, SpacingOf(data, point)));
     smooth.calculated = std::move(calculated);
     if (arguments->json) {
-      nlohmann::ordered_json json = SmoothJson(smooth);
+      nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));
       json["left_out"] = LeftOutPoints(data);
       streams.out << json.dump(2) << '\n';
     } else {

@@ -9,8 +9,15 @@
 // value, and the array it was measured with. Where a data set says nothing,
 // MN/2 is 0 (the ideal Schlumberger array, MN -> 0), the error unknown and
 // the array Schlumberger: exactly the data set the data text gives.
+//
+// It also carries its station details (station_details.h), so wherever the
+// data go (the project, the report, the exported tables) the station goes
+// with them.
 #include <cassert>
+#include <utility>
 #include <vector>
+
+#include "data/station_details.h"
 
 namespace kestrava {
 
@@ -64,6 +71,9 @@ class TSoundingData {
   void SetErrorPercent(std::vector<double> errorPercent);
   void SetArray(ElectrodeArray array) noexcept { array_ = array; }
 
+  const StationDetails& Station() const noexcept { return station_; }
+  void SetStation(StationDetails station) { station_ = std::move(station); }
+
   friend bool operator==(const TSoundingData&, const TSoundingData&) = default;
 
  private:
@@ -83,6 +93,7 @@ class TSoundingData {
   // Empty while every point is used (char, not bool, for plain element access).
   std::vector<char> used_;
   ElectrodeArray array_ = ElectrodeArray::Schlumberger;
+  StationDetails station_;
 };
 
 }  // namespace kestrava

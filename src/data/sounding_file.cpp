@@ -77,18 +77,34 @@ TSoundingData AsWenner(const TSoundingData& read, std::span<const std::string> l
   return data;
 }
 
+// The count line and the lines Load would read after it: at most as many as
+// the count announces, and none after one that cannot be a data line (Load
+// stops there). What follows is never looked at, so it costs nothing.
+std::vector<std::string> DataTextLines(std::string_view countLine, TextLineCursor& cursor) {
+  std::vector<std::string> lines{std::string(countLine)};
+  const std::optional<int> count = TextToInteger(countLine);
+  for (int i = 1; count && i <= *count; ++i) {
+    const std::optional<std::string_view> line = cursor.Next();
+    if (!line) break;
+    lines.emplace_back(*line);
+    if (SplitDataLine(*line).found < 3) break;
+  }
+  return lines;
+}
+
 TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArray> array) {
   if (contents.starts_with(kByteOrderMark)) contents.remove_prefix(kByteOrderMark.size());
-  const std::vector<std::string> lines = SplitTextLines(contents);
-  std::size_t first = 0;
-  while (first < lines.size() && IsSkippedLine(lines[first])) ++first;
+  TextLineCursor cursor(contents);
+  std::optional<std::string_view> first = cursor.Next();
+  while (first && IsSkippedLine(*first)) first = cursor.Next();
   // Trailing blanks are tolerated here only to pick the form: Load itself
   // refuses them on the count line, and so does ReadDataText.
-  if (first < lines.size() && !TextToInteger(TrimBlanks(lines[first])))
-    return ReadSoundingTable(lines, first, array);
+  if (first && !TextToInteger(TrimBlanks(*first))) return ReadSoundingTable(*first, cursor.Number(), cursor, array);
 
-  const std::span<const std::string> text = std::span(lines).subspan(first);
-  const int firstLineNumber = static_cast<int>(first) + 1;
+  // The count line, or where it is missing, the line after the last.
+  const int firstLineNumber = first ? cursor.Number() : cursor.Number() + 1;
+  const std::vector<std::string> lines = first ? DataTextLines(*first, cursor) : std::vector<std::string>();
+  const std::span<const std::string> text(lines);
   const TSoundingData read = ReadDataText(text, firstLineNumber);
   return array == ElectrodeArray::Wenner ? AsWenner(read, text, firstLineNumber) : read;
 }
@@ -97,7 +113,9 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
 
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
   try {
-    return {ReadContents(contents, array), std::nullopt};
+    TSoundingData data = ReadContents(contents, array);
+    data.SetStation(ReadStationComments(contents));
+    return {std::move(data), std::nullopt};
   } catch (const SoundingFileRefused& refused) {
     return {TSoundingData(), refused.Refusal()};
   }

@@ -11,6 +11,10 @@
 //    spreadsheets and field loggers write it: separated by commas,
 //    semicolons, tabs or blanks, with a decimal comma where the separator is a
 //    semicolon or a tab (sounding_table.h, table_header.h).
+// Comment lines "# key: value" anywhere in the file give the sounding's
+// station details (station_details.h: name, line, x, y, crs, latitude,
+// longitude, elevation, date, operator, client, instrument, notes; other
+// keys are kept as notes).
 // A UTF-8 byte-order mark at the start is ignored; lines end in LF, CR LF or
 // CR.
 #include <optional>

@@ -150,12 +150,12 @@ class TableReader {
 
 }  // namespace
 
-TSoundingData ReadSoundingTable(std::span<const std::string> lines, std::size_t header,
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
                                 std::optional<ElectrodeArray> asked) {
-  const TableLayout layout = ReadTableHeader(lines[header], static_cast<int>(header) + 1, asked);
+  const TableLayout layout = ReadTableHeader(header, headerNumber, asked);
   TableReader reader(layout);
-  for (std::size_t i = header + 1; i < lines.size(); ++i)
-    if (!IsSkippedLine(lines[i])) reader.ReadRow(lines[i], static_cast<int>(i) + 1);
+  while (const std::optional<std::string_view> row = rows.Next())
+    if (!IsSkippedLine(*row)) reader.ReadRow(*row, rows.Number());
   return std::move(reader).Data();
 }
 

@@ -14,21 +14,20 @@
 // Every value is checked where it stands: AB/2 and rhoa above 0, MN/2 above
 // 0 and below its point's AB/2, err a percentage above 0 and at most 100, a
 // Wenner spacing a above 0 and within the range of wenner_spacing.h.
-#include <cstddef>
 #include <optional>
-#include <span>
-#include <string>
+#include <string_view>
 
 #include "data/sounding_data.h"
+#include "data/text_lines.h"
 
 namespace kestrava {
 
-// lines are the lines of the file, lines[header] its header row; line i is
-// number i + 1 in messages. Stores what the table says: AB/2 (1.5 a for
+// header is the header row, line headerNumber of the file; rows gives the
+// lines after it, numbered as in the file. Stores what the table says: AB/2 (1.5 a for
 // Wenner), rhoa, MN/2 where the table has it (0.5 a for Wenner), err where the
 // table has it, and the array. Throws SoundingFileRefused at the first value
 // that cannot be read, naming its line and column.
-TSoundingData ReadSoundingTable(std::span<const std::string> lines, std::size_t header,
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
                                 std::optional<ElectrodeArray> asked);
 
 }  // namespace kestrava

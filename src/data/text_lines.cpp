@@ -2,19 +2,25 @@
 
 namespace kestrava {
 
+std::optional<std::string_view> TextLineCursor::Next() noexcept {
+  if (start_ >= text_.size()) return std::nullopt;
+  ++number_;
+  const std::size_t lineBreak = text_.find_first_of("\r\n", start_);
+  if (lineBreak == std::string_view::npos) {
+    const std::string_view line = text_.substr(start_);
+    start_ = text_.size();
+    return line;
+  }
+  const std::string_view line = text_.substr(start_, lineBreak - start_);
+  start_ = lineBreak + 1;
+  if (text_[lineBreak] == '\r' && start_ < text_.size() && text_[start_] == '\n') ++start_;
+  return line;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lineBreak = text.find_first_of("\r\n", start);
-    if (lineBreak == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, lineBreak - start));
-    start = lineBreak + 1;
-    if (text[lineBreak] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
+  TextLineCursor cursor(text);
+  while (const std::optional<std::string_view> line = cursor.Next()) lines.emplace_back(*line);
   return lines;
 }
 

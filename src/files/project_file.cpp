@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/range_json.h"
+#include "files/station_json.h"
 #include "inversion/data_error.h"
 #include "report/report_subject.h"
 
@@ -40,6 +41,7 @@ Json DataJson(const TSoundingData& data) {
   // Only where a point is left out, so files of data that use every point
   // stay as they were.
   if (data.HasUnused()) json["used"] = Column(data, &TSoundingData::Used);
+  if (!data.Station().Empty()) json["station"] = StationJson<Json>(data.Station());
   return json;
 }
 

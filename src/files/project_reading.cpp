@@ -114,6 +114,18 @@ std::vector<double> PointColumn(const Value& value, std::size_t count) {
   return column;
 }
 
+// Text values only, as the file's comment lines gave them; an unknown key
+// of a later version is passed over like any other.
+StationDetails ReadStation(const Value& json) {
+  StationDetails station;
+  for (const StationField& field : StationFields())
+    if (json.Has(field.key)) station.*field.member = json[field.key].Text();
+  if (json.Has("notes")) station.notes = json["notes"].Text();
+  if (json.Has("other"))
+    for (const Value& item : json["other"].Items()) station.other.emplace_back(item["key"].Text(), item["value"].Text());
+  return station;
+}
+
 TSoundingData ReadData(const Value& json) {
   const std::vector<double> ab2 = json["ab2"].Numbers();
   const std::size_t count = ab2.size();
@@ -144,6 +156,7 @@ TSoundingData ReadData(const Value& json) {
     if (used.size() != count) json["used"].Refuse(std::to_string(count) + " true or false, one per point");
     for (std::size_t i = 0; i < count; ++i) data.SetUsed(static_cast<int>(i) + 1, used[i].Bool());
   }
+  if (json.Has("station")) data.SetStation(ReadStation(json["station"]));
   return data;
 }
 

@@ -156,6 +156,7 @@ TSoundingData UsedPoints(const TSoundingData& data) {
   used.SetMN2(std::move(mn2));
   used.SetErrorPercent(std::move(error));
   used.SetArray(data.Array());
+  used.SetStation(data.Station());
   return used;
 }
 

@@ -7,6 +7,7 @@
 #include "plotpanel/pixel_math.h"
 #include "plotpanel/plot_panel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,20 @@ using I = std::int64_t;
 constexpr int kOverhang = 3;
 // Mark texts keep this distance from the frame on the Y axis.
 constexpr int kYMarkGap = 4;
+// Marks up to this height in pixels are drawn as their font says, however
+// small the panel.
+constexpr int kAlwaysDrawnMarkHeight = 64;
+
+// A mark taller than the panel cannot be read on it, and laying out text at
+// such sizes (a 100,000-point font, a face that needs fallbacks) takes Qt
+// minutes. So marks are drawn at most as tall as the panel, whatever font
+// the properties or a mark handler gave them.
+void BoundMarkFont(lcl::TFont& font, int panelHeight) {
+  const long long limit = std::max(panelHeight, kAlwaysDrawnMarkHeight);
+  const long long height = font.Height();
+  if (height < -limit) font.SetHeight(static_cast<int>(-limit));
+  if (height > limit) font.SetHeight(static_cast<int>(limit));
+}
 
 // The decade 0.1 of a logarithmic X axis still reads 0.1; smaller decades
 // and small linear X values are written in scientific notation.
@@ -89,12 +104,14 @@ bool TPlotPanel::RaiseMarkEvent(const TWriteAxisEvt& handler, long double value,
 }
 
 void TPlotPanel::WriteXMark(lcl::TCanvas& canvas, int column, const std::string& text) const {
+  BoundMarkFont(canvas.Font(), Height());
   // Centred under the grid line, its top where the line's overhang ends.
   canvas.TextOut(ClampPixel(I{column} - canvas.TextWidth(text) / 2),
                  ClampPixel(I{Height()} - bottomMargin_ + kOverhang), text);
 }
 
 void TPlotPanel::WriteYMark(lcl::TCanvas& canvas, int row, const std::string& text) const {
+  BoundMarkFont(canvas.Font(), Height());
   // Right-aligned just clear of the overhang, centred 3 pixels above the line.
   canvas.TextOut(ClampPixel(I{leftMargin_} - canvas.TextWidth(text) - kYMarkGap),
                  ClampPixel(I{row} - 3 - canvas.TextHeight(text) / 2), text);

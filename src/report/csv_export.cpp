@@ -76,7 +76,7 @@ std::string DataCsv(const ReportSubject& subject) {
   header.emplace_back("rho_a (ohm.m)");
   if (data.HasErrors()) header.emplace_back("error %");
   header.insert(header.end(), {"calculated (ohm.m)", "residual %"});
-  std::string csv;
+  std::string csv = StationCommentLines(data.Station());
   AppendRow(csv, header);
   for (int point = 1; point <= data.Count(); ++point) {
     const double measured = data.Measured(point);
@@ -93,7 +93,7 @@ std::string DataCsv(const ReportSubject& subject) {
 }
 
 std::string ModelCsv(const ReportSubject& subject) {
-  std::string csv;
+  std::string csv = StationCommentLines(subject.data.Station());
   if (!subject.fit) {
     AppendRow(csv, {"layer", "resistivity (ohm.m)", "thickness (m)", "depth (m)", "conductance (S)",
                     "transverse resistance (ohm.m2)"});

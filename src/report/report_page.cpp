@@ -2,11 +2,14 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFontMetricsF>
 #include <QPdfWriter>
+#include <algorithm>
 #include <vector>
 
 #include "data/number_format.h"
 #include "report/curve_painter.h"
+#include "report/data_table.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
 
@@ -64,6 +67,9 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
   else if (subject.data.Count() > 0)
     figures.push_back("RMS: not every point can be computed");
   if (const std::optional<double> chi = ReportedChiSquare(subject)) figures.push_back("χ² " + FormatReadable(*chi, 4));
+  figures.push_back("Data error: " + (subject.dataErrorPercent ? FormatReadable(*subject.dataErrorPercent, 4) +
+                                                                      " % on every point"
+                                                                : DataErrorText(subject.data)));
   figures.push_back(PointsText(subject.data.Count()));
   if (subject.fit) {
     const FitResult& fit = *subject.fit;
@@ -111,24 +117,174 @@ double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
   return y;
 }
 
-}  // namespace
+// The station's set fields in two columns under the heading; its notes and
+// the keys the program does not know go with the notes after the data.
+double PaintStation(QPainter& painter, double y, const StationDetails& station) {
+  StationDetails fields = station;
+  fields.notes.clear();
+  fields.other.clear();
+  const std::vector<std::pair<std::string, std::string>> entries = StationLabelledEntries(fields);
+  if (entries.empty()) return y;
+  const double rowHeight = 1.45 * kTextFont;
+  const double column = kWidth / 2;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double x = kMargin + static_cast<double>(i % 2) * column;
+    const double top = y + static_cast<double>(i / 2) * rowHeight;
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(painter, kTextFont, true));
+    const QString label = Text(entries[i].first + ": ");
+    const double labelWidth = QFontMetricsF(painter.font()).horizontalAdvance(label);
+    painter.drawText(QRectF(x, top, labelWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, label);
+    painter.setFont(ChartFont(painter, kTextFont));
+    const QRectF valueBox(x + labelWidth, top, column - labelWidth - 8, rowHeight);
+    const QString value = QFontMetricsF(painter.font()).elidedText(Text(entries[i].second), Qt::ElideRight,
+                                                                     valueBox.width());
+    painter.drawText(valueBox, Qt::AlignLeft | Qt::AlignTop, value);
+  }
+  return y + static_cast<double>((entries.size() + 1) / 2) * rowHeight + 4;
+}
 
-void PaintReportPage(QPainter& painter, const ReportSubject& subject) {
-  painter.save();
-  painter.setRenderHint(QPainter::TextAntialiasing);
+// The pages after the first: the data table, its heading repeated on each
+// page, then the notes. Laid out without a painter, so the page count is
+// known before the first page is drawn.
+constexpr double kDataFont = 8;
+constexpr double kDataRowHeight = 1.45 * kDataFont;
+constexpr double kFooterHeight = 20;
+constexpr double kDataPageTop = kMargin + 1.45 * 12 + 6;  // under the page's heading
+constexpr double kDataPageBottom = kReportPageHeight - kMargin - kFooterHeight;
+
+enum class LineKind { Heading, Point, NotesHeading, Note };
+struct PageLine {
+  LineKind kind;
+  std::size_t index;  // the row of the data table, or the note
+};
+
+std::vector<std::string> NoteLines(const StationDetails& station) {
+  std::vector<std::string> notes;
+  StationDetails only;
+  only.notes = station.notes;
+  only.other = station.other;
+  for (const auto& [key, value] : StationLabelledEntries(only))
+    notes.push_back(key == "Notes" ? value : key + ": " + value);
+  return notes;
+}
+
+std::vector<std::vector<PageLine>> FollowingPages(std::size_t dataRows, std::size_t notes) {
+  std::vector<std::vector<PageLine>> pages;
+  double y = kDataPageBottom;  // full: the first line starts a page
+  const auto add = [&](PageLine line, double height) {
+    if (y + height > kDataPageBottom) {
+      pages.emplace_back();
+      y = kDataPageTop;
+      if (line.kind == LineKind::Point) {
+        pages.back().push_back({LineKind::Heading, 0});
+        y += 2 * kDataRowHeight;
+      }
+    }
+    pages.back().push_back(line);
+    y += height;
+  };
+  for (std::size_t row = 1; row < dataRows; ++row) add({LineKind::Point, row}, kDataRowHeight);
+  if (notes > 0) {
+    // The heading stays with its first note.
+    if (y + 3 * kDataRowHeight > kDataPageBottom) y = kDataPageBottom;
+    add({LineKind::NotesHeading, 0}, 2 * kDataRowHeight);
+    for (std::size_t note = 0; note < notes; ++note) add({LineKind::Note, note}, kDataRowHeight);
+  }
+  return pages;
+}
+
+// Column widths for the data table's columns, wide where the headings are.
+std::vector<double> DataColumnWidths(const std::vector<std::string>& heading) {
+  std::vector<double> widths;
+  for (const std::string& name : heading) {
+    if (name == "point") widths.push_back(36);
+    else if (name == "mark") widths.push_back(80);
+    else if (name == "error %" || name == "misfit %") widths.push_back(52);
+    else widths.push_back(80);
+  }
+  return widths;
+}
+
+void PaintDataRow(QPainter& painter, double y, const std::vector<std::string>& row, const std::vector<double>& widths,
+                  bool bold) {
+  painter.setFont(ChartFont(painter, kDataFont, bold));
+  painter.setPen(Qt::black);
+  double x = kMargin;
+  for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+    const bool last = c + 1 == row.size();
+    const Qt::Alignment align = (last ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    const QRectF box = last ? QRectF(x + 8, y, widths[c] - 8, kDataRowHeight) : QRectF(x, y, widths[c] - 6, kDataRowHeight);
+    painter.drawText(box, align, Text(row[c]));
+    x += widths[c];
+  }
+}
+
+void PaintFollowingPage(QPainter& painter, const ReportSubject& subject, const std::vector<PageLine>& lines,
+                        const std::vector<std::vector<std::string>>& table, const std::vector<std::string>& notes) {
+  Line(painter, kMargin, 12, "Data: " + subject.fileName, true);
+  const std::vector<double> widths = DataColumnWidths(table.front());
+  double y = kDataPageTop;
+  for (const PageLine& line : lines) {
+    switch (line.kind) {
+      case LineKind::Heading:
+        PaintDataRow(painter, y, table.front(), widths, true);
+        y += 1.5 * kDataRowHeight;
+        painter.setPen(QPen(Qt::black, 0.5));
+        painter.drawLine(QPointF(kMargin, y - 0.25 * kDataRowHeight), QPointF(kMargin + kWidth, y - 0.25 * kDataRowHeight));
+        y += 0.5 * kDataRowHeight;
+        break;
+      case LineKind::Point:
+        PaintDataRow(painter, y, table[line.index], widths, false);
+        y += kDataRowHeight;
+        break;
+      case LineKind::NotesHeading:
+        y += 0.6 * kDataRowHeight;
+        painter.setFont(ChartFont(painter, kTextFont, true));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(kMargin, y, kWidth, kDataRowHeight), Qt::AlignLeft | Qt::AlignVCenter, "Notes");
+        y += 1.4 * kDataRowHeight;
+        break;
+      case LineKind::Note: {
+        painter.setFont(ChartFont(painter, kDataFont));
+        painter.setPen(Qt::black);
+        const QString note = QFontMetricsF(painter.font()).elidedText(Text(notes[line.index]), Qt::ElideRight, kWidth);
+        painter.drawText(QRectF(kMargin, y, kWidth, kDataRowHeight), Qt::AlignLeft | Qt::AlignVCenter, note);
+        y += kDataRowHeight;
+        break;
+      }
+    }
+  }
+}
+
+void PaintFooter(QPainter& painter, int page, int pages) {
+  if (pages < 2) return;
+  painter.setFont(ChartFont(painter, kDataFont));
+  painter.setPen(Qt::black);
+  painter.drawText(QRectF(kMargin, kReportPageHeight - kMargin - kDataFont * 1.5, kWidth, kDataFont * 1.5),
+                   Qt::AlignRight | Qt::AlignBottom,
+                   Text("page " + std::to_string(page + 1) + " of " + std::to_string(pages)));
+}
+
+void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
   double y = kMargin;
   y = Line(painter, y, 15, "Resistivity sounding report", true);
   y += 2;
+  y = PaintStation(painter, y, subject.data.Station());
   y = Line(painter, y, kTextFont,
            "Data: " + subject.fileName + " — " + PointsText(subject.data.Count()) + ", " + ArrayText(subject.data));
   y = Line(painter, y, kTextFont, ModelLine(subject));
   y = Line(painter, y, kTextFont, "Made " + subject.date + " with Kestrava " + ProgramVersion());
   y += 6;
 
+  // The station's lines come out of the curve's height, so the page keeps
+  // its table.
+  const double curveHeight = std::max(240.0, 330 - (y - (kMargin + 17 + 3 * 1.45 * kTextFont + 6)));
   const std::vector<std::vector<CurvePoint>> curves = ModelCurves(subject.model, subject.data);
-  const ChartLayout curve = SoundingChartLayout(QRectF(kMargin, y, kWidth, 330), kChartFont, subject.data, curves);
+  const ChartLayout curve =
+      SoundingChartLayout(QRectF(kMargin, y, kWidth, curveHeight), kChartFont, subject.data, curves);
   PaintSoundingCurve(painter, curve, subject.data, curves, "Sounding curve");
-  y += 340;
+  y += curveHeight + 10;
 
   const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model);
   PaintProfile(painter, profile, subject.model, "Model profile");
@@ -142,6 +298,29 @@ void PaintReportPage(QPainter& painter, const ReportSubject& subject) {
   }
   y += 220;
   PaintTable(painter, y, subject);
+}
+
+}  // namespace
+
+int ReportPageCount(const ReportSubject& subject) {
+  return 1 + static_cast<int>(
+                 FollowingPages(static_cast<std::size_t>(subject.data.Count()) + 1, NoteLines(subject.data.Station()).size())
+                     .size());
+}
+
+void PaintReportPage(QPainter& painter, const ReportSubject& subject, int page) {
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const int pages = ReportPageCount(subject);
+  if (page == 0) {
+    PaintFirstPage(painter, subject);
+  } else {
+    const std::vector<std::vector<std::string>> table = DataTableTexts(subject);
+    const std::vector<std::string> notes = NoteLines(subject.data.Station());
+    const std::vector<std::vector<PageLine>> following = FollowingPages(table.size(), notes.size());
+    PaintFollowingPage(painter, subject, following.at(static_cast<std::size_t>(page - 1)), table, notes);
+  }
+  PaintFooter(painter, page, pages);
   painter.restore();
 }
 
@@ -153,7 +332,11 @@ std::string WriteReportPdf(QIODevice& device, const ReportSubject& subject) {
   writer.setCreator(QString("Kestrava ") + ProgramVersion());
   QPainter painter;
   if (!painter.begin(&writer)) return "the PDF could not be started";
-  PaintReportPage(painter, subject);
+  const int pages = ReportPageCount(subject);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0 && !writer.newPage()) return "the PDF could not take another page";
+    PaintReportPage(painter, subject, page);
+  }
   if (!painter.end()) return "the PDF could not be finished";
   return {};
 }

@@ -35,6 +35,10 @@ struct ReportSubject {
   // The RMS tolerance the ranges were found with (a multiple of the best RMS).
   double rangeTolerance = 0;
   std::string date;  // when the report was made, as the page prints it
+  // The error every point was given for the fit in place of the data's own
+  // (the page's data error, --error), in percent; none where the fit took
+  // the data's own errors, as `data` holds them.
+  std::optional<double> dataErrorPercent;
 };
 
 // "last fit", "layer model of the last Calculate", "given model": the page's

@@ -34,6 +34,20 @@ if(not_executable)
   message(FATAL_ERROR "not executable in the package: /usr/bin/kestrava")
 endif()
 
+# The manual page reads as one: man renders it with the commands' sections.
+set(manual "${SCRATCH}/root/usr/share/man/man1/kestrava-cli.1")
+find_program(MAN man)
+if(EXISTS "${manual}" AND MAN)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPAGER=cat MANWIDTH=100 "${MAN}" -l "${manual}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE errors)
+  foreach(wanted IN ITEMS "kestrava-cli - one-dimensional DC resistivity sounding" "COMMANDS" "Usage: kestrava-cli fit")
+    string(FIND "${page}" "${wanted}" at)
+    if(NOT result EQUAL 0 OR at EQUAL -1)
+      message(FATAL_ERROR "man -l ${manual} (${result}) lacks '${wanted}':\n${page}${errors}")
+    endif()
+  endforeach()
+endif()
+
 execute_process(COMMAND "${DPKG_DEB}" -f "${packages}" Package Depends OUTPUT_VARIABLE fields)
 foreach(wanted IN ITEMS "Package: kestrava" "libqt6widgets6" "qt6-qpa-plugins" "fonts-liberation")
   string(FIND "${fields}" "${wanted}" at)

@@ -2,6 +2,8 @@
 // for byte, and nothing at all when it fails.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CalcRefusal, testing::ValuesIn(kRefusals),
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+// An input without end (a device, a pipe that never closes) is read only up
+// to what any sounding could fill.
+TEST(CalcRefusal, AnEndlessInputIsRefusedOnceItPassesTheLargestSounding) {
+  const CliRun run = RunCli({"calc", "--model", "50,10,80/9,45", "/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrava-cli: /dev/zero: cannot be read: it goes on past the 64.0 MiB any sounding file is read "
+                     "to\n");
+}
+
+// An output that takes nothing: every write fails.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CalcRefusal, AResultThatCannotBeWrittenIsAFailure) {
+  RefusingBuffer refusing;
+  std::ostream out(&refusing);
+  std::istringstream in(ExampleDataText());
+  std::ostringstream err;
+  EXPECT_EQ(RunKestravaCli({"kestrava-cli", "calc", "--model", "50,10,80/9,45", "-"}, in, out, err), 1);
+  EXPECT_TRUE(err.str().starts_with("kestrava-cli: standard output: cannot be written")) << err.str();
+}
 
 TEST(CalcRefusal, ArgumentMistakesComeWithTheUsage) {
   const CliRun run = RunCli({"calc", "--model", "50,10/9/1", "-"}, "0\n");

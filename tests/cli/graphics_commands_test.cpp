@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "data/text_lines.h"
+#include "model/spacing_apparent_resistivity.h"
 #include "report/curve_painter.h"
 #include "report/report_subject.h"
 
@@ -58,6 +60,25 @@ std::string PdfText(const fs::path& pdf) {
 }
 
 bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+// Whether one line of text holds every piece, in this order: pdftotext sets
+// the columns of a table apart by as many blanks as it sees fit.
+bool HasLineWith(const std::string& text, const std::vector<std::string>& pieces) {
+  for (const std::string& line : SplitTextLines(text)) {
+    std::size_t at = 0;
+    bool all = true;
+    for (const std::string& piece : pieces) {
+      at = line.find(piece, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += piece.size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
 
 class DrawingCommands : public ::testing::Test {
  protected:
@@ -121,6 +142,54 @@ TEST_F(DrawingCommands, ReportOfDataWithErrorsShowsChiSquaredTheStartsAndTheSAnd
         FormatReadable(range["high"].get<double>(), 4) + (range["high_open"].get<bool>() ? ">" : "");
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   }
+}
+
+// A field sheet as a logger leaves it: the station in comment lines, two
+// segments of MN/2 that overlap, each value's error. Its data outgrow one
+// page, so the table goes on over further pages.
+TEST_F(DrawingCommands, ReportOfAFieldSheetNamesItsStationAndListsEveryPointWithTheDataError) {
+  std::ostringstream sheet;
+  sheet << "# Station: VES 4\n# Line: L2\n# Easting: 512034.5\n# Client: Kleinfontein farm\n"
+           "# Date: 2026-05-03\n# Notes: dry season, cattle nearby\n# Farm: Kleinfontein 12\n"
+           "AB/2 (m),MN/2 (m),rho_a (ohm.m),err\n";
+  const TLayerModel model = DefaultLayerModel();
+  std::vector<std::pair<double, double>> points;
+  // AB/2 as the file writes it, so the model is computed where the report computes it.
+  const auto spacing = [](double ab2) { return std::stod(FormatReadable(ab2, 4)); };
+  for (int i = 0; i < 40; ++i) points.emplace_back(spacing(1.5 * std::pow(20.0, i / 39.0)), 0.5);
+  for (int i = 0; i < 40; ++i) points.emplace_back(spacing(15 * std::pow(40.0, i / 39.0)), 5);
+  for (const auto& [ab2, mn2] : points)
+    sheet << FormatReadable(ab2, 4) << "," << mn2 << ","
+          << FormatReadable(1.02 * ApparentResistivity(model, ElectrodeSpacing{ab2, mn2}), 4) << ",3\n";
+  const fs::path file = dir / "ves4-field.csv";
+  std::ofstream(file) << sheet.str();
+  const fs::path pdf = dir / "field.pdf";
+  const CliResult report =
+      RunCli({"report", "--no-fit", "--model", "50,10,80/9,45", file.string(), "-o", pdf.string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string text = PdfText(pdf);
+  EXPECT_TRUE(HasLineWith(text, {"Station:", "VES 4", "Line:", "L2"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"x:", "512034.5", "Date:", "2026-05-03"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"Client:", "Kleinfontein farm"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"Data error: 3 % on every point"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "error %",
+                                 "calculated (ohm·m)", "misfit %", "mark"}))
+      << text;
+  // Every point with its own values; the misfit is the 2 % put into the data.
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [ab2, mn2] = points[i];
+    const double calc = ApparentResistivity(model, ElectrodeSpacing{ab2, mn2});
+    const double measured = std::stod(FormatReadable(1.02 * calc, 4));
+    EXPECT_TRUE(HasLineWith(text, {std::to_string(i + 1) + " ", FormatReadable(ab2, 4), FormatReadable(mn2, 4),
+                                   FormatReadable(measured, 6), "3", FormatReadable(calc, 4),
+                                   FormatReadable(100 * (calc - measured) / measured, 3)}))
+        << "point " << i + 1;
+  }
+  EXPECT_NE(text.find("page 3 of 3"), std::string::npos) << text;
+  EXPECT_TRUE(HasLineWith(text, {"Notes"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"dry season, cattle nearby"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"Farm: Kleinfontein 12"})) << text;
 }
 
 TEST_F(DrawingCommands, ReportOfAGivenModelSaysSo) {

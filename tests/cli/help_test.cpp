@@ -53,6 +53,25 @@ TEST(Help, HelpOfACommandShowsItsOwnUsage) {
   EXPECT_NE(RunCli({"calc", "--help"}).out.find("Usage: kestrava-cli calc [OPTIONS] FILE"), std::string::npos);
 }
 
+// The program's help is a list to choose from: one short line per command.
+// What a command does in full stays in its own help.
+TEST(Help, TheProgramListsEachCommandOnOneLineAndTheCommandGivesTheDetails) {
+  const std::vector<std::string> lines = SplitTextLines(RunCli({"--help"}).out);
+  for (const std::string command : {"calc", "fit", "layers", "equivalence", "smooth"}) {
+    SCOPED_TRACE(command);
+    std::size_t listed = 0;
+    for (const std::string& line : lines) {
+      if (!line.starts_with("  " + command + " ")) continue;
+      ++listed;
+      EXPECT_NE(line.find(CommandSummaryText(command)), std::string::npos) << line;
+      EXPECT_LE(line.size(), 120u) << line;
+    }
+    EXPECT_EQ(listed, 1u);
+  }
+  EXPECT_NE(RunCli({"layers", "--help"}).out.find("Bayesian information criterion"), std::string::npos);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Bayesian information criterion"), std::string::npos);
+}
+
 // Every "--option" a command's help mentions, in its option list or its text.
 std::set<std::string> AdvertisedOptions(const std::string& command) {
   const std::string help = RunCli({command, "--help"}).out;

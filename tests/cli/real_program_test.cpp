@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "small_disk.h"
 
 namespace {
 
@@ -94,6 +98,134 @@ Finished OnPipes(const std::vector<std::string>& args) {
   close(err[0]);
   run.status = Wait(child);
   return run;
+}
+
+// Standard output on stdoutFd (closed where it is -1), standard error on a
+// pipe.
+Finished WithStandardOutput(const std::vector<std::string>& args, int stdoutFd) {
+  int err[2];
+  Finished run;
+  if (pipe(err) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (stdoutFd >= 0)
+      dup2(stdoutFd, STDOUT_FILENO);
+    else
+      close(STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(err[0]);
+    Exec(Command(args));
+  }
+  close(err[1]);
+  run.err = ReadUntilEnd(err[0]);
+  close(err[0]);
+  run.status = Wait(child);
+  return run;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void Write(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+// A result that never reached its reader is a failure, on every command.
+TEST(RealProgram, AResultThatCannotBeWrittenFailsNamingWhy) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int out;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"calc", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING}, full, "No space left on device"},
+      {{"calc", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING}, -1, "Bad file descriptor"},
+      {{"fit", "--layers", "2", "--json", EXAMPLE_SOUNDING}, full, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const Finished run = WithStandardOutput(c.args, c.out);
+    EXPECT_EQ(run.status, 1) << c.args[0] << ' ' << c.out;
+    EXPECT_EQ(run.err, "kestrava-cli: standard output: cannot be written: " + c.reason + "\n") << c.args[0];
+  }
+  close(full);
+}
+
+class RealProgramFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef KESTRAVA_CLI_DRAWS
+    GTEST_SKIP() << "built without Qt: kestrava-cli draws nothing";
+#endif
+    dir = std::filesystem::temp_directory_path() /
+          ("kestrava-cli-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+
+  std::filesystem::path dir;
+};
+
+// "-" and /dev/stdout are standard output, written into, never replaced.
+TEST_F(RealProgramFiles, StandardOutputTakesThePictureAndThePage) {
+  const Finished png = OnPipes({"plot", EXAMPLE_SOUNDING, "-o", "-"});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(png.out.starts_with("\x89PNG\r\n\x1a\n"));
+  const Finished pdf = OnPipes({"report", "--no-fit", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING, "-o", "/dev/stdout"});
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_TRUE(pdf.out.starts_with("%PDF-"));
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const Finished lost = WithStandardOutput({"plot", EXAMPLE_SOUNDING, "-o", "-"}, full);
+  close(full);
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err, "kestrava-cli: standard output: cannot be written: No space left on device\n");
+}
+
+// A device, a FIFO or a folder given as -o stays what it is.
+TEST_F(RealProgramFiles, AnOutputThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder"));
+  std::vector<std::pair<std::string, std::string>> targets{{"fifo", "a FIFO"}, {"folder", "a folder"}};
+  // The full device's twin: only root may make one.
+  if (mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) targets.emplace_back("full", "a character device");
+  for (const auto& [name, kind] : targets) {
+    struct stat before {};
+    ASSERT_EQ(lstat(Path(name.c_str()).c_str(), &before), 0);
+    const Finished plot = OnPipes({"plot", EXAMPLE_SOUNDING, "-o", Path(name.c_str())});
+    EXPECT_EQ(plot.status, 1) << name;
+    EXPECT_EQ(plot.err, "kestrava-cli: " + Path(name.c_str()) + ": cannot be written: " + name +
+                            " is not a regular file (" + kind + ")\n");
+    struct stat after {};
+    ASSERT_EQ(lstat(Path(name.c_str()).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << name;
+  }
+}
+
+TEST(RealProgramOnAFullDisk, PlotAndReportFailAndKeepTheOldFiles) {
+#ifndef KESTRAVA_CLI_DRAWS
+  GTEST_SKIP() << "built without Qt: kestrava-cli draws nothing";
+#endif
+  const kestrava::test::SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  const std::string png = disk.Path("curve.png");
+  const std::string pdf = disk.Path("report.pdf");
+  Write(png, "the old picture");
+  Write(pdf, "the old report");
+  disk.Fill();
+  const Finished plot = OnPipes({"plot", EXAMPLE_SOUNDING, "-o", png});
+  EXPECT_EQ(plot.status, 1);
+  EXPECT_EQ(plot.err, "kestrava-cli: " + png + ": cannot be written: No space left on device\n");
+  const Finished report = OnPipes({"report", "--no-fit", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING, "-o", pdf});
+  EXPECT_EQ(report.status, 1);
+  EXPECT_EQ(report.err, "kestrava-cli: " + pdf + ": cannot be written: No space left on device\n");
+  EXPECT_EQ(Contents(png), "the old picture");
+  EXPECT_EQ(Contents(pdf), "the old report");
 }
 
 TEST(RealProgram, ShowsProgressOnATerminalAndNoneOnAPipe) {

@@ -26,6 +26,12 @@ Project AwkwardProject() {
   data.SetMN2({0, 0.1, 0.1, 0, 1e299});
   data.SetErrorPercent({0, 3, 100, 0.5, 1e-7});
   data.SetCalculated(2, std::nextafter(1.0, 2.0));
+  StationDetails station;
+  station.name = "VES «4»";
+  station.x = "512034.5";
+  station.notes = "dry\nwindy";
+  station.other = {{"Farm", "Kleinfontein"}, {"Farm", "north"}};
+  data.SetStation(station);
   project.data = data;
   project.layerTable = {4, {"50", "ρ \"10\"", "", "80"}, {"9", "45", "x", "99999"}};
   project.layerModel = TLayerModel(2);
@@ -337,6 +343,8 @@ const Refusal kRefusals[] = {
     {"an unknown product",
      [](Json& j) { j["interpretation"]["fit"]["layer_product_ranges"][1]["quantity"] = "depth"; },
      "interpretation.fit.layer_product_ranges[1].quantity: expected \"conductance\" or \"transverse_resistance\""},
+    {"a station name that is no text", [](Json& j) { j["data"]["station"]["name"] = 4; },
+     "data.station.name: expected a text"},
     {"a page error beyond 100 %", [](Json& j) { j["interpretation"]["data_error_percent"] = 100.5; },
      "interpretation.data_error_percent: expected a number from 0 to 100"},
     {"a fitted error below 0", [](Json& j) { j["interpretation"]["fit"]["data_error_percent"] = -1; },

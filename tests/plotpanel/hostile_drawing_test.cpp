@@ -1,6 +1,7 @@
 // Points drawn with pens far wider than any picture, at far and non-finite
 // values: what a point paints on DataBMP must still reach PlotBMP and the
-// screen, exactly as the full copies of Freeze(false) would bring it.
+// screen, exactly as the full copies of Freeze(false) would bring it. Mark
+// fonts far taller than any panel draw their marks as tall as the panel.
 
 #include "pixel_compare.h"
 #include "plot_test_support.h"
@@ -40,6 +41,40 @@ TEST(HostileDrawing, APenWiderThanThePictureStillCopiesAllItPainted) {
       ASSERT_TRUE(lcl_test::SameImage(picture, panel.PlotBMP().Image(), "wide_pen_plot"));
       ASSERT_TRUE(lcl_test::SameImage(screen, panel.Canvas().Image(), "wide_pen_screen"));
     }
+  }
+}
+
+// A mark font of 100,000 points (from the properties or a mark handler, in a
+// face that does not exist) draws exactly as a font as tall as the panel,
+// and so takes no longer to draw.
+TEST(HostileDrawing, MarkFontsTallerThanThePanelDrawAsTallAsThePanel) {
+  const auto picture = [](int height, bool byHandler) {
+    plot_test::PanelHost host;
+    TPlotPanel& panel = host.panel();
+    panel.SetBounds(0, 0, 300, 200);
+    panel.SetYScaleLog(false);
+    panel.SetXScaleLog(false);
+    panel.SetYMarks(true);
+    panel.SetXMarks(true);
+    for (lcl::TFont* font : {&panel.XMarksFont(), &panel.YMarksFont()}) {
+      font->SetName("no such face \x01\xff");
+      if (!byHandler) font->SetHeight(height);
+    }
+    if (byHandler) {
+      const auto handler = [height](lcl::TCustomPanel*, long double, std::string&, lcl::TFont& font, bool&) {
+        font.SetHeight(height);
+      };
+      panel.SetOnXMarksWrite(handler);
+      panel.SetOnYMarksWrite(handler);
+    }
+    panel.Replot();
+    return panel.PlotBMP().Image();
+  };
+  for (const bool byHandler : {false, true}) {
+    SCOPED_TRACE(byHandler ? "set by a mark handler" : "set on the properties");
+    const QImage asTallAsThePanel = picture(-200, byHandler);
+    EXPECT_TRUE(lcl_test::SameImage(picture(-133333, byHandler), asTallAsThePanel, "huge_mark_font"));
+    EXPECT_TRUE(lcl_test::SameImage(picture(INT_MAX, byHandler), picture(200, byHandler), "huge_mark_cell"));
   }
 }
 

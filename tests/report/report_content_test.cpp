@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/number_format.h"
 #include "data/sounding_file.h"
 #include "model/apparent_resistivity.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "report/csv_export.h"
+#include "report/data_table.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
 #include "report/report_subject.h"
@@ -117,6 +119,62 @@ TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
   const double calc = ApparentResistivity(Homogeneous(wenner).model, ElectrodeSpacing{3, 1});
   EXPECT_EQ(DataCsv(Homogeneous(wenner)), "a (m),rho_a (ohm.m),calculated (ohm.m),residual %\n2,50," + Shortest(calc) +
                                               "," + Shortest(100 * (calc - 50) / 50) + "\n");
+}
+
+TEST(DataCsv, BeginsWithTheStationSoAnExportOpensWithIt) {
+  TSoundingData data({0, 1.5, 2.5}, {0, 80, 125});
+  StationDetails station;
+  station.name = "VES 4";
+  station.client = "Kleinfontein farm";
+  station.other = {{"Farm", "12"}};
+  data.SetStation(station);
+  const ReportSubject subject = Homogeneous(data);
+  const std::string lines = "# name: VES 4\n# client: Kleinfontein farm\n# Farm: 12\n";
+  const std::string csv = DataCsv(subject);
+  EXPECT_TRUE(csv.starts_with(lines + "AB/2 (m),")) << csv;
+  EXPECT_TRUE(ModelCsv(subject).starts_with(lines + "layer,")) << ModelCsv(subject);
+  const SoundingFileParse read = ParseSoundingFile(csv);
+  ASSERT_FALSE(read.refusal) << read.refusal->Text();
+  EXPECT_EQ(read.data, data);  // the station included
+}
+
+TEST(DataTable, ListsEveryPointWithItsMisfitAndNamesTheDataError) {
+  TSoundingData data({0, 2, 20, 20, 0}, {0, 80, 125, 130, 90});
+  data.SetMN2({0, 0.5, 0.5, 5, 0});
+  data.SetErrorPercent({0, 3, 3, 3, 3});
+  const ReportSubject subject = Homogeneous(data);
+  const std::vector<std::vector<std::string>> rows = DataTableTexts(subject);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "error %",
+                                               "calculated (ohm·m)", "misfit %", "mark"}));
+  const double calc = ApparentResistivity(subject.model, ElectrodeSpacing{20, 5});
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"3", "20", "5", "130", "3", FormatReadable(calc, 4),
+                                               (calc > 130 ? "+" : "") + FormatReadable(100 * (calc - 130) / 130, 3),
+                                               ""}));
+  // A point no array measures (the data text lets AB/2 = 0 through) is listed without a model value.
+  EXPECT_EQ(rows[4], (std::vector<std::string>{"4", "0", "", "90", "3", "", "", ""}));
+
+  // Wenner by its spacing a; no MN/2 or error columns where the data have none.
+  TSoundingData wenner({0, 3}, {0, 50});
+  wenner.SetMN2({0, 1});
+  wenner.SetArray(ElectrodeArray::Wenner);
+  EXPECT_EQ(DataTableTexts(Homogeneous(wenner))[0],
+            (std::vector<std::string>{"point", "a (m)", "measured (ohm·m)", "calculated (ohm·m)", "misfit %", "mark"}));
+  EXPECT_EQ(DataTableTexts(Homogeneous(wenner))[1][1], "2");
+
+  struct Case {
+    std::vector<double> errors;
+    const char* text;
+  };
+  const Case cases[] = {{{}, "none"},
+                        {{0, 3, 3, 3, 3}, "3 % on every point"},
+                        {{0, 2, 5, 2.5, 3}, "each point's own, 2 – 5 %"},
+                        {{0, 2, 0, 2.5, 3}, "none (not every point carries an error)"}};
+  for (const Case& c : cases) {
+    TSoundingData withErrors = data;
+    withErrors.SetErrorPercent(c.errors.empty() ? std::vector<double>(5, 0.0) : c.errors);
+    EXPECT_EQ(DataErrorText(withErrors), c.text);
+  }
 }
 
 ReportSubject FittedSubject() {

@@ -1,0 +1,68 @@
+#include "report/data_table.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/number_format.h"
+#include "report/model_curve.h"
+
+namespace kestrava {
+
+namespace {
+
+// As many digits as field values are written with, so a value reads as it
+// stands in the file.
+std::string Measured(double value) { return FormatReadable(value, 6); }
+
+std::string Signed(double value) {
+  const std::string text = FormatReadable(value, 3);
+  return value > 0 ? "+" + text : text;
+}
+
+// Where the data will say that a point was left out of the fit or judged an
+// outlier, its mark goes here ("left out", "outlier"); today every point
+// takes part alike.
+std::string PointMark(const TSoundingData& /*data*/, int /*point*/) { return {}; }
+
+}  // namespace
+
+std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subject) {
+  const TSoundingData& data = subject.data;
+  const bool wenner = data.Array() == ElectrodeArray::Wenner;
+  const bool mn2 = !wenner && data.HasMN2();
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> heading{"point", wenner ? "a (m)" : "AB/2 (m)"};
+  if (mn2) heading.emplace_back("MN/2 (m)");
+  heading.emplace_back("measured (ohm·m)");
+  if (data.HasErrors()) heading.emplace_back("error %");
+  heading.insert(heading.end(), {"calculated (ohm·m)", "misfit %", "mark"});
+  rows.push_back(std::move(heading));
+  for (int point = 1; point <= data.Count(); ++point) {
+    std::vector<std::string> row{std::to_string(point), Measured(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
+    if (mn2) row.push_back(data.MN2(point) > 0 ? Measured(data.MN2(point)) : "");
+    row.push_back(Measured(data.Measured(point)));
+    if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");
+    const std::optional<double> calc = CalculatedAt(subject.model, data, point);
+    row.push_back(calc ? FormatReadable(*calc, 4) : "");
+    const double measured = data.Measured(point);
+    row.push_back(calc && measured > 0 ? Signed(100 * (*calc - measured) / measured) : "");
+    row.push_back(PointMark(data, point));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string DataErrorText(const TSoundingData& data) {
+  if (!data.HasErrors() || data.Count() == 0) return "none";
+  double low = data.ErrorPercent(1), high = low;
+  for (int point = 2; point <= data.Count(); ++point) {
+    low = std::min(low, data.ErrorPercent(point));
+    high = std::max(high, data.ErrorPercent(point));
+  }
+  // The fits weight by the errors only where every point has one.
+  if (!(low > 0)) return "none (not every point carries an error)";
+  if (low == high) return FormatReadable(low, 4) + " % on every point";
+  return "each point's own, " + FormatReadable(low, 4) + " – " + FormatReadable(high, 4) + " %";
+}
+
+}  // namespace kestrava

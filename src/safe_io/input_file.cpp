@@ -1,0 +1,93 @@
+#include "safe_io/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <algorithm>
+
+namespace kestrava {
+
+namespace {
+
+std::string SystemError(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+std::string NotRegular(const std::string& path, mode_t mode) {
+  return std::filesystem::path(path).filename().string() + " is not a regular file (" + KindOf(mode) + ")";
+}
+
+std::string MiB(std::size_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / double(1 << 20));
+  return text;
+}
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::string NonRegularFileRefusal(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+  return NotRegular(path, status.st_mode);
+}
+
+std::string OversizeRefusal(std::size_t size) {
+  return "it holds " + MiB(size) + ", more than the " + MiB(kLargestSoundingInput) + " any sounding file is read to";
+}
+
+std::string UnendingInputRefusal() {
+  return "it goes on past the " + MiB(kLargestSoundingInput) + " any sounding file is read to";
+}
+
+SoundingInput ReadSoundingInput(const std::string& path) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer: what
+  // it is shows only once it is open.
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return {{}, SystemError(errno)};
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) return {{}, SystemError(errno)};
+  if (!S_ISREG(status.st_mode)) return {{}, NotRegular(path, status.st_mode)};
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size > kLargestSoundingInput) return {{}, OversizeRefusal(size)};
+
+  SoundingInput input;
+  input.text.resize(size);
+  std::size_t done = 0;
+  for (;;) {
+    // A file that grows while it is read is read up to the limit and one
+    // byte beyond, which tells that it went past.
+    if (done == input.text.size()) {
+      if (done > kLargestSoundingInput) return {{}, OversizeRefusal(done)};
+      input.text.resize(std::min(done + (done / 2) + 4096, kLargestSoundingInput + 1));
+    }
+    const ssize_t n = ::read(file.fd, input.text.data() + done, input.text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {{}, SystemError(errno)};
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  input.text.resize(done);
+  return input;
+}
+
+}  // namespace kestrava

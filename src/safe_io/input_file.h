@@ -1,0 +1,40 @@
+#pragma once
+// Reading an input whole, within bounds: the window's Open takes regular
+// files only (a FIFO would wait for a writer for good, a device such as
+// /dev/zero never ends), and nobody reads more than any sounding could
+// fill, so a wrong file costs a message instead of the machine's memory.
+// Plain C++ on POSIX, for the window and kestrava-cli alike.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kestrava {
+
+// Far beyond any sounding or project (a million points fit in a few
+// dozen megabytes), and small enough that reading it is harmless.
+inline constexpr std::size_t kLargestSoundingInput = std::size_t{64} << 20;
+
+// Why path must not be replaced by a new file: "" when nothing is there or
+// it is a regular file (symbolic links followed), else for example
+// "full is not a regular file (a character device)".
+std::string NonRegularFileRefusal(const std::string& path);
+
+// Why an input cannot be read as a whole: it holds size bytes, more than
+// kLargestSoundingInput. Names the size in MiB.
+std::string OversizeRefusal(std::size_t size);
+// The same for an input whose size shows only while it is read (a pipe, a
+// device): it went on past kLargestSoundingInput.
+std::string UnendingInputRefusal();
+
+struct SoundingInput {
+  std::string text;                    // the file's bytes when read
+  std::optional<std::string> refusal;  // why not, without the file's name
+};
+
+// The bytes of the regular file at path, at most kLargestSoundingInput of
+// them. Returns at once for a FIFO, a device or a folder, refusing it; an
+// error of the system is named as the system names it ("No such file or
+// directory").
+SoundingInput ReadSoundingInput(const std::string& path);
+
+}  // namespace kestrava
