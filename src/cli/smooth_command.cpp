@@ -16,7 +16,10 @@
 #include "cli/input_arguments.h"
 #include "data/number_format.h"
 #include "inversion/data_error.h"
+#include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
+#include "inversion/sounding_jacobian.h"
+#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -97,11 +100,21 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
-    const SmoothModel smooth = FitSmoothModel(data);
-    if (arguments->json)
-      streams.out << WithStation(data, SmoothJson(smooth)).dump(2) << '\n';
-    else
+    // Points left out are no part of the smooth model's data at all.
+    SmoothModel smooth = FitSmoothModel(UsedPoints(data));
+    std::vector<double> calculated;
+    for (int point = 1, used = 0; point <= data.Count(); ++point)
+      calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
+                                            : ApparentResistivity(smooth.model, data.Spacing(point)));
+    smooth.calculated = std::move(calculated);
+    if (arguments->json) {
+      nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));
+      json["left_out"] = LeftOutPoints(data);
+      streams.out << json.dump(2) << '\n';
+    } else {
       WriteSmoothTable(streams.out, smooth, data);
+      WriteLeftOut(streams.out, data);
+    }
   });
 }
 

@@ -167,26 +167,99 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
   result.evaluations = summary.evaluations;
   result.stopReason = summary.status;
   result.freeParameters = function.NumParameters();
-  result.layers = ReportLayers(function, x, result.model, LogCovariance(end.jacobian, summary.finalCost));
-  result.rmsPercent = RmsPercent(result.calculated, function.Data());
+  const LogCovariance covariance(end.jacobian, summary.finalCost);
+  result.layers = ReportLayers(function, x, result.model, covariance);
+  for (std::size_t s = 0; s < function.Segments().size(); ++s) {
+    if (s == 0) result.segmentFactors.push_back({MN2Segments(function.Data()).front().mn2, 1.0, 1.0});
+    const int variable = function.ModelVariables() + static_cast<int>(s);
+    Eigen::VectorXd unit = Eigen::VectorXd::Zero(function.NumParameters());
+    unit[variable] = 1;
+    result.segmentFactors.push_back({function.Segments()[s].mn2, std::exp(x[variable]),
+                                     UncertaintyFactor(covariance.Variance(unit))});
+  }
+  const std::vector<double> factors = PointFactors(result, function.Data());
+  result.rmsPercent = RmsPercent(result.calculated, function.Data(), factors);
+  result.outliers = Outliers(NormalisedLogResiduals(result.calculated, function.Data(), factors), function.Data());
   result.forward = function.Engine();
   result.unexplained = Unexplained(function.Data(), summary.finalCost, result.chiSquared.has_value());
   return result;
 }
 
+double SegmentFactorOf(const FitResult& result, double mn2) {
+  for (const SegmentFactor& segment : result.segmentFactors)
+    if (segment.mn2 == mn2) return segment.factor;
+  return 1.0;
+}
 
-double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data) {
+std::vector<double> PointFactors(const FitResult& result, const TSoundingData& data) {
+  if (result.segmentFactors.empty()) return {};
+  std::vector<double> factors;
+  for (int point = 1; point <= data.Count(); ++point) factors.push_back(SegmentFactorOf(result, data.MN2(point)));
+  return factors;
+}
+
+std::vector<double> NormalisedLogResiduals(const std::vector<double>& calculated, const TSoundingData& data,
+                                           const std::vector<double>& factors) {
+  FloatingPointFaultCheck check;
+  std::vector<double> residuals(static_cast<std::size_t>(data.Count()), 0.0);
+  std::vector<double> magnitudes;
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    const double factor = factors.empty() ? 1.0 : factors[p];
+    residuals[p] = std::log(factor * calculated[p]) - std::log(data.Measured(point));
+    magnitudes.push_back(residuals[p]);
+  }
+  const std::optional<std::vector<double>> sigma = LogErrors(data);
+  double scale = 1;
+  if (!sigma && !magnitudes.empty()) {
+    // 1.4826 times the median absolute deviation from the median.
+    auto median = [](std::vector<double> values) {
+      const std::size_t middle = values.size() / 2;
+      std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(middle));
+      double upper = values[middle];
+      if (values.size() % 2 != 0) return upper;
+      const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+      return (lower + upper) / 2;
+    };
+    const double centre = median(magnitudes);
+    for (double& r : magnitudes) r = std::abs(r - centre);
+    scale = std::max(1.4826 * median(magnitudes), kSmallestResidualScale);
+  }
+  for (int point = 1; point <= data.Count(); ++point) {
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    residuals[p] /= sigma ? (*sigma)[p] : scale;
+  }
+  double sum = 0;
+  for (const double r : residuals) sum += r;
+  check.Finish(sum);
+  return residuals;
+}
+
+std::vector<int> Outliers(const std::vector<double>& normalised, const TSoundingData& data) {
+  std::vector<int> outliers;
+  for (int point = 1; point <= data.Count(); ++point)
+    if (data.Used(point) && std::abs(normalised[static_cast<std::size_t>(point - 1)]) > kOutlierResidual)
+      outliers.push_back(point);
+  return outliers;
+}
+
+
+double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
+                  const std::vector<double>& factors) {
   // In extended precision: a relative misfit leaves the double range when the
   // data span hundreds of decades (a calculated 1e10 against a measured
   // 1e-300), and its square does so far sooner. Extended values carry both.
   FloatingPointFaultCheck check;
   long double sum = 0;
   for (int point = 1; point <= data.Count(); ++point) {
-    const long double measured = data.Measured(point);
+    if (!data.Used(point)) continue;
+    long double measured = data.Measured(point);
+    if (!factors.empty()) measured /= factors[static_cast<std::size_t>(point - 1)];
     const long double relative = (calculated[static_cast<std::size_t>(point - 1)] - measured) / measured;
     sum += relative * relative;
   }
-  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.Count()));
+  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.UsedCount()));
   // Only such absurd data give a figure beyond the doubles: it is shown as
   // the largest one rather than failing a fit that did end.
   const long double largest = std::numeric_limits<double>::max();
