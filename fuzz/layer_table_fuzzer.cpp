@@ -27,6 +27,7 @@
 #include "fake_window.h"
 #include "fuzz_check.h"
 #include "commands/calculate_command.h"
+#include "model/apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 #include "reference_format.h"
@@ -170,7 +171,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int failing = 0;
   for (int j = 1; j <= count; ++j) {
     try {
-      expected.push_back(PlainApparentResistivity(model, ab2[static_cast<std::size_t>(j)]));
+      double value = PlainApparentResistivity(model, ab2[static_cast<std::size_t>(j)]);
+      // Where the filter's sum is impossible Calculate writes the accurate
+      // model's value, unless that one overflows too.
+      if (!IsPossibleFilterValue(model, value)) {
+        try {
+          value = ApparentResistivity(model, ab2[static_cast<std::size_t>(j)], ForwardEngine::Accurate);
+        } catch (const FloatingPointError&) {
+        }
+      }
+      expected.push_back(value);
     } catch (const FloatingPointError& error) {
       failing = j;
       FUZZ_CHECK(faulted && error.Fault() == fault, "fault at point %d: \"%s\", Calculate's %s", j, error.what(),

@@ -79,6 +79,9 @@ void CheckAgainstLoad(const SoundingFileParse& parse, const std::vector<std::str
   const DataTextParse load = ParseDataText(lines);
   if (load.error != DataTextError::None) {
     FUZZ_CHECK(parse.refusal.has_value(), "a data text Load refuses was read");
+    // Text that looks like UTF-16 without its mark is refused as such before
+    // any line is read: Load has no notion of encodings.
+    if (parse.refusal->message.starts_with("the file looks like UTF-16")) return;
     FUZZ_CHECK(parse.refusal->message.starts_with(TrimBlanks(DataTextMessage(load.error))),
                "refused with \"%s\", Load with \"%s\"", parse.refusal->message.c_str(), DataTextMessage(load.error));
     return;

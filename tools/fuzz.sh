@@ -34,6 +34,10 @@ for target in "${targets[@]}"; do
   # Typical inputs take milliseconds (the plot panel's up to a second): an
   # input still running after the timeout is a hang.
   options=(-timeout=10)
+  # The panel's replot of a linear axis with tens of thousands of marks on a
+  # few hundred pixels formats and measures every mark text: under the
+  # sanitizers that can take most of a minute (a known cost, not a hang).
+  [ "$target" = plot_panel_fuzzer ] && options=(-timeout=90)
   [ "$target" = plot_panel_fuzzer ] || options+=(-dict=fuzz/corpus/numbers.dict)
   echo "== $target: ${seconds} s"
   # One process, so -max_total_time bounds it; -timeout makes a hang a finding.
