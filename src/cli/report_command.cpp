@@ -25,6 +25,19 @@ struct ReportArguments {
   std::string output;
 };
 
+// A report of a model that was not fitted here: the --model as given, or a
+// project's last Calculate.
+ReportSubject ModelSubject(const TSoundingData& data, const std::string& fileName, ModelSource source,
+                           const TLayerModel& model, const std::string& date) {
+  ReportSubject subject;
+  subject.data = data;
+  subject.fileName = fileName;
+  subject.source = source;
+  subject.model = model;
+  subject.date = date;
+  return subject;
+}
+
 // The model of the page: fitted as fit does, with its equivalence ranges as
 // equivalence finds them, and reported as the window reports a fit; or the
 // --model as it is.
@@ -32,13 +45,7 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
                       const std::string& date) {
   const std::string fileName = DataNameOnPage(arguments.fit.input.path);
   if (arguments.noFit) {
-    ReportSubject subject;
-    subject.data = request.data;
-    subject.fileName = fileName;
-    subject.source = ModelSource::GivenModel;
-    subject.model = request.start;
-    subject.date = date;
-    return subject;
+    return ModelSubject(request.data, fileName, ModelSource::GivenModel, request.start, date);
   }
   SavedFit fit{request, RunFit(arguments.fit, request, progress), {}, {}, 0.0};
   if (!arguments.noRanges) {
@@ -57,13 +64,7 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
 ReportSubject SavedSubject(const Project& project, bool noRanges, const std::string& date) {
   const std::string fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
   if (!project.fit) {
-    ReportSubject subject;
-    subject.data = project.data;
-    subject.fileName = fileName;
-    subject.source = ModelSource::LastCalculate;
-    subject.model = project.layerModel;
-    subject.date = date;
-    return subject;
+    return ModelSubject(project.data, fileName, ModelSource::LastCalculate, project.layerModel, date);
   }
   SavedFit fit = *project.fit;
   if (noRanges) {
