@@ -87,7 +87,11 @@ void CheckAgainstLoad(const SoundingFileParse& parse, const std::vector<std::str
     return;
   }
   if (asked == ElectrodeArray::Wenner || parse.refusal) return;
-  FUZZ_CHECK(parse.data == load.data, "the data text reads otherwise than Load reads it");
+  // Comment lines may carry station details, which Load has no notion of:
+  // the points are what must agree.
+  TSoundingData points = parse.data;
+  points.SetStation(load.data.Station());
+  FUZZ_CHECK(points == load.data, "the data text reads otherwise than Load reads it");
 }
 
 bool Within(double value) { return value >= 1e-12 && value <= 1e12; }
