@@ -1,7 +1,10 @@
 // FitModel (or AutoFit) over any data text Load accepts and any start model.
 // The first line describes the fit: an optional "auto", the layer count, the
 // start resistivities and thicknesses (missing ones 0) and a mask of fixed
-// parameters in fit order; the remaining lines are the data text.
+// parameters in fit order, then a word of flags: bit 0 a robust fit, bit 1
+// shifted segments (the second half of the points then measured with an MN/2
+// of a fifth of their smallest AB/2), bits 2 ... points left out (bit k + 2
+// leaves point k + 1 out); the remaining lines are the data text.
 //
 // Invariants:
 // - the fit returns or refuses with FitRefused (a start model the arithmetic
@@ -10,7 +13,11 @@
 //   finite: the model (positive, free parameters within their bounds, fixed
 //   ones bit for bit the start's), the curve, the misfit and the factors
 //   (1 ... kUnresolvedFactor, or none);
+// - outliers are used points in increasing order; weights, where a robust fit
+//   gives them, one per point within [0, 1] and 0 for a point left out;
+//   segment factors within [0.1, 10], the first held at 1;
 // - the same request fits the same way twice.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +96,26 @@ void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic
                  value, bounds.min, bounds.max);
     }
   }
+  for (std::size_t i = 0; i < fit.outliers.size(); ++i) {
+    const int point = fit.outliers[i];
+    FUZZ_CHECK(point >= 1 && point <= request.data.Count() && request.data.Used(point) &&
+                   (i == 0 || point > fit.outliers[i - 1]),
+               "outlier %d", point);
+  }
+  FUZZ_CHECK(fit.weights.empty() == !request.robust, "weights without a robust fit, or none with one");
+  if (!fit.weights.empty()) {
+    FUZZ_CHECK(fit.weights.size() == static_cast<std::size_t>(request.data.Count()), "weights size");
+    for (int point = 1; point <= request.data.Count(); ++point) {
+      const double w = fit.weights[static_cast<std::size_t>(point - 1)];
+      FUZZ_CHECK(w >= 0 && w <= 1 && (request.data.Used(point) || w == 0), "weight %g of point %d", w, point);
+    }
+  }
+  for (std::size_t i = 0; i < fit.segmentFactors.size(); ++i) {
+    const SegmentFactor& segment = fit.segmentFactors[i];
+    FUZZ_CHECK(segment.factor >= 0.1 && segment.factor <= 10 && (i > 0 || segment.factor == 1) &&
+                   FactorSound(segment.uncertainty),
+               "segment factor %g", segment.factor);
+  }
   for (const FittedLayer& layer : fit.layers) {
     FUZZ_CHECK(FactorSound(layer.resistivityFactor) && FactorSound(layer.thicknessFactor) &&
                    FactorSound(layer.conductanceFactor) && FactorSound(layer.transverseResistanceFactor),
@@ -128,6 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto mask = maskWord < words.size() ? Integer(words[maskWord]) : 0u;
   for (std::size_t j = 0; j < parameters.size() && j < 32; ++j)
     if (mask >> j & 1u) request.SetSetup(parameters[j], {true, std::nullopt, std::nullopt});
+  const auto flags = maskWord + 1 < words.size() ? Integer(words[maskWord + 1]) : 0u;
+  request.robust = (flags & 1u) != 0;
+  request.shiftSegments = (flags & 2u) != 0;
+  if (request.shiftSegments && points >= 2) {
+    std::vector<double> mn2(static_cast<std::size_t>(points) + 1, 0.0);
+    double smallest = HUGE_VAL;
+    for (int point = points / 2 + 1; point <= points; ++point) smallest = std::min(smallest, request.data.AB2(point));
+    for (int point = points / 2 + 1; point <= points; ++point) mn2[static_cast<std::size_t>(point)] = smallest / 5;
+    if (std::isfinite(smallest) && smallest > 0) request.data.SetMN2(std::move(mn2));
+  }
+  for (int point = 1; point <= points && point + 1 < 32; ++point)
+    if (flags >> (point + 1) & 1u) request.data.SetUsed(point, false);
 
   auto fit = [&] { return automatic ? AutoFit(request) : FitModel(request); };
   try {
@@ -137,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(first.model == second.model && SameBits(first.logMisfit, second.logMisfit) &&
                    first.iterations == second.iterations && first.calculated == second.calculated,
                "the same request fitted differently");
+    FUZZ_CHECK(first.outliers == second.outliers && first.weights == second.weights, "flagged differently");
   } catch (const FitRefused&) {
   }
   return 0;

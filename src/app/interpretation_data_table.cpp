@@ -59,6 +59,17 @@ void InterpretationPage::FillDataTable() {
   const GeometryColumns geometry = GeometryColumnsOf(data);
   std::vector<std::pair<QString, int>> columns = GeometryHeadings(geometry);
   columns.insert(columns.end(), {{"measured, ohm.m", 104}, {"calculated, ohm.m", 110}, {"difference, %", 90}});
+  const std::optional<FitResult>& result = results.result;
+  const bool fitted = result && result->calculated.size() == static_cast<std::size_t>(data.Count());
+  // What the fit said of each point, only where it says anything: the
+  // segment factor, the robust weight, and whether the point was left out or
+  // stands out as an outlier.
+  const bool shifted = fitted && !result->segmentFactors.empty();
+  const bool weighted = fitted && result->weights.size() == static_cast<std::size_t>(data.Count());
+  const bool noted = data.HasUnused() || (fitted && !result->outliers.empty());
+  if (shifted) columns.push_back({"segment factor", 90});
+  if (weighted) columns.push_back({"weight", 60});
+  if (noted) columns.push_back({"note", 70});
 
   DataTable->clear();
   DataTable->setColumnCount(static_cast<int>(columns.size()));
@@ -69,16 +80,25 @@ void InterpretationPage::FillDataTable() {
   }
   DataTable->setHorizontalHeaderLabels(headings);
 
-  const bool fitted = results.result && results.result->calculated.size() == static_cast<std::size_t>(data.Count());
   DataTable->setRowCount(std::max(data.Count(), 0));
   for (int point = 1; point <= data.Count(); ++point) {
     QStringList cells = GeometryCells(data, point, geometry);
     cells << DataNumber(data.Measured(point));
     if (fitted) {
-      const double calculated = results.result->calculated[static_cast<std::size_t>(point - 1)];
+      // Against a shifted segment's corrected value: what the fit compared.
+      const double factor = SegmentFactorOf(*result, data.MN2(point));
+      const double calculated = result->calculated[static_cast<std::size_t>(point - 1)];
       const double measured = data.Measured(point);
       cells << QString::fromStdString(FormatReadable(calculated, 4))
-            << QString::fromStdString(FormatReadable(100 * (calculated - measured) / measured, 3));
+            << QString::fromStdString(FormatReadable(100 * (factor * calculated - measured) / measured, 3));
+      if (shifted) cells << QString::fromStdString(FormatReadable(factor, 4));
+      if (weighted) cells << QString::fromStdString(FormatReadable(result->weights[static_cast<std::size_t>(point - 1)], 3));
+    } else if (noted) {
+      while (cells.size() < static_cast<int>(columns.size()) - 1) cells << QString();
+    }
+    if (noted) {
+      const bool outlier = fitted && std::ranges::find(result->outliers, point) != result->outliers.end();
+      cells << (!data.Used(point) ? QStringLiteral("left out") : outlier ? QStringLiteral("outlier") : QString());
     }
     for (int column = 0; column < cells.size(); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);

@@ -133,6 +133,7 @@ QString RmsLineText(const FitResult& result) {
   // An automatic search: how many of its starts reached this model.
   if (result.startsTried > 0)
     first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
+  if (result.unexplained) return first + "\nWarning: " + kUnexplainedFitText;
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
   if (OneStartAloneFoundIt(result))
@@ -141,8 +142,7 @@ QString RmsLineText(const FitResult& result) {
 }
 
 bool RmsLineWarns(const FitResult& result) {
-  return result.stopReason == StopReason::IterationLimit ||
-         OneStartAloneFoundIt(result);
+  return result.unexplained || result.stopReason == StopReason::IterationLimit || OneStartAloneFoundIt(result);
 }
 
 QString SuggestionText(const LayerScan& scan, bool dataCarryErrors) {

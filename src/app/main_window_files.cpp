@@ -16,6 +16,7 @@
 
 #include "app/command_binding.h"
 #include "app/main_window.h"
+#include "app/profile_window.h"
 #include "app/plot_picture.h"
 #include "app/station_dialog.h"
 #include "commands/measured_points.h"
@@ -92,6 +93,7 @@ void TForm1::CreateFileControls() {
   QAction* report = item("Report as PDF…", "Export the report", kPdfFilter, "pdf", "-report",
                          [this](const QString& path) { return ExportReport(path); });
   report->setShortcut(QKeySequence::Print);
+  AddProfileViewCommand(this, ExportMenu);
   AddStationDetailsCommand(*this, *ExportMenu);
 
   // The shortcuts work on every page, so they belong to the window.

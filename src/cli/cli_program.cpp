@@ -62,6 +62,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
   AddEquivalenceCommand(program, streams);
   for (const AddCommandFunction add : setup.extraCommands) add(program, streams);
   AddSmoothCommand(program, streams);
+  AddProfileCommand(program, streams);
 
   try {
     // CLI11 takes the arguments last first and without the program's name.

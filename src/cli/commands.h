@@ -23,5 +23,10 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams);
 void AddReportCommand(CLI::App& program, const CommandStreams& streams);
 // plot: the sounding curve as a PNG picture, without a display.
 void AddPlotCommand(CLI::App& program, const CommandStreams& streams);
+// profile: the laterally constrained inversion of a line of soundings.
+void AddProfileCommand(CLI::App& program, const CommandStreams& streams);
+// section: the pseudo-section and the interpreted section of a line as a PNG
+// picture or a PDF page, without a display.
+void AddSectionCommand(CLI::App& program, const CommandStreams& streams);
 
 }  // namespace kestrava

@@ -87,6 +87,13 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput
       ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
   if (jsonOutput) command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
   AddQuietFlag(command, arguments.quiet);
+  command.add_flag("--robust", arguments.robust,
+                   "Fit again with weights that take the pull of outlying points away (iteratively reweighted "
+                   "least squares, Huber then Tukey weights on the normalised log residuals); the tables show "
+                   "each point's final weight");
+  command.add_flag("--shift-segments", arguments.shiftSegments,
+                   "Fit one factor per MN/2 segment beside the model (the segment of the smallest MN/2 held at 1), "
+                   "for segments that do not join");
   AddErrorOption(command, arguments.input);
   AddSoundingInputArguments(command, arguments.input);
 }
@@ -155,6 +162,8 @@ FitRequest BuildFitRequest(const FitArguments& arguments) {
   const int layerCount = LayerCount(arguments);
   FitRequest request;
   request.forward = ParseForwardEngine(arguments.filter).value_or(ForwardEngine::Accurate);
+  request.robust = arguments.robust;
+  request.shiftSegments = arguments.shiftSegments;
   request.start = arguments.model.empty() ? TLayerModel(layerCount) : ParseModelArgument(arguments.model).Model();
   for (const std::string& name : arguments.fixed) {
     const ParameterId parameter = *ParseParameterName(name);

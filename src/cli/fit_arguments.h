@@ -22,6 +22,8 @@ struct FitArguments {
   bool json = false;
   bool quiet = false;  // no progress on the terminal
   std::string filter = "accurate";  // --filter: the forward model
+  bool robust = false;          // --robust
+  bool shiftSegments = false;   // --shift-segments
   SoundingInputArguments input;
 };
 

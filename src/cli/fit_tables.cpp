@@ -1,5 +1,6 @@
 #include "cli/fit_tables.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,21 +63,52 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
   if (marked) out << "* ended on a bound   = fixed\n";
 }
 
+// What the data table says of a point beyond its numbers: left out of the
+// fit, or an outlier of it.
+std::string PointNote(const FitResult& result, const TSoundingData& data, int point) {
+  if (!data.Used(point)) return "left out";
+  return std::ranges::find(result.outliers, point) != result.outliers.end() ? "outlier" : "";
+}
+
 void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   // The data with every digit they were read with, the curve and the
-  // differences by significant digits.
+  // differences by significant digits; the columns of shifted segments,
+  // robust weights and notes only where the fit has them.
   const GeometryColumns geometry = GeometryColumnsOf(data);
+  const bool shifted = !result.segmentFactors.empty();
+  const bool weighted = !result.weights.empty();
+  const bool noted = data.HasUnused() || !result.outliers.empty();
   std::vector<std::vector<std::string>> rows = {GeometryHeadings(geometry)};
   rows.front().insert(rows.front().end(), {"Measured", "Calculated", "Difference %"});
+  if (shifted) rows.front().push_back("Segment factor");
+  if (weighted) rows.front().push_back("Weight");
+  if (noted) rows.front().push_back("Note");
   for (int point = 1; point <= data.Count(); ++point) {
+    // Against a shifted segment's corrected value: what the fit compared.
+    const double factor = SegmentFactorOf(result, data.MN2(point));
     const double measured = data.Measured(point);
     const double calculated = result.calculated[static_cast<std::size_t>(point - 1)];
     std::vector<std::string> row = GeometryCells(data, point, geometry);
     row.insert(row.end(), {FormatAllDigits(measured), TableNumber(calculated, kDigits),
-                           TableNumber(100 * (calculated - measured) / measured, 3)});
+                           TableNumber(100 * (factor * calculated - measured) / measured, 3)});
+    if (shifted) row.push_back(TableNumber(factor, kDigits));
+    if (weighted) row.push_back(TableNumber(result.weights[static_cast<std::size_t>(point - 1)], 3));
+    if (noted) row.push_back(PointNote(result, data, point));
     rows.push_back(std::move(row));
   }
   out << AlignedColumns(rows);
+}
+
+// One line per fitted segment factor, with its uncertainty factor.
+void WriteSegmentFactors(std::ostream& out, const FitResult& result) {
+  for (const SegmentFactor& segment : result.segmentFactors) {
+    out << "MN/2 " << TableNumber(segment.mn2, kDigits) << " m: segment factor " << TableNumber(segment.factor, kDigits);
+    if (&segment == &result.segmentFactors.front())
+      out << " (held)";
+    else
+      out << " (factor " << (segment.uncertainty ? TableNumber(*segment.uncertainty, kDigits) : "none") << ")";
+    out << '\n';
+  }
 }
 
 nlohmann::ordered_json OrNull(std::optional<double> value) {
@@ -90,6 +122,9 @@ nlohmann::ordered_json StartCount(const FitResult& result, int count) {
 
 // How many starts of an automatic fit reached the result.
 void WriteStarts(std::ostream& out, const FitResult& result) {
+  // However many starts reached it, a fit far worse than the data allow is
+  // no answer to trust.
+  if (result.unexplained) out << "Warning: " << kUnexplainedFitText << '\n';
   if (result.startsTried == 0) return;
   if (!OneStartAloneFoundIt(result)) {
     out << "Reached from " << result.startsReachingBest << " of " << result.startsTried << " starts\n";
@@ -114,6 +149,12 @@ void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingD
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
       << '\n';
   WriteStarts(out, result);
+  WriteSegmentFactors(out, result);
+  if (!result.outliers.empty()) {
+    out << "Outliers (normalised log residual above " << TableNumber(kOutlierResidual, kDigits) << "):";
+    for (const int point : result.outliers) out << ' ' << point;
+    out << '\n';
+  }
   out << '\n';
   WriteDataTable(out, result, data);
 }
@@ -143,6 +184,10 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
     nlohmann::ordered_json entry = PointGeometryJson(data, point);
     entry["measured"] = data.Measured(point);
     entry["calculated"] = result.calculated[static_cast<std::size_t>(point - 1)];
+    entry["used"] = data.Used(point);
+    entry["weight"] = result.weights.empty() ? nlohmann::ordered_json(nullptr)
+                                             : nlohmann::ordered_json(result.weights[static_cast<std::size_t>(point - 1)]);
+    entry["segment_factor"] = SegmentFactorOf(result, data.MN2(point));
     points.push_back(std::move(entry));
   }
   return {
@@ -154,9 +199,37 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
       {"free_parameters", result.freeParameters},
       {"starts_tried", StartCount(result, result.startsTried)},
       {"starts_reaching_best", StartCount(result, result.startsReachingBest)},
+      {"explains_data", !result.unexplained},
       {"layers", std::move(layers)},
+      {"outliers", result.outliers},
+      {"segment_factors", SegmentFactorsJson(result)},
       {"data", std::move(points)},
   };
+}
+
+std::vector<int> LeftOutPoints(const TSoundingData& data) {
+  std::vector<int> points;
+  for (int point = 1; point <= data.Count(); ++point)
+    if (!data.Used(point)) points.push_back(point);
+  return points;
+}
+
+void WriteLeftOut(std::ostream& out, const TSoundingData& data) {
+  const std::vector<int> points = LeftOutPoints(data);
+  if (points.empty()) return;
+  out << "Left out of the fit: points";
+  for (const int point : points) out << ' ' << point;
+  out << '\n';
+}
+
+nlohmann::ordered_json SegmentFactorsJson(const FitResult& result) {
+  nlohmann::ordered_json segments = nlohmann::ordered_json::array();
+  for (const SegmentFactor& segment : result.segmentFactors)
+    segments.push_back({{"mn2", segment.mn2},
+                        {"factor", segment.factor},
+                        {"factor_uncertainty", OrNull(segment.uncertainty)},
+                        {"held", &segment == &result.segmentFactors.front()}});
+  return segments;
 }
 
 nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json) {

@@ -4,6 +4,6 @@
 
 namespace kestrava {
 
-std::vector<AddCommandFunction> GraphicsCommands() { return {AddReportCommand, AddPlotCommand}; }
+std::vector<AddCommandFunction> GraphicsCommands() { return {AddReportCommand, AddPlotCommand, AddSectionCommand}; }
 
 }  // namespace kestrava

@@ -61,6 +61,17 @@ void AddErrorOption(CLI::App& command, SoundingInputArguments& input) {
                        : "\"" + text + "\" is not " + kErrorRangeText;
           },
           "PCT", "error"));
+  AddDropOption(command, input);
+}
+
+void AddDropOption(CLI::App& command, SoundingInputArguments& input) {
+  command
+      .add_option("--drop", input.drop,
+                  "Points left out of the fit, e.g. --drop 3,7 (numbered from 1 as the tables number them): "
+                  "they stay listed and calculated but count in no RMS or chi^2")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::PositiveNumber);
 }
 
 SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams) {
@@ -76,6 +87,12 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
     for (const std::string& note : parse.notes)
       streams.err << "kestrava-cli: " << InputDisplayName(input.path) << ": " << note << '\n';
     read.data = std::move(parse.data);
+  }
+  for (const int point : input.drop) {
+    if (point > read.data.Count())
+      throw CommandError("--drop: there is no point " + std::to_string(point) + " in " + InputDisplayName(input.path) +
+                         " (" + std::to_string(read.data.Count()) + " points)");
+    read.data.SetUsed(point, false);
   }
   if (!input.errorPercent.empty()) read.data = WithErrorPercent(std::move(read.data), *TextToNumber(input.errorPercent));
   return read;

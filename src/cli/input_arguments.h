@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_streams.h"
 #include "data/sounding_data.h"
@@ -17,6 +18,7 @@ struct SoundingInputArguments {
   std::string path;   // "-" for standard input
   std::string array;  // --array as given, empty when not given
   std::string errorPercent;  // --error as given, empty when not given
+  std::vector<int> drop;     // --drop: points (1-based) left out of the fits
 };
 
 // Declares FILE and --array schlumberger|wenner on command.
@@ -25,6 +27,10 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
 // Declares --error PCT on a command that fits: the error of every measured
 // value, in place of an err column.
 void AddErrorOption(CLI::App& command, SoundingInputArguments& input);
+
+// Declares --drop N,M on a command that fits (AddErrorOption declares it
+// too): points left out of the fit, numbered as the tables number them.
+void AddDropOption(CLI::App& command, SoundingInputArguments& input);
 
 // What FILE holds: its sounding and, where FILE is a project (JSON whose
 // "format" is "kestrava-project", whatever its name), the project.

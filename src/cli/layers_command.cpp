@@ -83,14 +83,22 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   command->callback([arguments, streams] {
     // Argument mistakes show before the data are read.
     const std::vector<ScanBound> bounds = ScanBounds(arguments->minimums, arguments->maximums);
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
+    const TSoundingData read = ReadSoundingFile(arguments->input, streams);
+    // The scan judges each count by the points it fits: those left out are
+    // no part of its data.
+    const TSoundingData data = UsedPoints(read);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
     const LayerScan scan = ScanLayerCounts(data, {}, progress.Control("layer scan"), bounds);
     progress.Clear();
     if (arguments->json)
-      streams.out << WithStation(data, ScanJson(scan)).dump(2) << '\n';
-    else
+    {
+      nlohmann::ordered_json json = WithStation(read, ScanJson(scan));
+      json["left_out"] = LeftOutPoints(read);
+      streams.out << json.dump(2) << '\n';
+    } else {
       WriteScanTable(streams.out, scan);
+      WriteLeftOut(streams.out, read);
+    }
   });
 }
 

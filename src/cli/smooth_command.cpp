@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,12 @@
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
 #include "cli/input_arguments.h"
+#include "data/number_format.h"
+#include "inversion/data_error.h"
+#include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
+#include "inversion/sounding_jacobian.h"
+#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -33,7 +40,17 @@ const char* ChoiceKey(RegularisationChoice choice) {
   return choice == RegularisationChoice::Discrepancy ? "discrepancy" : "l_curve_corner";
 }
 
-void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth) {
+// Why the smooth model is not the smoothest within the error: the data
+// scatter more than it allows (one percentage where every point has the same).
+std::string ScatterText(const TSoundingData& data) {
+  const std::string text = "chi^2 cannot reach 1 at this error: the data scatter more than ";
+  const std::optional<std::vector<double>> sigma = LogErrors(data);
+  if (sigma && std::ranges::all_of(*sigma, [&](double s) { return s == sigma->front(); }))
+    return text + FormatReadable(100 * sigma->front(), 4, TrailingZeros::Drop) + " %";
+  return text + "their errors";
+}
+
+void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSoundingData& data) {
   const TLayerModel& model = smooth.model;
   std::vector<std::vector<std::string>> rows = {{"Layer", "Top (m)", "Resistivity (ohm.m)"}};
   double top = 0;
@@ -45,6 +62,7 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth) {
       << MisfitText(smooth.rmsPercent, smooth.chiSquared) << ", roughness " << TableNumber(smooth.roughness, kDigits)
       << ", regularisation " << TableNumber(smooth.regularisation, kDigits) << " (" << ChoiceText(smooth.choice)
       << ")\n";
+  if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
 }
 
 nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
@@ -61,6 +79,7 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
           {"roughness", smooth.roughness},
           {"regularisation", smooth.regularisation},
           {"regularisation_choice", ChoiceKey(smooth.choice)},
+          {"error_below_scatter", smooth.errorBelowScatter},
           {"layers", std::move(layers)},
           {"calculated", smooth.calculated}};
 }
@@ -81,11 +100,21 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
-    const SmoothModel smooth = FitSmoothModel(data);
-    if (arguments->json)
-      streams.out << WithStation(data, SmoothJson(smooth)).dump(2) << '\n';
-    else
-      WriteSmoothTable(streams.out, smooth);
+    // Points left out are no part of the smooth model's data at all.
+    SmoothModel smooth = FitSmoothModel(UsedPoints(data));
+    std::vector<double> calculated;
+    for (int point = 1, used = 0; point <= data.Count(); ++point)
+      calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
+                                            : ApparentResistivity(smooth.model, data.Spacing(point)));
+    smooth.calculated = std::move(calculated);
+    if (arguments->json) {
+      nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));
+      json["left_out"] = LeftOutPoints(data);
+      streams.out << json.dump(2) << '\n';
+    } else {
+      WriteSmoothTable(streams.out, smooth, data);
+      WriteLeftOut(streams.out, data);
+    }
   });
 }
 

@@ -32,4 +32,20 @@ void TSoundingData::SetErrorPercent(std::vector<double> errorPercent) {
   errorPercent_ = CheckedColumn(std::move(errorPercent), "error");
 }
 
+void TSoundingData::SetUsed(int point, bool used) {
+  if (used_.empty()) {
+    if (used) return;
+    used_.assign(ab2_.size(), 1);
+  }
+  used_[Index(point)] = used ? 1 : 0;
+  // Back to the empty column once every point is in again, so a data set
+  // compares equal to the one that never left a point out.
+  if (std::all_of(used_.begin() + 1, used_.end(), [](char u) { return u != 0; })) used_.clear();
+}
+
+int TSoundingData::UsedCount() const noexcept {
+  if (used_.empty()) return Count();
+  return static_cast<int>(std::count(used_.begin() + 1, used_.end(), char{1}));
+}
+
 }  // namespace kestrava

@@ -58,6 +58,15 @@ class TSoundingData {
   bool HasErrors() const noexcept { return !errorPercent_.empty(); }
   ElectrodeArray Array() const noexcept { return array_; }
 
+  // Whether the point takes part in fits. A point left out stays in the data
+  // (drawn, listed, calculated) but counts in no misfit: the interpreter's
+  // way of setting a bad reading aside without losing it.
+  bool Used(int point) const noexcept { return used_.empty() || used_[Index(point)] != 0; }
+  void SetUsed(int point, bool used);
+  // Whether any point is left out, and how many take part.
+  bool HasUnused() const noexcept { return !used_.empty(); }
+  int UsedCount() const noexcept;
+
   // Columns of Count() + 1 elements, element 0 unused, as the constructor
   // takes them; an all-zero column is the same as none. Throw
   // std::invalid_argument for a column of another length.
@@ -84,6 +93,8 @@ class TSoundingData {
   // and as equal as they always were.
   std::vector<double> mn2_;
   std::vector<double> errorPercent_;
+  // Empty while every point is used (char, not bool, for plain element access).
+  std::vector<char> used_;
   ElectrodeArray array_ = ElectrodeArray::Schlumberger;
   StationDetails station_;
 };

@@ -60,6 +60,7 @@ class DecimalMark {
 };
 
 const char* Expectation(SoundingColumn column) {
+  if (column == SoundingColumn::Use) return "1 (used) or 0 (left out of fits)";
   return column == SoundingColumn::ErrorPercent ? kErrorRangeText : "a number above 0";
 }
 
@@ -68,6 +69,7 @@ const char* Expectation(SoundingColumn column) {
 const char* RangeExpectation(SoundingColumn column, double value) {
   if (column == SoundingColumn::ErrorPercent) return ErrorPercentExpectation(value);
   if (column == SoundingColumn::WennerA) return WennerSpacingExpectation(value);
+  if (column == SoundingColumn::Use) return value == 0 || value == 1 ? nullptr : Expectation(column);
   return ValueExpectation(value);
 }
 
@@ -110,6 +112,10 @@ class TableReader {
     if (Values(SoundingColumn::MN2).size() > 1) data.SetMN2(std::move(Values(SoundingColumn::MN2)));
     if (layout_.CellOf(SoundingColumn::ErrorPercent)) data.SetErrorPercent(std::move(Values(SoundingColumn::ErrorPercent)));
     data.SetArray(layout_.array);
+    if (layout_.CellOf(SoundingColumn::Use)) {
+      const std::vector<double>& use = Values(SoundingColumn::Use);
+      for (int point = 1; point <= data.Count(); ++point) data.SetUsed(point, use[static_cast<std::size_t>(point)] != 0);
+    }
     return data;
   }
 

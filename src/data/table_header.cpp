@@ -29,6 +29,8 @@ constexpr Spelling kSpellings[] = {
     {"mn2", SoundingColumn::MN2},
     {"err", SoundingColumn::ErrorPercent},
     {"error", SoundingColumn::ErrorPercent},
+    {"use", SoundingColumn::Use},
+    {"used", SoundingColumn::Use},
 };
 
 constexpr const char* kExpectedHeader =
@@ -206,6 +208,7 @@ const char* ColumnName(SoundingColumn column) noexcept {
     case SoundingColumn::Rhoa: return "rhoa";
     case SoundingColumn::MN2: return "MN/2";
     case SoundingColumn::ErrorPercent: return "err";
+    case SoundingColumn::Use: return "use";
   }
   return "";
 }

@@ -14,10 +14,11 @@ namespace kestrava {
 
 // The columns a sounding table may have. A Schlumberger table has AB/2, a
 // Wenner table the spacing a instead (its AB/2 is 1.5 a, its MN/2 0.5 a).
-enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent };
-inline constexpr std::size_t kSoundingColumnCount = 5;
+// A `use` column says, 1 or 0, whether each point takes part in fits.
+enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent, Use };
+inline constexpr std::size_t kSoundingColumnCount = 6;
 
-// How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err".
+// How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err", "use".
 const char* ColumnName(SoundingColumn column) noexcept;
 
 // The column a header cell names, in the spellings spreadsheets and loggers
@@ -26,7 +27,7 @@ const char* ColumnName(SoundingColumn column) noexcept;
 // digits. So "AB/2", "ab2", "AB2 (m)" and "ab/2 [m]" all name AB/2; "rhoa",
 // "rho_a", "rho", "ra", "rho_app", "app_res", "apparent resistivity",
 // "rhoa (ohm.m)" and "ρa" the apparent resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
-// "a" the Wenner spacing. Empty for any other name.
+// "a" the Wenner spacing; "use" and "used" the use column. Empty for any other name.
 std::optional<SoundingColumn> ColumnNamed(std::string_view cell);
 
 struct TableLayout {
@@ -37,7 +38,12 @@ struct TableLayout {
   ElectrodeArray array = ElectrodeArray::Schlumberger;
   // By SoundingColumn, what a value of the column is multiplied by to give
   // metres, ohm.m or percent: the unit the header gives in brackets.
-  std::array<double, kSoundingColumnCount> scale{1, 1, 1, 1, 1};
+  // Every column starts at 1, however many columns there are.
+  std::array<double, kSoundingColumnCount> scale = [] {
+    std::array<double, kSoundingColumnCount> ones;
+    ones.fill(1);
+    return ones;
+  }();
   // One for each column given in another unit than the program's:
   // "AB/2 read in feet, converted to metres".
   std::vector<std::string> notes;

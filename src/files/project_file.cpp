@@ -38,6 +38,9 @@ Json DataJson(const TSoundingData& data) {
   if (calculated) json["calculated"] = Column(data, &TSoundingData::Calculated);
   if (data.HasMN2()) json["mn2"] = Column(data, &TSoundingData::MN2);
   if (data.HasErrors()) json["error_percent"] = Column(data, &TSoundingData::ErrorPercent);
+  // Only where a point is left out, so files of data that use every point
+  // stay as they were.
+  if (data.HasUnused()) json["used"] = Column(data, &TSoundingData::Used);
   if (!data.Station().Empty()) json["station"] = StationJson<Json>(data.Station());
   return json;
 }
@@ -103,6 +106,17 @@ Json ResultJson(const FitResult& result) {
           {"evaluations", result.evaluations}};
 }
 
+// What a fit says of its data beyond the misfit, each only where it has it.
+void DataQualityJson(Json& json, const FitResult& result) {
+  if (!result.outliers.empty()) json["outliers"] = result.outliers;
+  if (!result.weights.empty()) json["weights"] = result.weights;
+  if (result.segmentFactors.empty()) return;
+  Json segments = Json::array();
+  for (const SegmentFactor& segment : result.segmentFactors)
+    segments.push_back({{"mn2", segment.mn2}, {"factor", segment.factor}, {"factor_uncertainty", OrNull(segment.uncertainty)}});
+  json["segment_factors"] = std::move(segments);
+}
+
 // The error percent every point of the fitted data was given, where the
 // fitted data are the project's with that one change; nothing otherwise.
 std::optional<double> AppliedErrorPercent(const TSoundingData& project, const TSoundingData& fitted) {
@@ -133,6 +147,9 @@ Json FitJson(const Project& project) {
             {"ranges", ParameterRangesJson(fit.ranges)},
             {"layer_product_ranges", ProductRangesJson(fit.products)},
             {"range_tolerance", fit.rangeTolerance}};
+  DataQualityJson(json["result"], fit.result);
+  if (fit.request.robust) json["robust"] = true;
+  if (fit.request.shiftSegments) json["shift_segments"] = true;
   FitDataJson(json, project.data, fit.request.data);
   return json;
 }

@@ -150,6 +150,12 @@ TSoundingData ReadData(const Value& json) {
       if (errors[i] < 0 || errors[i] > 100) json["error_percent"].Items()[i - 1].Refuse("a number from 0 to 100");
     data.SetErrorPercent(errors);
   }
+  // Files from before points could be left out use every point.
+  if (json.Has("used")) {
+    const std::vector<Value> used = json["used"].Items();
+    if (used.size() != count) json["used"].Refuse(std::to_string(count) + " true or false, one per point");
+    for (std::size_t i = 0; i < count; ++i) data.SetUsed(static_cast<int>(i) + 1, used[i].Bool());
+  }
   if (json.Has("station")) data.SetStation(ReadStation(json["station"]));
   return data;
 }
@@ -236,6 +242,37 @@ void ReadSearchFigures(const Value& json, FitResult& result, int version) {
   if (Reads(json, "evaluations", version)) result.evaluations = json["evaluations"].Integer(0, 1 << 30);
 }
 
+// The outliers, robust weights and segment factors, where the fit had them
+// (files without them: none).
+void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
+  if (json.Has("outliers")) {
+    for (const Value& item : json["outliers"].Items()) {
+      const int point = item.Integer(1, pointCount);
+      if (!result.outliers.empty() && point <= result.outliers.back()) item.Refuse("point numbers in increasing order");
+      result.outliers.push_back(point);
+    }
+  }
+  if (json.Has("weights")) {
+    for (const Value& item : json["weights"].Items()) {
+      const double weight = item.Number();
+      if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
+      result.weights.push_back(weight);
+    }
+    if (result.weights.size() != static_cast<std::size_t>(pointCount))
+      json["weights"].Refuse(std::to_string(pointCount) + " numbers, one per point");
+  }
+  if (json.Has("segment_factors")) {
+    for (const Value& item : json["segment_factors"].Items()) {
+      SegmentFactor segment;
+      segment.mn2 = item["mn2"].Number();
+      if (segment.mn2 < 0) item["mn2"].Refuse("a number of at least 0");
+      segment.factor = item["factor"].Positive();
+      segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
+      result.segmentFactors.push_back(segment);
+    }
+  }
+}
+
 FitResult ReadResult(const Value& json, int pointCount, int version) {
   FitResult result;
   result.model = ReadModel(json["model"]);
@@ -260,6 +297,7 @@ FitResult ReadResult(const Value& json, int pointCount, int version) {
   result.stopReason = ReadStopReason(json["stop_reason"]);
   result.freeParameters = json["free_parameters"].Integer(0, 2 * kMaxLayers - 1);
   ReadSearchFigures(json, result, version);
+  ReadDataQuality(json, result, pointCount);
   return result;
 }
 
@@ -311,6 +349,8 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
     fit.request.SetSetup(ReadParameter(item["parameter"], n), setup);
   }
   fit.result = ReadResult(json["result"], data.Count(), version);
+  if (json.Has("robust")) fit.request.robust = json["robust"].Bool();
+  if (json.Has("shift_segments")) fit.request.shiftSegments = json["shift_segments"].Bool();
   if (fit.result.model.LayerCount() != n)
     json["result"]["model"].Refuse("a model of the start's " + std::to_string(n) + " layers");
   for (const Value& item : json["ranges"].Items()) {

@@ -71,7 +71,12 @@ std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const Smoo
   return starts;
 }
 
-std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+namespace {
+
+// The split starts; thin: the lower part of each layer above the half-space
+// ends halfway (in log depth) between the split and the layer's bottom, the
+// layer below reaching up to it.
+std::vector<TLayerModel> Splits(const FitRequest& request, const TLayerModel& fewer, bool thin) {
   const int m = fewer.LayerCount();
   std::vector<TLayerModel> starts;
   double top = 0;
@@ -83,6 +88,8 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
     const double middle = split < m ? (top > 0 ? std::sqrt(top * bottom) : bottom / 2)
                           : top > 0 ? 2 * top
                                     : std::sqrt(request.data.AB2(1) * request.data.AB2(request.data.Count())) / 3;
+    if (thin && split == m) break;
+    const double lowerEnd = thin ? std::sqrt(middle * bottom) : bottom;
     for (const double contrast : {kSplitContrast, 1 / kSplitContrast}) {
       std::vector<double> resistivities;
       std::vector<double> depths;
@@ -95,7 +102,7 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
         }
         if (i < m) {
           depth += fewer.Thickness(i);
-          depths.push_back(depth);
+          depths.push_back(i == split ? lowerEnd : depth);
         }
       }
       starts.push_back(StartModel(request, resistivities, depths));
@@ -103,6 +110,16 @@ std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerMode
     if (split < m) top = bottom;
   }
   return starts;
+}
+
+}  // namespace
+
+std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+  return Splits(request, fewer, false);
+}
+
+std::vector<TLayerModel> ThinSplitStarts(const FitRequest& request, const TLayerModel& fewer) {
+  return Splits(request, fewer, true);
 }
 
 std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count) {
@@ -131,6 +148,53 @@ std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count)
                                                  RadicalInverse(index, kHaltonBases[static_cast<std::size_t>(n + i)])));
     std::sort(depths.begin(), depths.end());
     starts.push_back(StartModel(request, resistivities, depths));
+  }
+  return starts;
+}
+
+std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit) {
+  const int n = fit.model.LayerCount();
+  std::vector<std::pair<double, int>> wasted;  // thickness (the half-space's as infinite), layer
+  for (int i = 1; i <= n; ++i) {
+    const FittedLayer& layer = fit.layers[static_cast<std::size_t>(i - 1)];
+    bool parked = layer.resistivityAtBound || layer.thicknessAtBound;
+    if (i < n && !layer.thicknessFixed) {
+      const Bounds bounds = EffectiveBounds(request, {ParameterKind::Thickness, i});
+      parked = parked || fit.model.Thickness(i) <= bounds.min * kWastedThinness;
+    }
+    if (parked) wasted.emplace_back(i < n ? fit.model.Thickness(i) : HUGE_VAL, i);
+  }
+  std::stable_sort(wasted.begin(), wasted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> layers;
+  for (std::size_t k = 0; k < wasted.size() && k < static_cast<std::size_t>(kRelocatedLayers); ++k)
+    layers.push_back(wasted[k].second);
+  return layers;
+}
+
+std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLayerModel& model,
+                                          const std::vector<int>& layers) {
+  const int n = model.LayerCount();
+  std::vector<TLayerModel> starts;
+  if (n < 2) return starts;
+  for (const int removed : layers) {
+    TLayerModel fewer(n - 1);
+    int j = 1;
+    for (int i = 1; i <= n; ++i) {
+      if (i == removed) continue;
+      fewer.SetResistivity(j, model.Resistivity(i));
+      if (j < n - 1) {
+        double h = model.Thickness(i);
+        // The removed layer's thickness goes to the layer above it, or to the
+        // one below where it was the top one: the boundaries below stay put.
+        if (removed < n && (i + 1 == removed || (removed == 1 && i == 2))) h += model.Thickness(removed);
+        fewer.SetThickness(j, h);
+      }
+      ++j;
+    }
+    fewer.SetThickness(n - 1, kHalfSpaceThickness);
+    for (TLayerModel& start : SplitStarts(request, fewer)) starts.push_back(std::move(start));
+    for (TLayerModel& start : ThinSplitStarts(request, fewer)) starts.push_back(std::move(start));
   }
   return starts;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inversion/fit_request.h"
+#include "inversion/fit_result.h"
 #include "inversion/smooth_model.h"
 
 namespace kestrava {
@@ -24,11 +25,35 @@ std::vector<TLayerModel> SmoothModelStarts(const FitRequest& request, const Smoo
 inline constexpr double kSplitContrast = 3;
 std::vector<TLayerModel> SplitStarts(const FitRequest& request, const TLayerModel& fewer);
 
+// The same for each layer above the half-space with the lower part thinner:
+// it ends halfway (in log depth) between the split and the layer's bottom,
+// the layer below reaching up to it. A thin layer near a boundary is often
+// reached only from such a start: from a thick one the fit turns the new
+// layer into the opposite contrast. 2 * (fewer.LayerCount() - 1) starts.
+std::vector<TLayerModel> ThinSplitStarts(const FitRequest& request, const TLayerModel& fewer);
+
 // count starts from a Halton sequence (the first primes as bases, so every
 // run gives the same) over log resistivity within the measured range widened
 // by kQuasiRandomResistivityMargin each way, and log depths of the boundaries
 // within [min AB/2 / 10, max AB/2 / 2], sorted.
 inline constexpr double kQuasiRandomResistivityMargin = 10;
 std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count);
+
+// A fit stuck in a local optimum mostly parks the layers it could not place
+// where they do nothing: thinner than the spacings see, or at a resistivity
+// bound. Those layers of fit (1-based, at most kRelocatedLayers, the
+// thinnest first): a thickness or resistivity on its bound, or a thickness
+// within kWastedThinness of its lower bound.
+inline constexpr int kRelocatedLayers = 2;
+inline constexpr double kWastedThinness = 2;
+std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit);
+
+// For each of the given layers of model (request.start's layer count): the
+// model without it (its thickness given to its neighbour, the half-space's
+// place taken by the layer above) split as SplitStarts and ThinSplitStarts do, so
+// the layer is tried again in every other place: 4 * (n - 1) - 2 starts per
+// layer.
+std::vector<TLayerModel> RelocationStarts(const FitRequest& request, const TLayerModel& model,
+                                          const std::vector<int>& layers);
 
 }  // namespace kestrava

@@ -7,6 +7,7 @@
 #include <Eigen/SVD>
 
 #include "inversion/data_error.h"
+#include "inversion/rounding_floor.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
@@ -15,7 +16,13 @@ namespace {
 
 // The linearised covariance of the variables at a fit's end, sigma^2 (J^T J)^-1
 // with sigma^2 = misfit / (points - variables), read through the singular
-// value decomposition of J so that directions the data do not see show as such.
+// value decomposition of J and truncated to the subspace the data resolve:
+// a direction whose own standard deviation passes kResolvedDeviation (in log
+// parameters) is cut. A quantity mostly made of resolved directions then
+// takes its spread from those alone, rather than inheriting the spread of
+// an unresolved parameter it is coupled to at the end point (a spread the
+// refits of the equivalence ranges do not find); a quantity with more than
+// kCutShare of its weight on cut directions is unresolved.
 class LogCovariance {
  public:
   // With as many points as variables the residuals say nothing about the
@@ -29,14 +36,16 @@ class LogCovariance {
     const Eigen::VectorXd& singular = svd.singularValues();
     directions_ = svd.matrixV();
     inverseSquares_ = Eigen::VectorXd::Zero(free);
-    isNull_ = Eigen::VectorXd::Ones(free);
+    isCut_ = Eigen::VectorXd::Ones(free);
+    residualVariance_ = misfit / static_cast<double>(points - free);
     const double largest = singular.size() > 0 ? singular[0] : 0.0;
     for (Eigen::Index i = 0; i < free; ++i) {
       if (singular[i] <= largest * kNullSingularValue || singular[i] == 0) continue;
-      inverseSquares_[i] = 1.0 / (singular[i] * singular[i]);
-      isNull_[i] = 0;
+      const double inverseSquare = 1.0 / (singular[i] * singular[i]);
+      if (residualVariance_ * inverseSquare > kResolvedDeviation * kResolvedDeviation) continue;
+      inverseSquares_[i] = inverseSquare;
+      isCut_[i] = 0;
     }
-    residualVariance_ = misfit / static_cast<double>(points - free);
     try {
       check.Finish(inverseSquares_.sum() + directions_.sum());
     } catch (const FloatingPointError&) {
@@ -45,14 +54,14 @@ class LogCovariance {
     resolvable_ = true;
   }
 
-  // The variance of combination . x, or nothing when the combination moves
-  // along a direction the data do not determine.
+  // The variance of combination . x, or nothing when the combination leans
+  // on directions the data do not resolve.
   std::optional<double> Variance(const Eigen::VectorXd& combination) const {
     if (combination.isZero(0)) return 0.0;
     if (!resolvable_) return std::nullopt;
     const Eigen::VectorXd projections = directions_.transpose() * combination;
     const Eigen::VectorXd squares = projections.cwiseAbs2();
-    if (squares.dot(isNull_) > kNullShare * combination.squaredNorm()) return std::nullopt;
+    if (squares.dot(isCut_) > kCutShare * combination.squaredNorm()) return std::nullopt;
     FloatingPointFaultCheck check;
     const double variance = residualVariance_ * squares.dot(inverseSquares_);
     try {
@@ -67,15 +76,18 @@ class LogCovariance {
   // anything the log residuals (noisy to 1e-4 at best) could resolve, and well
   // above the rounding of the decomposition.
   static constexpr double kNullSingularValue = 1e-12;
-  // A combination with more than this share (squared) of its weight on null
-  // directions is unresolved.
-  static constexpr double kNullShare = 1e-12;
+  // A direction along which the log parameters are known to no better than
+  // a factor 100 is not resolved: the cut the factors are computed with.
+  static constexpr double kResolvedDeviation = 4.605170185988092;  // ln 100
+  // A combination with more than this share (squared) of its weight on cut
+  // directions is unresolved: its resolution is below 0.9.
+  static constexpr double kCutShare = 0.1;
 
   bool resolvable_ = false;
   double residualVariance_ = 0;
   Eigen::MatrixXd directions_;      // right singular vectors, by columns
-  Eigen::VectorXd inverseSquares_;  // 1 / s^2, 0 for a null direction
-  Eigen::VectorXd isNull_;          // 1 for a null direction
+  Eigen::VectorXd inverseSquares_;  // 1 / s^2, 0 for a cut direction
+  Eigen::VectorXd isCut_;           // 1 for a cut direction
 };
 
 // exp(standard deviation); nothing where the variance is unknown or the
@@ -130,6 +142,18 @@ std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, cons
   return layers;
 }
 
+// Whether misfit (the weighted sum of squares over the data's points) is far
+// above what the data's error or rounding explains.
+bool Unexplained(const TSoundingData& data, double misfit, bool weighted) {
+  const double points = data.Count();
+  if (points == 0) return false;
+  if (weighted) return misfit / points > kUnexplainedChiSquared;
+  double rounding = 0;
+  for (const double error : RoundingErrors(data)) rounding += error * error;
+  const double logRms = std::sqrt(misfit / points);
+  return logRms > kUnexplainedLogRms && logRms > kUnexplainedRoundingShare * std::sqrt(rounding / points);
+}
+
 }  // namespace
 
 FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
@@ -143,25 +167,99 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
   result.evaluations = summary.evaluations;
   result.stopReason = summary.status;
   result.freeParameters = function.NumParameters();
-  result.layers = ReportLayers(function, x, result.model, LogCovariance(end.jacobian, summary.finalCost));
-  result.rmsPercent = RmsPercent(result.calculated, function.Data());
+  const LogCovariance covariance(end.jacobian, summary.finalCost);
+  result.layers = ReportLayers(function, x, result.model, covariance);
+  for (std::size_t s = 0; s < function.Segments().size(); ++s) {
+    if (s == 0) result.segmentFactors.push_back({MN2Segments(function.Data()).front().mn2, 1.0, 1.0});
+    const int variable = function.ModelVariables() + static_cast<int>(s);
+    Eigen::VectorXd unit = Eigen::VectorXd::Zero(function.NumParameters());
+    unit[variable] = 1;
+    result.segmentFactors.push_back({function.Segments()[s].mn2, std::exp(x[variable]),
+                                     UncertaintyFactor(covariance.Variance(unit))});
+  }
+  const std::vector<double> factors = PointFactors(result, function.Data());
+  result.rmsPercent = RmsPercent(result.calculated, function.Data(), factors);
+  result.outliers = Outliers(NormalisedLogResiduals(result.calculated, function.Data(), factors), function.Data());
   result.forward = function.Engine();
+  result.unexplained = Unexplained(function.Data(), summary.finalCost, result.chiSquared.has_value());
   return result;
 }
 
+double SegmentFactorOf(const FitResult& result, double mn2) {
+  for (const SegmentFactor& segment : result.segmentFactors)
+    if (segment.mn2 == mn2) return segment.factor;
+  return 1.0;
+}
 
-double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data) {
+std::vector<double> PointFactors(const FitResult& result, const TSoundingData& data) {
+  if (result.segmentFactors.empty()) return {};
+  std::vector<double> factors;
+  for (int point = 1; point <= data.Count(); ++point) factors.push_back(SegmentFactorOf(result, data.MN2(point)));
+  return factors;
+}
+
+std::vector<double> NormalisedLogResiduals(const std::vector<double>& calculated, const TSoundingData& data,
+                                           const std::vector<double>& factors) {
+  FloatingPointFaultCheck check;
+  std::vector<double> residuals(static_cast<std::size_t>(data.Count()), 0.0);
+  std::vector<double> magnitudes;
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    const double factor = factors.empty() ? 1.0 : factors[p];
+    residuals[p] = std::log(factor * calculated[p]) - std::log(data.Measured(point));
+    magnitudes.push_back(residuals[p]);
+  }
+  const std::optional<std::vector<double>> sigma = LogErrors(data);
+  double scale = 1;
+  if (!sigma && !magnitudes.empty()) {
+    // 1.4826 times the median absolute deviation from the median.
+    auto median = [](std::vector<double> values) {
+      const std::size_t middle = values.size() / 2;
+      std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(middle));
+      double upper = values[middle];
+      if (values.size() % 2 != 0) return upper;
+      const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+      return (lower + upper) / 2;
+    };
+    const double centre = median(magnitudes);
+    for (double& r : magnitudes) r = std::abs(r - centre);
+    scale = std::max(1.4826 * median(magnitudes), kSmallestResidualScale);
+  }
+  for (int point = 1; point <= data.Count(); ++point) {
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    residuals[p] /= sigma ? (*sigma)[p] : scale;
+  }
+  double sum = 0;
+  for (const double r : residuals) sum += r;
+  check.Finish(sum);
+  return residuals;
+}
+
+std::vector<int> Outliers(const std::vector<double>& normalised, const TSoundingData& data) {
+  std::vector<int> outliers;
+  for (int point = 1; point <= data.Count(); ++point)
+    if (data.Used(point) && std::abs(normalised[static_cast<std::size_t>(point - 1)]) > kOutlierResidual)
+      outliers.push_back(point);
+  return outliers;
+}
+
+
+double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
+                  const std::vector<double>& factors) {
   // In extended precision: a relative misfit leaves the double range when the
   // data span hundreds of decades (a calculated 1e10 against a measured
   // 1e-300), and its square does so far sooner. Extended values carry both.
   FloatingPointFaultCheck check;
   long double sum = 0;
   for (int point = 1; point <= data.Count(); ++point) {
-    const long double measured = data.Measured(point);
+    if (!data.Used(point)) continue;
+    long double measured = data.Measured(point);
+    if (!factors.empty()) measured /= factors[static_cast<std::size_t>(point - 1)];
     const long double relative = (calculated[static_cast<std::size_t>(point - 1)] - measured) / measured;
     sum += relative * relative;
   }
-  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.Count()));
+  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.UsedCount()));
   // Only such absurd data give a figure beyond the doubles: it is shown as
   // the largest one rather than failing a fit that did end.
   const long double largest = std::numeric_limits<double>::max();

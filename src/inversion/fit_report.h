@@ -17,8 +17,24 @@ namespace kestrava {
 FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
                     const LayeredEarthFunction::Evaluation& end, const LevenbergMarquardt::Summary& summary);
 
-// 100 * sqrt(mean(((calculated - measured) / measured)^2)), calculated[k]
-// belonging to point k + 1.
-double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data);
+// 100 * sqrt(mean(((calculated - measured) / measured)^2)) over the used
+// points, calculated[k] belonging to point k + 1; with factors (one per
+// point), each measured value divided by its point's factor first.
+double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
+                  const std::vector<double>& factors = {});
+
+// The log residuals ln(f calculated) - ln(measured) of the used points
+// (index point - 1; 0 for a point left out) divided by sigma: the data's
+// error where they carry one, else the residuals' robust scale (see
+// kSmallestResidualScale).
+std::vector<double> NormalisedLogResiduals(const std::vector<double>& calculated, const TSoundingData& data,
+                                           const std::vector<double>& factors = {});
+
+// The used points whose normalised log residual exceeds kOutlierResidual.
+std::vector<int> Outliers(const std::vector<double>& normalised, const TSoundingData& data);
+
+// The factor of each point's segment (index point - 1) in a result, or
+// empty when it shifted none.
+std::vector<double> PointFactors(const FitResult& result, const TSoundingData& data);
 
 }  // namespace kestrava

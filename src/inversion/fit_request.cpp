@@ -129,6 +129,37 @@ void FitRequest::SetSetup(ParameterId id, ParameterSetup setup) {
   setups[index] = setup;
 }
 
+std::vector<MN2Segment> MN2Segments(const TSoundingData& data) {
+  std::vector<MN2Segment> segments;
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    const double mn2 = data.MN2(point);
+    auto same = std::ranges::find_if(segments, [mn2](const MN2Segment& s) { return s.mn2 == mn2; });
+    if (same == segments.end()) segments.push_back({mn2, {}}), same = segments.end() - 1;
+    same->points.push_back(point);
+  }
+  std::ranges::sort(segments, {}, &MN2Segment::mn2);
+  return segments;
+}
+
+TSoundingData UsedPoints(const TSoundingData& data) {
+  if (!data.HasUnused()) return data;
+  std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0}, error{0.0};
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    ab2.push_back(data.AB2(point));
+    measured.push_back(data.Measured(point));
+    mn2.push_back(data.MN2(point));
+    error.push_back(data.ErrorPercent(point));
+  }
+  TSoundingData used(std::move(ab2), std::move(measured));
+  used.SetMN2(std::move(mn2));
+  used.SetErrorPercent(std::move(error));
+  used.SetArray(data.Array());
+  used.SetStation(data.Station());
+  return used;
+}
+
 Bounds DefaultBounds(const TSoundingData& data, ParameterKind kind) {
   if (data.Count() == 0) return {0, 0};
   const bool resistivity = kind == ParameterKind::Resistivity;
@@ -178,7 +209,7 @@ void CheckFitRequest(const FitRequest& request, FreeStartValues freeStartValues)
   if (layers < 1 || layers > kMaxLayers) throw FitRefused(FitRefusal::LayerCount);
 
   const TSoundingData& data = request.data;
-  if (data.Count() == 0) throw FitRefused(FitRefusal::NoData);
+  if (data.Count() == 0 || data.UsedCount() == 0) throw FitRefused(FitRefusal::NoData);
   for (int point = 1; point <= data.Count(); ++point)
     if (!Positive(data.AB2(point)) || !Positive(data.Measured(point))) throw FitRefused(FitRefusal::BadPoint);
 
@@ -199,7 +230,8 @@ void CheckFitRequest(const FitRequest& request, FreeStartValues freeStartValues)
         throw FitRefused(FitRefusal::BoundsExcludeStart);
     }
   CheckHeldCombinations(request);
-  if (data.Count() < FreeCount(request)) throw FitRefused(FitRefusal::TooFewPoints);
+  const int segmentFactors = request.shiftSegments ? static_cast<int>(MN2Segments(data).size()) - 1 : 0;
+  if (data.UsedCount() < FreeCount(request) + std::max(segmentFactors, 0)) throw FitRefused(FitRefusal::TooFewPoints);
 }
 
 }  // namespace kestrava

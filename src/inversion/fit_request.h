@@ -85,12 +85,35 @@ struct FitRequest {
   LevenbergMarquardt::Options options;
   // The forward model every calculated value of the fit comes from.
   ForwardEngine forward = ForwardEngine::Accurate;
+  // Fit again with weights that take the pull of outlying points away
+  // (iteratively reweighted least squares, Huber weights on the normalised
+  // log residuals): see fit.h.
+  bool robust = false;
+  // Fit one multiplicative factor per MN/2 segment beside the model (the
+  // segment with the smallest MN/2 held at 1): field segments rarely join
+  // exactly. With a single segment there is nothing to fit.
+  bool shiftSegments = false;
+  // A weight per point (index point - 1) multiplying its squared residual;
+  // empty: every point weighs 1. Set by the robust fit's iterations.
+  std::vector<double> pointWeights;
 
   ParameterSetup Setup(ParameterId id) const;
   void SetSetup(ParameterId id, ParameterSetup setup);  // sizes the vectors as needed
   // Free and following no hold: a variable of the fit.
   bool Varies(ParameterId id) const;
 };
+
+// The points measured with one MN/2 (a segment of a field sounding), over
+// the used points, by increasing MN/2. Data without MN/2 are one segment.
+struct MN2Segment {
+  double mn2 = 0;
+  std::vector<int> points;  // point numbers, increasing
+};
+std::vector<MN2Segment> MN2Segments(const TSoundingData& data);
+
+// The used points of data alone, in order, with their MN/2, errors and
+// array: what the smooth models that choose the starts are computed from.
+TSoundingData UsedPoints(const TSoundingData& data);
 
 // Bounds a free parameter keeps unless the user gives others, from the data:
 // resistivities within [min measured / 100, max measured * 100], thicknesses
@@ -111,12 +134,12 @@ Bounds EffectiveBounds(const FitRequest& request, ParameterId id);
 // Why a fit cannot start. Checked in this order before anything is computed.
 enum class FitRefusal {
   LayerCount,          // not 1 ... kMaxLayers layers
-  NoData,              // no points
+  NoData,              // no points, or every point left out
   BadPoint,            // a point with AB/2 <= 0 or measured <= 0 (or not finite)
   BadStartValue,       // a start resistivity or thickness <= 0 (or not finite)
   BadBounds,           // a given bound <= 0, or min > max
   BoundsExcludeStart,  // a user's bounds exclude a free parameter's start value
-  TooFewPoints,        // fewer points than free parameters
+  TooFewPoints,        // fewer points (used ones) than free parameters
   // Found when the fit starts, not before: the start model cannot be computed
   // at these spacings (values so extreme that the transform faults).
   StartNotComputable,

@@ -24,6 +24,19 @@ inline constexpr double kUnresolvedFactor = 1e6;
 inline constexpr double kSameOptimumShare = 1e-3;
 inline constexpr double kNegligibleRmsPercent = 1e-3;
 
+// A fit far worse than the data's error or their rounding explains does not
+// explain the data, however many starts reached it: the model lacks a layer,
+// or a point or a segment is off. With data errors: chi^2 above
+// kUnexplainedChiSquared. Without: an RMS of the log residuals above both
+// kUnexplainedRoundingShare times what the rounding of the values leaves and
+// kUnexplainedLogRms (field soundings carry a few percent of noise, which no
+// model should be blamed for).
+inline constexpr double kUnexplainedChiSquared = 4;
+inline constexpr double kUnexplainedRoundingShare = 10;
+inline constexpr double kUnexplainedLogRms = 0.05;
+inline constexpr const char* kUnexplainedFitText =
+    "the fit does not explain the data: more layers, a bad point or a shifted segment?";
+
 struct FittedLayer {
   double resistivity = 0;
   std::optional<double> resistivityFactor;
@@ -50,16 +63,36 @@ struct FittedLayer {
   std::optional<double> transverseResistanceFactor;
 };
 
+// A normalised log residual beyond this marks a point as an outlier.
+inline constexpr double kOutlierResidual = 3;
+// Without data errors the residuals' own scale, 1.4826 MAD (the standard
+// deviation for normal noise, untouched by a few wild points), stands in for
+// sigma; never below this, so a model that fits to the last digit does not
+// turn rounding into outliers.
+inline constexpr double kSmallestResidualScale = 0.005;
+
+// The factor fitted to one MN/2 segment: measured values of the segment
+// divided by it join the others. The segment of the smallest MN/2 is held
+// at 1 (uncertainty 1).
+struct SegmentFactor {
+  double mn2 = 0;
+  double factor = 1;
+  std::optional<double> uncertainty = 1.0;  // multiplicative, as the layers'
+};
+
 struct FitResult {
   TLayerModel model{1};             // the half-space's thickness is kHalfSpaceThickness
   std::vector<FittedLayer> layers;  // layers[i] is layer i + 1
   std::vector<double> calculated;   // apparent resistivity of the model at point k + 1 at index k
-  // 100 * sqrt(mean(((calc - meas) / meas)^2)): the relative misfit in percent.
+  // 100 * sqrt(mean(((calc - meas) / meas)^2)) over the used points: the
+  // relative misfit in percent (meas divided by its segment's factor where
+  // segments are shifted).
   double rmsPercent = 0;
   // Sum of squared log residuals ((ln calc - ln meas) / sigma)^2, sigma = 1
   // unless the data carry errors (data_error.h): what the fit minimises.
   double logMisfit = 0;
-  // mean(((ln calc - ln meas) / sigma)^2) where the data carry errors.
+  // mean(((ln calc - ln meas) / sigma)^2) over the used points where the
+  // data carry errors (unweighted, also after a robust fit).
   std::optional<double> chiSquared;
   int iterations = 0;
   StopReason stopReason = StopReason::NoFreeParameters;
@@ -78,6 +111,22 @@ struct FitResult {
   int evaluations = 0;
   // The forward model the calculated values and the misfit come from.
   ForwardEngine forward = ForwardEngine::Accurate;
+  // The misfit is far above what the data's error or rounding explains.
+  bool unexplained = false;
+
+  // The used points (1-based, increasing) whose normalised log residual
+  // exceeds kOutlierResidual at the end of the fit.
+  std::vector<int> outliers;
+  // After a robust fit, the final weight of each point (index point - 1,
+  // 0 for a point left out); empty otherwise.
+  std::vector<double> weights;
+  // With shifted segments (and more than one), one per segment by
+  // increasing MN/2, the first held at 1; empty otherwise.
+  std::vector<SegmentFactor> segmentFactors;
 };
+
+// The factor of the segment a point with this MN/2 belongs to: 1 where no
+// segments were shifted.
+double SegmentFactorOf(const FitResult& result, double mn2);
 
 }  // namespace kestrava

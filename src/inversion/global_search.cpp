@@ -62,7 +62,8 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   std::vector<Run> runs = StartRuns(request, starts, progress, options, tried);
   if (runs.empty()) throw FitRefused(FitRefusal::StartNotComputable);
   SortByCost(runs);
-  for (std::size_t i = 0; i < (runs.size() + 1) / 2; ++i) {
+  const auto screened = static_cast<std::size_t>(std::ceil(static_cast<double>(runs.size()) * options.screened));
+  for (std::size_t i = 0; i < std::min(screened, runs.size()); ++i) {
     progress.CheckStop();
     runs[i].fit.Iterate(options.screeningIterations - options.firstIterations);
   }

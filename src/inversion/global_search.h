@@ -3,7 +3,8 @@
 // starts of a layered model lead into a few basins, and a run shows which
 // one only after some iterations, so the work goes where it promises most:
 // - every start gets firstIterations iterations;
-// - the better half (by misfit) gets up to screeningIterations in all;
+// - the screened share of them (by misfit) gets up to screeningIterations
+//   in all;
 // - of these the best continued go on to convergence, one per basin (a run
 //   within sameBasin, in every log parameter, of a better one is heading for
 //   the same optimum and is not continued);
@@ -21,6 +22,11 @@ struct SearchOptions {
   int firstIterations = 5;
   int screeningIterations = 15;
   int continued = 4;
+  // The share of the starts (the best by misfit after firstIterations)
+  // screened. A run that ends at the optimum often moves slowly at first
+  // (it has a thin layer to move through the shallow data), so the final
+  // search screens every start.
+  double screened = 1;
   double sameBasin = 0.3;
   // A start within this of an earlier one (in every log parameter) is the
   // same start: the smooth models of neighbouring regularisations often cut

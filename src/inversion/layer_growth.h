@@ -27,7 +27,8 @@ inline constexpr int kFirstGrownLayers = 2;
 // two basins continued after ten iterations of screening found the final
 // count's best as reliably, over 150 random earths, for four fifths of the
 // work.
-inline constexpr SearchOptions kGrowingSearch{.firstIterations = 5, .screeningIterations = 10, .continued = 2};
+inline constexpr SearchOptions kGrowingSearch{
+    .firstIterations = 5, .screeningIterations = 10, .continued = 2, .screened = 0.5};
 
 class LayerGrowth {
  public:

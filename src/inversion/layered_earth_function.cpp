@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <stdexcept>
 
 #include "inversion/data_error.h"
 #include "inversion/stop_scope.h"
@@ -16,6 +17,9 @@ namespace {
 
 // A parameter within this (in its logarithm) of a bound ended on it.
 constexpr double kAtBoundTolerance = 1e-9;
+// A segment's factor stays within [1 / this, this]: beyond it the segments
+// are not the same sounding, and no shift would mend them.
+constexpr double kLargestSegmentFactor = 10;
 
 }  // namespace
 
@@ -25,6 +29,18 @@ LayeredEarthFunction::LayeredEarthFunction(const FitRequest& request, const TLay
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
     for (const double s : *sigma) inverseSigma_.push_back(1 / s);
+  if (!request.pointWeights.empty()) {
+    if (static_cast<int>(request.pointWeights.size()) != data_.Count())
+      throw std::invalid_argument("one weight per point");
+    for (const double w : request.pointWeights) rootWeight_.push_back(std::sqrt(w));
+  }
+  for (int point = 1; point <= data_.Count(); ++point)
+    if (data_.Used(point)) rows_.push_back(point);
+  segmentVariable_.assign(static_cast<std::size_t>(data_.Count()), -1);
+  if (request.shiftSegments) {
+    segments_ = MN2Segments(data_);
+    if (segments_.size() < 2) segments_.clear();
+  }
 
   std::vector<bool> follows(parameters_.size(), false);
   for (const HeldCombination& held : request.held)
@@ -36,11 +52,19 @@ LayeredEarthFunction::LayeredEarthFunction(const FitRequest& request, const TLay
     variables_.push_back(static_cast<int>(j));
     bounds_.push_back(EffectiveBounds(request, parameters_[j]));
   }
+  if (!segments_.empty()) segments_.erase(segments_.begin());
+  for (std::size_t s = 0; s < segments_.size(); ++s)
+    for (const int point : segments_[s].points)
+      segmentVariable_[static_cast<std::size_t>(point - 1)] = ModelVariables() + static_cast<int>(s);
   box_.lower.resize(NumParameters());
   box_.upper.resize(NumParameters());
-  for (int j = 0; j < NumParameters(); ++j) {
+  for (int j = 0; j < ModelVariables(); ++j) {
     box_.lower[j] = std::log(bounds_[static_cast<std::size_t>(j)].min);
     box_.upper[j] = std::log(bounds_[static_cast<std::size_t>(j)].max);
+  }
+  for (int j = ModelVariables(); j < NumParameters(); ++j) {
+    box_.lower[j] = -std::log(kLargestSegmentFactor);
+    box_.upper[j] = std::log(kLargestSegmentFactor);
   }
 
   for (const HeldCombination& held : request.held) {
@@ -62,9 +86,15 @@ double LayeredEarthFunction::LogValue(int parameter, const Eigen::VectorXd& x) c
   return variable >= 0 ? x[variable] : std::log(ParameterValue(start_, parameters_[static_cast<std::size_t>(parameter)]));
 }
 
+double LayeredEarthFunction::PointFactor(int point, const Eigen::VectorXd& x) const {
+  const int variable = segmentVariable_[static_cast<std::size_t>(point - 1)];
+  return variable >= 0 ? std::exp(x[variable]) : 1.0;
+}
+
 Eigen::VectorXd LayeredEarthFunction::StartPoint() const {
-  Eigen::VectorXd x(NumParameters());
-  for (int j = 0; j < NumParameters(); ++j) {
+  // Segments start as measured (factor 1).
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(NumParameters());
+  for (int j = 0; j < ModelVariables(); ++j) {
     const Bounds& bounds = bounds_[static_cast<std::size_t>(j)];
     const ParameterId id = parameters_[static_cast<std::size_t>(variables_[static_cast<std::size_t>(j)])];
     const double value = std::clamp(ParameterValue(start_, id), bounds.min, bounds.max);
@@ -75,7 +105,7 @@ Eigen::VectorXd LayeredEarthFunction::StartPoint() const {
 
 TLayerModel LayeredEarthFunction::ModelAt(const Eigen::VectorXd& x) const {
   TLayerModel model = start_;
-  for (int j = 0; j < NumParameters(); ++j) {
+  for (int j = 0; j < ModelVariables(); ++j) {
     const Bounds& bounds = bounds_[static_cast<std::size_t>(j)];
     const double value = x[j] <= box_.lower[j] ? bounds.min : x[j] >= box_.upper[j] ? bounds.max : std::exp(x[j]);
     SetParameterValue(model, parameters_[static_cast<std::size_t>(variables_[static_cast<std::size_t>(j)])], value);
@@ -93,28 +123,45 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
   FloatingPointFaultCheck check;
   const TLayerModel model = ModelAt(x);
   const int m = NumResiduals();
-  evaluation.calculated.resize(static_cast<std::size_t>(m));
+  const int points = data_.Count();
+  evaluation.calculated.resize(static_cast<std::size_t>(points));
   evaluation.residuals.resize(m);
   evaluation.jacobian.resize(m, NumParameters());
   std::array<double, 2 * kMaxLayers - 1> gradient;
   const std::span<double> used(gradient.data(), parameters_.size());
-  for (int k = 0; k < m; ++k) {
+  int k = 0;
+  for (int point = 1; point <= points; ++point) {
+    const std::size_t p = static_cast<std::size_t>(point - 1);
     // A stop asked for while a long data set is evaluated ends the fit here.
-    if ((k & 1023) == 1023) StopScope::Check();
-    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), used, engine_);
-    evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
+    if ((point & 1023) == 0) StopScope::Check();
+    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(point), used, engine_);
+    evaluation.calculated[p] = calculated;
+    // A point left out is calculated for the curve and has no residual.
+    if (k >= m || rows_[static_cast<std::size_t>(k)] != point) continue;
     // A filter sum at or below zero has no logarithm: a fault, not a residual.
-    evaluation.residuals[k] = std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)];
-    for (int j = 0; j < NumParameters(); ++j)
+    evaluation.residuals[k] = std::log(calculated) - lnMeasured_[p];
+    for (int j = 0; j < ModelVariables(); ++j)
       evaluation.jacobian(k, j) = gradient[static_cast<std::size_t>(variables_[static_cast<std::size_t>(j)])];
     for (const Follower& follower : followers_)
       for (const auto& [parameter, coefficient] : follower.terms)
         if (const int variable = variableOf_[static_cast<std::size_t>(parameter)]; variable >= 0)
           evaluation.jacobian(k, variable) += coefficient * gradient[static_cast<std::size_t>(follower.parameter)];
-    if (!inverseSigma_.empty()) {
-      evaluation.residuals[k] *= inverseSigma_[static_cast<std::size_t>(k)];
-      evaluation.jacobian.row(k) *= inverseSigma_[static_cast<std::size_t>(k)];
+    if (!segments_.empty()) {
+      for (int j = ModelVariables(); j < NumParameters(); ++j) evaluation.jacobian(k, j) = 0;
+      if (const int variable = segmentVariable_[p]; variable >= 0) {
+        evaluation.residuals[k] += x[variable];
+        evaluation.jacobian(k, variable) = 1;
+      }
     }
+    if (!inverseSigma_.empty()) {
+      evaluation.residuals[k] *= inverseSigma_[p];
+      evaluation.jacobian.row(k) *= inverseSigma_[p];
+    }
+    if (!rootWeight_.empty()) {
+      evaluation.residuals[k] *= rootWeight_[p];
+      evaluation.jacobian.row(k) *= rootWeight_[p];
+    }
+    ++k;
   }
   check.Finish(evaluation.residuals.sum());
 }

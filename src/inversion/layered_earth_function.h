@@ -9,6 +9,12 @@
 // start value. A parameter that follows a held combination is no variable
 // either: its logarithm is a linear function of the others', so its share of
 // every derivative goes to the variables it follows.
+//
+// Only the points the data use have residuals (the calculated curve covers
+// every point). With shifted segments, each MN/2 segment but the one of the
+// smallest MN/2 adds a variable ln f after the model's: its points' residuals
+// become ln(f calculated) - ln(measured), so d r / d ln f = 1 there. A point
+// weight (the robust fit's) multiplies the residual by its square root.
 #include <vector>
 
 #include <Eigen/Core>
@@ -29,8 +35,18 @@ class LayeredEarthFunction {
   // request's own start, or an automatic one with the same layer count).
   LayeredEarthFunction(const FitRequest& request, const TLayerModel& start);
 
-  int NumResiduals() const noexcept { return data_.Count(); }
-  int NumParameters() const noexcept { return static_cast<int>(variables_.size()); }
+  int NumResiduals() const noexcept { return static_cast<int>(rows_.size()); }
+  int NumParameters() const noexcept { return ModelVariables() + static_cast<int>(segments_.size()); }
+  int ModelVariables() const noexcept { return static_cast<int>(variables_.size()); }
+
+  // The point (1-based) of each residual, in order.
+  const std::vector<int>& ResidualPoints() const noexcept { return rows_; }
+  // The fitted segments (see MN2Segments), the first held at 1 and the
+  // others' ln f the variables ModelVariables() ... NumParameters() - 1; empty
+  // unless the request shifts segments and the data have more than one.
+  const std::vector<MN2Segment>& Segments() const noexcept { return segments_; }
+  // The factor of a point's segment at x: 1 where its segment is not fitted.
+  double PointFactor(int point, const Eigen::VectorXd& x) const;
 
   // Throws FloatingPointError when the model at x cannot be evaluated.
   void operator()(const Eigen::VectorXd& x, Evaluation& evaluation) const;
@@ -69,7 +85,11 @@ class LayeredEarthFunction {
   TSoundingData data_;
   ForwardEngine engine_;
   std::vector<double> lnMeasured_;
-  std::vector<double> inverseSigma_;  // empty: every point weighs 1
+  std::vector<double> inverseSigma_;  // per point; empty: every point weighs 1
+  std::vector<double> rootWeight_;    // per point; empty: no point weights
+  std::vector<int> rows_;             // the used points (1-based)
+  std::vector<MN2Segment> segments_;
+  std::vector<int> segmentVariable_;  // per point (index point - 1): its ln f variable, or -1
   TLayerModel start_;
   std::vector<ParameterId> parameters_;  // every parameter, fit order
   std::vector<int> variableOf_;          // per parameter: its variable, or -1

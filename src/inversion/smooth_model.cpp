@@ -175,10 +175,19 @@ SmoothModel FitSmoothModel(const TSoundingData& data, const JobControl& control)
   SmoothModel result;
   result.evaluations = ladder.evaluations;
   SmoothStep chosen;
-  if (LogErrors(data)) {
+  const double target = data.Count();
+  const bool reachable =
+      std::ranges::any_of(ladder.steps, [target](const SmoothStep& step) { return step.misfit <= target; });
+  if (LogErrors(data) && reachable) {
     result.choice = RegularisationChoice::Discrepancy;
     chosen = DiscrepancyStep(data, ladder, progress, result.evaluations);
     result.chiSquared = chosen.misfit / data.Count();
+  } else if (LogErrors(data)) {
+    result.errorBelowScatter = true;
+    result.choice = RegularisationChoice::LCurveCorner;
+    chosen = ladder.steps[LCurveCorner(ladder.steps)];
+    result.chiSquared = chosen.misfit / data.Count();
+    progress.Advance(kDiscrepancyRefinements);
   } else {
     result.choice = RegularisationChoice::LCurveCorner;
     chosen = ladder.steps[LCurveCorner(ladder.steps)];

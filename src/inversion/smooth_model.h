@@ -14,8 +14,10 @@
 //
 // The smooth model reported is the ladder's step chosen
 // - where every point carries an error: by the discrepancy principle, the
-//   smoothest model with chi^2 <= 1 (refined between the ladder's steps), or
-//   the closest fit when none reaches it;
+//   smoothest model with chi^2 <= 1 (refined between the ladder's steps);
+//   where no step reaches it the data scatter more than their errors, and
+//   the closest fit would only trace the scatter in oscillating layers: the
+//   corner of the L-curve then, and the result says so;
 // - otherwise at the corner of the L-curve, the step of greatest curvature of
 //   (ln misfit, ln roughness): beyond it the roughness grows much faster
 //   than the misfit falls.
@@ -45,6 +47,8 @@ struct SmoothModel {
   // sum((ln rho_{j+1} - ln rho_j)^2) of the model.
   double roughness = 0;
   RegularisationChoice choice = RegularisationChoice::LCurveCorner;
+  // The data carry errors and no model of the ladder reaches chi^2 <= 1.
+  bool errorBelowScatter = false;
   int evaluations = 0;  // of a smooth model and its Jacobian
 };
 

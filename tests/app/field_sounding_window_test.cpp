@@ -156,6 +156,26 @@ TEST_F(FieldSoundingWindow, TheDataTabShowsEachPointsElectrodesAndAfterAFitItsMi
   EXPECT_EQ(Row(1)[2], "");
 }
 
+TEST_F(FieldSoundingWindow, TheDataTabNotesPointsLeftOutAndAfterAFitItsOutliers) {
+  OpenDataTab();
+  const TSoundingData field = test::SegmentedSounding(Truth());
+  std::vector<std::array<double, 3>> points;
+  for (int point = 1; point <= field.Count(); ++point)
+    points.push_back({field.AB2(point), field.MN2(point), field.Measured(point) * (point == 4 ? 10 : 1)});
+  TSoundingData data = Points(points);
+  data.SetUsed(2, false);
+  Install(data);
+  EXPECT_EQ(Headings().back(), "note");
+  EXPECT_EQ(Row(1).back(), "left out");
+  EXPECT_EQ(Row(3).back(), "");
+  AutoFit();
+  ASSERT_TRUE(Page().Result());
+  EXPECT_EQ(Page().Result()->outliers, std::vector<int>{4});
+  EXPECT_EQ(Row(1).back(), "left out");
+  EXPECT_EQ(Row(3).back(), "outlier");
+  EXPECT_EQ(Row(0).back(), "");
+}
+
 TEST_F(FieldSoundingWindow, TheTabsTakeNoneOfTheModelTablesHeightAndItNeedsNoSidewaysScrolling) {
   form.PageControl1->setCurrentWidget(form.TabSheet3);
   QTableWidget& results = *Page().ResultsTable;

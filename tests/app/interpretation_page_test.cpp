@@ -419,6 +419,13 @@ TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBe
   result.stopReason = StopReason::IterationLimit;
   EXPECT_TRUE(RmsLineText(result).endsWith("the fit may not have converged"));
   EXPECT_TRUE(RmsLineWarns(result));
+  // A fit far worse than the data allow says so, however many starts reached it.
+  result.stopReason = StopReason::MisfitChange;
+  result.startsReachingBest = 5;
+  result.unexplained = true;
+  EXPECT_TRUE(RmsLineText(result).endsWith(
+      "\nWarning: the fit does not explain the data: more layers, a bad point or a shifted segment?"));
+  EXPECT_TRUE(RmsLineWarns(result));
 }
 
 TEST(SuggestionLine, SaysWhatChoseTheCount) {

@@ -84,6 +84,19 @@ TEST(FitCommand, LayersStartsAutomaticallyWithThatManyLayers) {
   EXPECT_TRUE(given["starts_reaching_best"].is_null());
 }
 
+TEST(FitCommand, SaysWhenTheBestFitDoesNotExplainTheData) {
+  // The example comes from three layers: two leave 40 % RMS, whatever the
+  // starts agree on.
+  const std::string warning =
+      "Warning: the fit does not explain the data: more layers, a bad point or a shifted segment?\n";
+  const CliRun two = RunCli({"fit", "--layers", "2", "-"}, kExample);
+  EXPECT_NE(two.out.find(warning), std::string::npos) << two.out;
+  EXPECT_FALSE(RunJson({"fit", "--layers", "2", "--json", "-"})["explains_data"].get<bool>());
+  const CliRun three = RunCli({"fit", "--layers", "3", "-"}, kExample);
+  EXPECT_EQ(three.out.find("Warning: the fit does not explain"), std::string::npos) << three.out;
+  EXPECT_TRUE(RunJson({"fit", "--layers", "3", "--json", "-"})["explains_data"].get<bool>());
+}
+
 TEST(FitCommand, ErrorWeighsThePointsAndReportsChiSquared) {
   EXPECT_TRUE(RunJson({"fit", "--model", "50,10,80/9,45", "--json", "-"})["chi_squared"].is_null());
   const Json fit = RunJson({"fit", "--model", "50,10,80/9,45", "--error", "0.5", "--json", "-"});
@@ -398,7 +411,30 @@ const Refusal kRefusals[] = {
     {"error not a number", {"smooth", "--error", "x", "-"}, nullptr, "\"x\" is not a percentage"},
     {"smooth of no data", {"smooth", "-"}, "0\n", "the number of data is 0"},
     {"error of almost none", {"smooth", "--error", "1e-155", "-"}, nullptr, "\"1e-155\" is not a percentage from 0.001"},
+    {"drop beyond the points", {"fit", "--layers", "2", "--drop", "3,99", "-"}, nullptr, "--drop: there is no point 99"},
+    {"drop of point 0", {"smooth", "--drop", "0", "-"}, nullptr, "--drop"},
+    {"every point dropped", {"fit", "--layers", "1", "--drop", "1,2", "-"}, "ab2,rhoa\n1,10\n2,20\n", "No data to fit"},
 };
+
+TEST(DroppedPoints, StayListedButCountInNoMisfit) {
+  const Json fit = RunJson({"fit", "--layers", "3", "--drop", "3,7", "--json", "-"});
+  Json used = Json::array();
+  for (std::size_t i = 0; i < fit["data"].size(); ++i) {
+    const bool dropped = i == 2 || i == 6;
+    EXPECT_EQ(fit["data"][i]["used"], !dropped) << i;
+    if (!dropped) used.push_back(fit["data"][i]);
+  }
+  EXPECT_NEAR(fit["rms_percent"].get<double>(), RmsPercentOf(used), 1e-9);
+  EXPECT_TRUE(fit["outliers"].empty());
+  EXPECT_TRUE(fit["segment_factors"].empty());
+
+  const CliRun table = RunCli({"fit", "--layers", "3", "--drop", "3,7", "-"}, kExample);
+  EXPECT_NE(table.out.find("left out"), std::string::npos) << table.out;
+
+  const Json smooth = RunJson({"smooth", "--drop", "3", "--json", "-"});
+  EXPECT_EQ(smooth["left_out"], Json::array({3}));
+  EXPECT_EQ(smooth["calculated"].size(), fit["data"].size());
+}
 
 class FitCommandRefusal : public testing::TestWithParam<Refusal> {};
 

@@ -44,6 +44,20 @@ TEST(SmoothCommand, WithTheDataErrorShowsTheSmoothestModelThatExplainsThem) {
   EXPECT_GT(smooth["chi_squared"].get<double>(), 0.8);
 }
 
+TEST(SmoothCommand, SaysWhenTheDataScatterMoreThanTheirError) {
+  // The example is written to two decimals from a three-layer earth the thin
+  // layers cannot follow to 0.01 %.
+  const CliRun run = RunCli({"smooth", "--error", "0.01", "-"}, kExample);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nWarning: chi^2 cannot reach 1 at this error: the data scatter more than 0.01 %\n"),
+            std::string::npos)
+      << run.out;
+  const Json smooth = Json::parse(RunCli({"smooth", "--error", "0.01", "--json", "-"}, kExample).out);
+  EXPECT_TRUE(smooth["error_below_scatter"].get<bool>());
+  EXPECT_FALSE(Json::parse(RunCli({"smooth", "--error", "1", "--json", "-"}, kExample).out)["error_below_scatter"]
+                   .get<bool>());
+}
+
 TEST(SmoothCommand, TableListsTheLayersAndTheMisfit) {
   const CliRun run = RunCli({"smooth", "-"}, kExample);
   ASSERT_EQ(run.status, 0) << run.err;

@@ -49,3 +49,22 @@ TEST(SoundingData, RefusesAColumnOfAnotherLength) {
 }  // namespace
 
 }  // namespace kestrava
+
+namespace kestrava {
+namespace {
+
+TEST(SoundingData, APointLeftOutAndTakenBackEqualsTheUntouchedData) {
+  const TSoundingData untouched({0, 1, 2, 3}, {0, 10, 20, 30});
+  TSoundingData data = untouched;
+  data.SetUsed(2, false);
+  EXPECT_FALSE(data.Used(2));
+  EXPECT_TRUE(data.Used(1) && data.Used(3));
+  EXPECT_EQ(data.UsedCount(), 2);
+  EXPECT_NE(data, untouched);
+  data.SetUsed(2, true);
+  EXPECT_EQ(data, untouched);
+  EXPECT_FALSE(data.HasUnused());
+}
+
+}  // namespace
+}  // namespace kestrava

@@ -155,6 +155,16 @@ TEST(SoundingFile, ConvertsUnitsInTheHeaderAndSaysSo) {
   }
 }
 
+TEST(SoundingFile, AUseColumnLeavesItsZeroPointsOutOfFits) {
+  const SoundingFileParse parse = ParseSoundingFile("ab2,rhoa,use\n1,40,1\n2,400,0\n4,33,1\n");
+  ASSERT_FALSE(parse.refusal) << parse.refusal->Text();
+  EXPECT_TRUE(parse.data.Used(1));
+  EXPECT_FALSE(parse.data.Used(2));
+  EXPECT_EQ(parse.data.UsedCount(), 2);
+  // All ones read as the table without the column.
+  EXPECT_EQ(ParseSoundingFile("ab2;rhoa;used\n1;40;1\n").data, ParseSoundingFile("ab2;rhoa\n1;40\n").data);
+}
+
 struct RefusalCase {
   const char* name;
   std::string_view text;
@@ -241,6 +251,7 @@ const RefusalCase kRefusals[] = {
     {"thousands separator", "ab2;rhoa\n1.580,5;40\n", {2, 1, "the AB/2 column holds '1.580,5', expected a number above 0"}},
     {"a long value quoted in part", "ab2,rhoa\n5,\x01xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
      {2, 2, "the rhoa column holds '?xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...', expected a number above 0"}},
+    {"a use of 2", "ab2,rhoa,use\n5,49,2\n", {2, 3, "the use column holds '2', expected 1 (used) or 0 (left out of fits)"}},
     // Headers.
     {"both ab2 and a", "ab2,a,rhoa\n5,3,49\n",
      {1, 2, "the header names both AB/2 (column 1) and a (column 2); expected one of them: AB/2 for a "

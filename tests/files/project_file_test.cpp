@@ -199,6 +199,36 @@ TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
   }
 }
 
+TEST(ProjectFile, CarriesPointsLeftOutAndWhatTheFitSaidOfTheData) {
+  Project project = AwkwardProject();
+  project.data.SetUsed(3, false);
+  project.fit->request.data.SetUsed(3, false);
+  project.fit->request.robust = true;
+  project.fit->request.shiftSegments = true;
+  project.fit->result.outliers = {2, 4};
+  project.fit->result.weights = {1, 0.25, 0, 1.0 / 3};
+  project.fit->result.segmentFactors = {{0.1, 1, 1.0}, {1e299, 1.12, std::nullopt}};
+  auto parsed = ParseProjectFile(ProjectFileText(project));
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(read.data, project.data);
+  EXPECT_FALSE(read.data.Used(3));
+  EXPECT_EQ(read.fit->request.data, project.fit->request.data);
+  EXPECT_TRUE(read.fit->request.robust);
+  EXPECT_TRUE(read.fit->request.shiftSegments);
+  EXPECT_EQ(read.fit->result.outliers, project.fit->result.outliers);
+  EXPECT_EQ(read.fit->result.weights, project.fit->result.weights);
+  ASSERT_EQ(read.fit->result.segmentFactors.size(), 2u);
+  EXPECT_EQ(read.fit->result.segmentFactors[1].factor, 1.12);
+  EXPECT_EQ(read.fit->result.segmentFactors[1].uncertainty, std::nullopt);
+
+  // A file without the keys is a project whose points are all used.
+  const std::string plain = ProjectFileText(AwkwardProject());
+  EXPECT_EQ(plain.find("\"used\""), std::string::npos);
+  EXPECT_EQ(plain.find("\"outliers\""), std::string::npos);
+  EXPECT_EQ(std::get<Project>(ParseProjectFile(plain)).data.UsedCount(), 4);
+}
+
 // A project of the first version of the format, as it was written then.
 constexpr const char* kVersion1Project = R"({
   "format": "kestrava-project", "version": 1, "program": "Kestrava 0.1.0", "source_file": "ves.csv",

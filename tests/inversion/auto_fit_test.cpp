@@ -68,6 +68,39 @@ TEST(AutoFit, ReachesTheTrueMisfitOfRandomResolvableEarths) {
   }
 }
 
+TEST(AutoFit, ReachesEarthsWithThinShallowLayers) {
+  // Each used to end in a local optimum with a layer parked at the thickness
+  // bound, the first at 8.3 % RMS while most starts "reached" it: a thin
+  // conductive layer above a resistive one, and a thin resistive layer the
+  // fit turned conductive.
+  for (const TLayerModel& truth :
+       {Model({153, 31, 470, 6.9}, {0.9, 0.86, 5.4}), Model({88.27, 241.9, 3.841}, {1.182, 0.4313}),
+        Model({35.08, 151.8, 1.191}, {1.28, 0.5715})}) {
+    SCOPED_TRACE(truth.LayerCount());
+    const FitResult fit = AutoFit(AutomaticRequest(NoisySoundingAt(truth, test::NineteenSpacings(), 0, 0),
+                                                   truth.LayerCount()));
+    EXPECT_LT(fit.rmsPercent, kNoiseFreeRmsPercent);
+    EXPECT_FALSE(fit.unexplained);
+  }
+}
+
+TEST(AutoFit, SaysWhenTheBestFitDoesNotExplainTheData) {
+  // Three layers cannot carry the four-layer earth's curve (8 % RMS at best
+  // against full-precision values); four can.
+  const TLayerModel truth = Model({153, 31, 470, 6.9}, {0.9, 0.86, 5.4});
+  const TSoundingData exact = NoisySoundingAt(truth, test::NineteenSpacings(), 0, 0);
+  const FitResult tooFew = AutoFit(AutomaticRequest(exact, 3));
+  EXPECT_GT(tooFew.rmsPercent, 5);
+  EXPECT_TRUE(tooFew.unexplained);
+
+  // Data with 3 % noise: within their error at 3 %, far beyond it at 0.5 %.
+  const TSoundingData noisy = NoisySoundingAt(truth, test::NineteenSpacings(), 0.03, 5);
+  EXPECT_FALSE(AutoFit(AutomaticRequest(WithErrorPercent(noisy, 3), 4)).unexplained);
+  EXPECT_TRUE(AutoFit(AutomaticRequest(WithErrorPercent(noisy, 0.5), 4)).unexplained);
+  // Without errors, 3 % of noise is what field data carry.
+  EXPECT_FALSE(AutoFit(AutomaticRequest(noisy, 4)).unexplained);
+}
+
 TEST(AutoFit, RecoversModelsFromNoiseFreeDataWithoutAStart) {
   for (const TLayerModel& truth : {Model({50, 10, 80}, {9, 45}), Model({20, 200, 10}, {4, 30}),
                                    Model({200, 40, 800, 20}, {3, 15, 60})}) {

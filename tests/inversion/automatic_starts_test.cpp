@@ -87,6 +87,39 @@ TEST(SplitStarts, SplitEachLayerOfTheFewerInTwoHigherAndLower) {
   EXPECT_DOUBLE_EQ(starts[4].Resistivity(4), 1000 * kSplitContrast);
 }
 
+TEST(SplitStarts, ThinSplitsEndTheNewLayerHalfwayToTheBoundaryBelow) {
+  const TLayerModel fewer = Model({10, 100, 1000}, {20, 150});
+  const std::vector<TLayerModel> starts = ThinSplitStarts(FourLayerRequest(), fewer);
+  ASSERT_EQ(starts.size(), 4u);  // no thin split of the half-space
+  // The top layer split at 10 m, the new layer ending at sqrt(10 * 20) and
+  // the layer below reaching up to it, its bottom kept at 170 m.
+  EXPECT_DOUBLE_EQ(starts[0].Thickness(1), 10);
+  EXPECT_DOUBLE_EQ(starts[0].Thickness(1) + starts[0].Thickness(2), std::sqrt(10.0 * 20));
+  EXPECT_DOUBLE_EQ(starts[0].Thickness(1) + starts[0].Thickness(2) + starts[0].Thickness(3), 170);
+  EXPECT_DOUBLE_EQ(starts[1].Resistivity(2), 10 / kSplitContrast);
+  EXPECT_EQ(starts[1].Resistivity(3), 100);
+}
+
+TEST(RelocationStarts, TryAParkedLayerAgainEverywhereElse) {
+  // A 4-layer fit that parked its third layer at the thickness bound (0.1 m
+  // for spacings from 1 m) and its top layer's resistivity on a bound.
+  const FitRequest request = FourLayerRequest();
+  FitResult fit;
+  fit.model = Model({100, 1e4, 0.07, 7}, {4.5, 0.5, 0.1});
+  fit.layers.resize(4);
+  fit.layers[0].resistivityAtBound = true;
+  EXPECT_EQ(WastedLayers(request, fit), (std::vector<int>{3, 1}));
+
+  const std::vector<TLayerModel> starts = RelocationStarts(request, fit.model, {3});
+  ASSERT_EQ(starts.size(), 4u * 3 - 2);
+  // Every start has the parked layer's depth given to the layer above: the
+  // deepest boundary stays at 5.1 m where it is not split.
+  for (const TLayerModel& start : starts) EXPECT_EQ(start.LayerCount(), 4);
+  const TLayerModel& first = starts[0];  // the top layer split
+  EXPECT_DOUBLE_EQ(first.Thickness(1) + first.Thickness(2) + first.Thickness(3), 5.1);
+  EXPECT_EQ(first.Resistivity(4), 7);
+}
+
 TEST(QuasiRandomStarts, SpreadOverTheDataRangeTheSameOnEveryRun) {
   FitRequest request = FourLayerRequest();
   request.start.SetResistivity(2, 42);

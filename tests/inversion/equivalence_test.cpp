@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+
+#include "inversion/fit.h"
 
 #include "job_test_support.h"
 #include "sounding_fixtures.h"
@@ -30,6 +33,33 @@ double RefitRms(FitRequest request, const FitResult& best, ParameterId id, doubl
   request.SetSetup(id, {true, std::nullopt, std::nullopt});
   SetParameterValue(request.start, id, value);
   return FitModel(request).rmsPercent;
+}
+
+TEST(EquivalenceRanges, NoLinearisedFactorIsWiderThanARangeClosedOnBothSides) {
+  // A five-layer earth with 3 % noise whose fit parks a layer at the
+  // thickness bound: coupled to it at the end point, rho3 and h3 used to
+  // show factors of 449 and 69 while the refits keep them within
+  // 13.8 ... 124 ohm.m and 2.9 ... 7.5 m.
+  std::mt19937_64 engine(20240607);
+  TLayerModel truth(5);
+  for (int i = 0; i <= 10; ++i) truth = test::RandomResolvableModel(engine, 5);
+  const FitRequest request = RequestFrom(test::NoisySoundingAt(truth, test::NineteenSpacings(), 0.03, 110), TLayerModel(5));
+  const FitResult fit = AutoFit(request);
+  const Equivalence equivalence = EquivalenceRanges(request, fit);
+  int compared = 0;
+  for (const EquivalenceRange& range : equivalence.parameters) {
+    const FittedLayer& layer = fit.layers[static_cast<std::size_t>(range.parameter.layer - 1)];
+    const std::optional<double> factor =
+        range.parameter.kind == ParameterKind::Resistivity ? layer.resistivityFactor : layer.thicknessFactor;
+    if (range.lowOpen || range.highOpen || !factor) continue;
+    ++compared;
+    // The range is where the RMS rises 5 %, about one and a half standard
+    // deviations for these data; twice its wider side in log is far beyond it.
+    const double widerSide = std::max(std::log(range.high / range.best), std::log(range.best / range.low));
+    EXPECT_LE(std::log(*factor), 2 * widerSide) << (range.parameter.kind == ParameterKind::Resistivity ? "rho" : "h")
+                                               << range.parameter.layer;
+  }
+  EXPECT_GE(compared, 3);
 }
 
 TEST(EquivalenceRanges, HoldTheBestValueAndEndWhereTheRefitsStopFitting) {

@@ -75,6 +75,23 @@ TEST(FitSmoothModel, WithErrorsChoosesTheSmoothestModelThatExplainsTheData) {
   EXPECT_GT(*smooth.chiSquared, 0.85);
 }
 
+TEST(FitSmoothModel, SaysWhenTheDataScatterMoreThanTheirErrorInsteadOfTracingTheScatter) {
+  // 3 % of noise read with an error of 0.3 %: no model reaches chi^2 1, and
+  // the closest fit of the ladder used to be shown, oscillating through it.
+  const TSoundingData noisy = NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0.03, 3);
+  const SmoothModel tight = FitSmoothModel(WithErrorPercent(noisy, 0.3));
+  EXPECT_TRUE(tight.errorBelowScatter);
+  EXPECT_EQ(tight.choice, RegularisationChoice::LCurveCorner);
+  ASSERT_TRUE(tight.chiSquared);
+  EXPECT_GT(*tight.chiSquared, 1);
+  // Far smoother than the closest fit of the ladder.
+  JobControl control;
+  JobProgress progress(control, kSmoothLadderSteps);
+  const SmoothLadder ladder = ComputeSmoothLadder(WithErrorPercent(noisy, 0.3), progress, 20);
+  EXPECT_LT(tight.roughness, ladder.steps.back().roughness / 2);
+  EXPECT_FALSE(FitSmoothModel(WithErrorPercent(noisy, 3)).errorBelowScatter);
+}
+
 TEST(FitSmoothModel, ComputesEachPointWithItsOwnElectrodes) {
   // Wenner points: MN/2 = AB/2 / 3.
   TSoundingData data = NoisySoundingAt(kKhEarth, test::NineteenSpacings(), 0.02, 4);

@@ -1,0 +1,297 @@
+#include "app/profile_window.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrent>
+
+#include "app/command_binding.h"
+#include "data/number_format.h"
+#include "data/number_text.h"
+#include "data/sounding_refusal.h"
+#include "inversion/fit_request.h"
+#include "profile/lateral_inversion.h"
+#include "profile/line_reading.h"
+#include "safe_io/atomic_file.h"
+#include "safe_io/input_file.h"
+
+namespace kestrava {
+
+// The sections, painted to the widget's size.
+class SectionView : public QWidget {
+ public:
+  SectionView(const SectionPicture& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+    setMinimumSize(500, 360);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (picture_.line.stations.empty()) {
+      painter.drawText(rect(), Qt::AlignCenter, "Open the soundings of a line: several files, or one table with a "
+                                                "station and an x column");
+      return;
+    }
+    PaintSections(painter, QRectF(rect()).adjusted(8, 8, -8, -8), picture_);
+  }
+
+ private:
+  const SectionPicture& picture_;
+};
+
+namespace {
+
+constexpr const char* kOpenFilter = "Soundings (*.csv *.txt *.dat *.tsv);;All files (*)";
+
+// Within bounds, and never waiting on a FIFO or a device.
+std::string ReadWholeFile(const QString& path) {
+  SoundingInput input = ReadSoundingInput(path.toStdString());
+  if (input.refusal) throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": " + *input.refusal);
+  return std::move(input.text);
+}
+
+}  // namespace
+
+struct ProfileWindow::FitOutcome {
+  std::vector<TLayerModel> models;
+  std::string text;  // the line's figures, or why the fit could not be made
+  bool failed = false;
+};
+
+ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("ProfileWindow");
+  setWindowTitle("Kestrava: sections of a line");
+  resize(1000, 760);
+  auto* controls = new QHBoxLayout;
+  OpenButton = new QPushButton(QString::fromUtf8("Open soundings…"));
+  OpenButton->setToolTip("Several sounding files, or one table with a station and an x column");
+  LayersBox = new QSpinBox;
+  LayersBox->setRange(1, kMaxLayers);
+  LayersBox->setValue(3);
+  LayersBox->setToolTip("Layers of every sounding's model");
+  LateralEdit = new QLineEdit("20/100");
+  LateralEdit->setMaximumWidth(90);
+  LateralEdit->setToolTip("How much neighbouring models may differ: PCT/DIST (20/100: 20 % per 100 m), or none");
+  FitButton = new QPushButton("Fit line");
+  ExportButton = new QPushButton("Export");
+  auto* exportMenu = new QMenu(ExportButton);
+  ExportButton->setMenu(exportMenu);
+  controls->addWidget(OpenButton);
+  controls->addWidget(new QLabel("layers"));
+  controls->addWidget(LayersBox);
+  controls->addWidget(new QLabel("lateral"));
+  controls->addWidget(LateralEdit);
+  controls->addWidget(FitButton);
+  controls->addWidget(ExportButton);
+  controls->addStretch();
+  view_ = new SectionView(picture_, this);
+  status_ = new QLabel;
+  status_->setObjectName("ProfileStatus");
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(view_, 1);
+  layout->addWidget(status_);
+
+  ConnectCommand(OpenButton, &QPushButton::clicked, this, [this] {
+    const QStringList paths = QFileDialog::getOpenFileNames(this, "Open the soundings of a line", lastDirectory_, kOpenFilter);
+    if (paths.isEmpty()) return;
+    lastDirectory_ = QFileInfo(paths.front()).absolutePath();
+    OpenFiles(paths);
+  });
+  ConnectCommand(FitButton, &QPushButton::clicked, this, [this] { Fit(); });
+  const auto ask = [this](const char* filter, const char* suffix) {
+    QString path = QFileDialog::getSaveFileName(this, "Export the sections", lastDirectory_, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QString(".") + suffix;
+    return path;
+  };
+  ConnectCommand(exportMenu->addAction(QString::fromUtf8("Sections as PNG…")), &QAction::triggered, this, [=, this] {
+    if (const QString path = ask("PNG pictures (*.png)", "png"); !path.isEmpty()) ExportPng(path);
+  });
+  ConnectCommand(exportMenu->addAction(QString::fromUtf8("Sections as PDF…")), &QAction::triggered, this, [=, this] {
+    if (const QString path = ask("PDF documents (*.pdf)", "pdf"); !path.isEmpty()) ExportPdf(path);
+  });
+  FitButton->setEnabled(false);
+  ExportButton->setEnabled(false);
+}
+
+ProfileWindow::~ProfileWindow() {
+  if (watcher_) watcher_->waitForFinished();
+}
+
+QString ProfileWindow::StatusText() const { return status_->text(); }
+
+void ProfileWindow::ShowStatus(const QString& text, bool failure) {
+  status_->setStyleSheet(failure ? "color: #b00000" : "");
+  status_->setText(text);
+}
+
+bool ProfileWindow::Fitting() const { return watcher_ && watcher_->isRunning(); }
+
+bool ProfileWindow::OpenFiles(const QStringList& paths) {
+  std::vector<LineStation> stations;
+  std::optional<bool> placed;
+  for (const QString& path : paths) {
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    try {
+      LineFileStations read = ReadLineStations(ReadWholeFile(path), QFileInfo(path).completeBaseName().toStdString());
+      if (placed && *placed != read.placed)
+        throw std::runtime_error(name + ": its soundings " + (read.placed ? "have" : "lack") +
+                                 " an x column, unlike the files before: give every sounding its x, or none");
+      placed = read.placed;
+      for (LineStation& station : read.stations) stations.push_back(std::move(station));
+    } catch (const SoundingFileRefused& refused) {
+      ShowStatus(QString::fromStdString(name + ", " + refused.Refusal().Text()), true);
+      return false;
+    } catch (const std::runtime_error& error) {
+      ShowStatus(QString::fromStdString(error.what()), true);
+      return false;
+    }
+  }
+  // Files that give no place stand 100 m apart in the order chosen.
+  if (placed && !*placed)
+    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = 100.0 * static_cast<double>(i);
+  SoundingLine line;
+  try {
+    line = MakeSoundingLine(std::move(stations));
+  } catch (const LineRefused& refused) {
+    ShowStatus(refused.what(), true);
+    return false;
+  }
+  ++generation_;  // a fit still running belongs to the line before
+  picture_.line = std::move(line);
+  picture_.models.clear();
+  picture_.fit.clear();
+  fileNames_ = paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
+                                 : std::to_string(paths.size()) + " files";
+  picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
+  FitButton->setEnabled(true);
+  ExportButton->setEnabled(true);
+  ShowStatus(QString::fromStdString(picture_.title + " read"));
+  view_->update();
+  Fit();
+  return true;
+}
+
+void ProfileWindow::Fit() {
+  if (picture_.line.stations.empty() || Fitting()) return;
+  std::optional<LateralConstraint> constraint;
+  const std::string lateral = LateralEdit->text().trimmed().toStdString();
+  if (lateral != "none") {
+    const std::size_t slash = lateral.find('/');
+    const std::optional<double> percent = TextToNumber(lateral.substr(0, slash));
+    const std::optional<double> distance =
+        slash == std::string::npos ? std::nullopt : TextToNumber(lateral.substr(slash + 1));
+    if (!percent || !distance || *percent <= 0 || *distance <= 0) {
+      ShowStatus(QString::fromStdString("lateral: '" + lateral + "' is not PCT/DIST (both above 0) or none"), true);
+      return;
+    }
+    constraint = LateralConstraint{*percent / 100, *distance};
+  }
+  const int layers = LayersBox->value();
+  std::vector<LineSounding> soundings;
+  std::vector<std::string> names;
+  for (const LineStation& station : picture_.line.stations) {
+    soundings.push_back({station.data, station.distance});
+    names.push_back(station.name);
+  }
+  const int generation = generation_;
+  watcher_ = std::make_unique<QFutureWatcher<std::shared_ptr<FitOutcome>>>();
+  connect(watcher_.get(), &QFutureWatcher<std::shared_ptr<FitOutcome>>::finished, this, [this, generation] {
+    if (generation == generation_) FitEnded();
+  });
+  FitButton->setEnabled(false);
+  ShowStatus(QString::fromUtf8("Fitting the line…"));
+  watcher_->setFuture(QtConcurrent::run([soundings, names, layers, constraint] {
+    auto outcome = std::make_shared<FitOutcome>();
+    int refused = -1;
+    try {
+      const std::vector<FitResult> independent = IndependentFits(soundings, layers, {}, &refused);
+      LateralOptions options;
+      options.constraint = constraint;
+      const LateralResult result = FitLateral(soundings, independent, options);
+      for (const LateralSoundingResult& sounding : result.soundings) outcome->models.push_back(sounding.fit.model);
+      outcome->text = std::to_string(layers) + " layers, " +
+                      (constraint ? "laterally constrained " + FormatReadable(100 * constraint->variation, 6) +
+                                        " % per " + FormatReadable(constraint->distance, 6) + " m"
+                                  : std::string("each fitted alone"));
+      outcome->text += "|line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " +
+                       FormatReadable(result.chiSquared, 4) + ", " + std::to_string(result.iterations) + " iterations";
+    } catch (const FitRefused& refusal) {
+      outcome->failed = true;
+      outcome->text = (refused >= 0 ? "sounding " + names[static_cast<std::size_t>(refused)] + ": " : std::string()) +
+                      refusal.what();
+    } catch (const std::exception& error) {
+      outcome->failed = true;
+      outcome->text = error.what();
+    }
+    return outcome;
+  }));
+}
+
+void ProfileWindow::FitEnded() {
+  FitButton->setEnabled(true);
+  const std::shared_ptr<FitOutcome> outcome = watcher_->result();
+  if (outcome->failed) {
+    ShowStatus(QString::fromStdString(outcome->text), true);
+    return;
+  }
+  picture_.models.clear();
+  for (std::size_t s = 0; s < outcome->models.size(); ++s) {
+    const LineStation& station = picture_.line.stations[s];
+    picture_.models.push_back({station.distance, station.elevation, outcome->models[s]});
+  }
+  const std::size_t bar = outcome->text.find('|');
+  picture_.fit = outcome->text.substr(0, bar);
+  ShowStatus(QString::fromStdString(picture_.title + ": " + outcome->text.substr(bar + 1)));
+  view_->update();
+}
+
+bool ProfileWindow::ExportPng(const QString& path) {
+  const QImage image = SectionImage(picture_, view_->size().expandedTo(QSize(1200, 900)));
+  const std::string failure =
+      SaveFileAtomically(path, [&image](QIODevice& device) { return image.save(&device, "PNG"); });
+  ShowStatus(failure.empty() ? "Sections written to " + QFileInfo(path).fileName()
+                             : QFileInfo(path).fileName() + " cannot be written: " + QString::fromStdString(failure),
+             !failure.empty());
+  return failure.empty();
+}
+
+bool ProfileWindow::ExportPdf(const QString& path) {
+  std::string why;
+  const std::string failure = SaveFileAtomically(path, [this, &why](QIODevice& device) {
+    why = WriteSectionPdf(device, picture_);
+    return why.empty();
+  });
+  const std::string reason = failure.empty() ? why : failure;
+  ShowStatus(reason.empty() ? "Sections written to " + QFileInfo(path).fileName()
+                            : QFileInfo(path).fileName() + " cannot be written: " + QString::fromStdString(reason),
+             !reason.empty());
+  return reason.empty();
+}
+
+void AddProfileViewCommand(QWidget* window, QMenu* menu) {
+  QAction* action = menu->addAction(QString::fromUtf8("Sections of a line of soundings…"));
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  window->addAction(action);
+  ConnectCommand(action, &QAction::triggered, window, [window] {
+    auto* view = dynamic_cast<ProfileWindow*>(window->findChild<QWidget*>("ProfileWindow", Qt::FindDirectChildrenOnly));
+    if (view == nullptr) view = new ProfileWindow(window);
+    view->show();
+    view->raise();
+    view->activateWindow();
+  });
+}
+
+}  // namespace kestrava

@@ -1,0 +1,69 @@
+#pragma once
+// The profile view: a window of its own (the main window keeps its size)
+// that reads a line of soundings, fits it with lateral constraints in the
+// background and shows the pseudo-section and the interpreted section, which
+// it exports as PNG or PDF. It may be resized; the sections follow.
+#include <QFutureWatcher>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "profile_view/section_painter.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+
+namespace kestrava {
+
+class SectionView;
+
+class ProfileWindow : public QWidget {
+ public:
+  explicit ProfileWindow(QWidget* parent = nullptr);
+  ~ProfileWindow() override;
+
+  // Reads the files as a line (each one sounding, or a table with a station
+  // column) and, if they can be read, shows its pseudo-section and starts
+  // the fit. A file that cannot be read changes nothing; the status line
+  // says why and where. Returns whether the line was read.
+  bool OpenFiles(const QStringList& paths);
+  // Fits the line shown with the layers and constraint of the controls.
+  void Fit();
+  // Whether a fit is running.
+  bool Fitting() const;
+  const SectionPicture& Picture() const { return picture_; }
+  QString StatusText() const;
+  // Writes the sections whole or not at all; false (and the status says
+  // why) when they could not be written.
+  bool ExportPng(const QString& path);
+  bool ExportPdf(const QString& path);
+
+  QSpinBox* LayersBox = nullptr;
+  QLineEdit* LateralEdit = nullptr;
+  QPushButton* OpenButton = nullptr;
+  QPushButton* FitButton = nullptr;
+  QPushButton* ExportButton = nullptr;
+
+ private:
+  struct FitOutcome;
+  void FitEnded();
+  void ShowStatus(const QString& text, bool failure = false);
+
+  SectionPicture picture_;
+  std::string fileNames_;
+  SectionView* view_ = nullptr;
+  QLabel* status_ = nullptr;
+  QString lastDirectory_;
+  std::unique_ptr<QFutureWatcher<std::shared_ptr<FitOutcome>>> watcher_;
+  int generation_ = 0;
+};
+
+// Adds "Sections of a line of soundings…" to menu (and Ctrl+L to window),
+// which opens the profile view: one per main window, shown again when asked again.
+void AddProfileViewCommand(QWidget* window, QMenu* menu);
+
+}  // namespace kestrava

@@ -1,0 +1,210 @@
+#include "profile/line_reading.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+
+#include "data/number_text.h"
+#include "data/sounding_file.h"
+#include "data/sounding_refusal.h"
+#include "data/sounding_table.h"
+#include "data/table_cells.h"
+#include "data/text_lines.h"
+
+namespace kestrava {
+
+namespace {
+
+enum class PlaceColumn { Station, X, Y, Z };
+constexpr std::size_t kPlaceColumns = 4;
+constexpr std::array<const char*, kPlaceColumns> kPlaceColumnNames = {"station", "x", "y", "z"};
+
+// A header cell as the place columns are named: letters and digits alone,
+// lower case, a unit in brackets dropped ("X (m)" is x).
+std::string NameKey(std::string_view cell) {
+  std::string key;
+  int depth = 0;
+  for (const char c : cell) {
+    if (c == '(' || c == '[') ++depth;
+    else if ((c == ')' || c == ']') && depth > 0) --depth;
+    else if (depth == 0 && std::isalnum(static_cast<unsigned char>(c)))
+      key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  return key;
+}
+
+std::optional<PlaceColumn> PlaceColumnNamed(std::string_view cell) {
+  static const std::map<std::string, PlaceColumn, std::less<>> names = {
+      {"station", PlaceColumn::Station}, {"stn", PlaceColumn::Station},     {"sounding", PlaceColumn::Station},
+      {"ves", PlaceColumn::Station},     {"x", PlaceColumn::X},             {"distance", PlaceColumn::X},
+      {"position", PlaceColumn::X},      {"y", PlaceColumn::Y},             {"z", PlaceColumn::Z},
+      {"elevation", PlaceColumn::Z},     {"elev", PlaceColumn::Z}};
+  const auto found = names.find(NameKey(cell));
+  return found == names.end() ? std::nullopt : std::optional(found->second);
+}
+
+// With blanks as the separator a unit in brackets or a lone '%' after a name
+// is a cell of its own in the header but no column of the rows.
+bool IsUnitCell(std::string_view cell) {
+  return cell == "%" || (!cell.empty() && (cell.front() == '(' || cell.front() == '['));
+}
+
+struct PlaceLayout {
+  CellSeparator separator = CellSeparator::Comma;
+  std::array<std::optional<std::size_t>, kPlaceColumns> cell;
+  const std::optional<std::size_t>& Of(PlaceColumn column) const { return cell[static_cast<std::size_t>(column)]; }
+};
+
+PlaceLayout ReadPlaceLayout(std::string_view header, int lineNumber) {
+  PlaceLayout layout;
+  layout.separator = SeparatorOf(header);
+  std::size_t index = 0;
+  for (const std::string_view cell : SplitCells(header, layout.separator)) {
+    if (layout.separator == CellSeparator::Blanks && IsUnitCell(cell)) continue;
+    if (const std::optional<PlaceColumn> column = PlaceColumnNamed(cell)) {
+      std::optional<std::size_t>& place = layout.cell[static_cast<std::size_t>(*column)];
+      if (place)
+        RefuseSoundingFile(lineNumber, static_cast<int>(index) + 1,
+                           std::string("the header names the ") + kPlaceColumnNames[static_cast<std::size_t>(*column)] +
+                               " column twice");
+      place = index;
+    }
+    ++index;
+  }
+  if (layout.Of(PlaceColumn::Y) && !layout.Of(PlaceColumn::X))
+    RefuseSoundingFile(lineNumber, static_cast<int>(*layout.Of(PlaceColumn::Y)) + 1,
+                       "the header has a y column but no x column");
+  return layout;
+}
+
+// A station as its rows give it: the row lines, and the place of its first row.
+struct StationRows {
+  std::string name;
+  std::vector<std::size_t> lines;
+  std::array<std::optional<double>, kPlaceColumns> place;
+  std::array<std::string, kPlaceColumns> placeText;
+  int firstLine = 0;
+};
+
+class PlaceReader {
+ public:
+  explicit PlaceReader(const PlaceLayout& layout) : layout_(layout) {}
+
+  std::string_view Cell(const std::vector<std::string_view>& cells, PlaceColumn column) const {
+    const std::size_t index = *layout_.Of(column);
+    return index < cells.size() ? cells[index] : std::string_view();
+  }
+
+  double Number(std::string_view cell, PlaceColumn column, int lineNumber) const {
+    const int place = static_cast<int>(*layout_.Of(column)) + 1;
+    const std::string name = std::string("the ") + kPlaceColumnNames[static_cast<std::size_t>(column)] + " column";
+    if (cell.empty()) RefuseSoundingFile(lineNumber, place, name + " is empty, expected a number");
+    std::string text(cell);
+    if (layout_.separator == CellSeparator::Semicolon || layout_.separator == CellSeparator::Tab)
+      std::ranges::replace(text, ',', '.');
+    const std::optional<double> value = TextToNumber(text);
+    if (!value) RefuseSoundingFile(lineNumber, place, name + " holds " + QuotedValue(cell) + ", expected a number");
+    return *value;
+  }
+
+ private:
+  const PlaceLayout& layout_;
+};
+
+LineFileStations OneStation(std::string_view contents, const std::string& name, std::optional<ElectrodeArray> array) {
+  SoundingFileParse parse = ParseSoundingFile(contents, array);
+  if (parse.refusal) throw SoundingFileRefused(*parse.refusal);
+  LineStation station;
+  station.name = name;
+  station.data = std::move(parse.data);
+  return {{std::move(station)}, false, std::move(parse.notes)};
+}
+
+}  // namespace
+
+LineFileStations ReadLineStations(std::string_view contents, const std::string& defaultName,
+                                  std::optional<ElectrodeArray> array) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view text = contents;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::vector<std::string> lines = SplitTextLines(text);
+  const auto header = std::ranges::find_if(lines, [](const std::string& line) { return !IsSkippedLine(line); });
+  // The data text (a count alone on its first line) has no columns to place it.
+  if (header == lines.end() || TextToInteger(TrimBlanks(*header))) return OneStation(contents, defaultName, array);
+  const std::size_t headerIndex = static_cast<std::size_t>(header - lines.begin());
+  const PlaceLayout layout = ReadPlaceLayout(*header, static_cast<int>(headerIndex) + 1);
+  if (!layout.Of(PlaceColumn::Station) && !layout.Of(PlaceColumn::X) && !layout.Of(PlaceColumn::Z))
+    return OneStation(contents, defaultName, array);
+
+  const PlaceReader reader(layout);
+  std::vector<StationRows> rows;
+  for (std::size_t i = headerIndex + 1; i < lines.size(); ++i) {
+    if (IsSkippedLine(lines[i])) continue;
+    const std::vector<std::string_view> cells = SplitCells(lines[i], layout.separator);
+    if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) continue;
+    const int lineNumber = static_cast<int>(i) + 1;
+    std::string name = defaultName;
+    if (layout.Of(PlaceColumn::Station)) {
+      name = std::string(reader.Cell(cells, PlaceColumn::Station));
+      if (name.empty())
+        RefuseSoundingFile(lineNumber, static_cast<int>(*layout.Of(PlaceColumn::Station)) + 1,
+                           "the station column is empty, expected the sounding's name");
+    }
+    auto station = std::ranges::find(rows, name, &StationRows::name);
+    if (station == rows.end()) {
+      rows.push_back({name, {}, {}, {}, lineNumber});
+      station = rows.end() - 1;
+    }
+    station->lines.push_back(i);
+    for (const PlaceColumn column : {PlaceColumn::X, PlaceColumn::Y, PlaceColumn::Z}) {
+      if (!layout.Of(column)) continue;
+      const std::size_t c = static_cast<std::size_t>(column);
+      const std::string_view cell = reader.Cell(cells, column);
+      const double value = reader.Number(cell, column, lineNumber);
+      if (!station->place[c]) {
+        station->place[c] = value;
+        station->placeText[c] = std::string(cell);
+      } else if (*station->place[c] != value) {
+        RefuseSoundingFile(lineNumber, static_cast<int>(*layout.Of(column)) + 1,
+                           std::string("the ") + kPlaceColumnNames[c] + " column holds " + QuotedValue(cell) +
+                               ", expected " + QuotedValue(station->placeText[c]) + " as on line " +
+                               std::to_string(station->firstLine) + " for station " + QuotedValue(station->name));
+      }
+    }
+  }
+  if (rows.empty()) RefuseSoundingFile(static_cast<int>(headerIndex) + 1, 0, "the table has no rows");
+
+  LineFileStations result;
+  result.placed = layout.Of(PlaceColumn::X).has_value();
+  for (const StationRows& station : rows) {
+    // The station's own rows at their own line numbers, every other line
+    // blank, so the table reader names the lines of the file.
+    std::string own;
+    for (std::size_t i = 0; i <= headerIndex; ++i) own += '\n';
+    std::size_t next = headerIndex + 1;
+    for (const std::size_t i : station.lines) {
+      own.append(i - next, '\n');
+      own += lines[i];
+      own += '\n';
+      next = i + 1;
+    }
+    TextLineCursor rows(own);
+    for (std::size_t i = 0; i <= headerIndex; ++i) rows.Next();
+    LineStation read;
+    read.name = station.name;
+    std::vector<std::string> notes;
+    read.data = ReadSoundingTable(lines[headerIndex], static_cast<int>(headerIndex) + 1, rows, array, notes);
+    // Every station shares the header, so its conversions are said once.
+    for (std::string& note : notes)
+      if (std::find(result.notes.begin(), result.notes.end(), note) == result.notes.end())
+        result.notes.push_back(std::move(note));
+    if (station.place[1]) read.x = *station.place[1];
+    read.y = station.place[2];
+    read.elevation = station.place[3];
+    result.stations.push_back(std::move(read));
+  }
+  return result;
+}
+
+}  // namespace kestrava

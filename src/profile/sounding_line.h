@@ -1,0 +1,48 @@
+#pragma once
+// A line of soundings: each measured at a station with a name, a place and
+// perhaps an elevation, ordered by their distance along the line.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/sounding_data.h"
+
+namespace kestrava {
+
+struct LineStation {
+  std::string name;
+  // Where the station stands: x alone is already the distance along the
+  // line; with y the line is the path through the stations in their order.
+  double x = 0;
+  std::optional<double> y;
+  // Ground elevation (m) where known: the interpreted section can hang the
+  // layers from it.
+  std::optional<double> elevation;
+  // Distance along the line (m), filled by MakeSoundingLine.
+  double distance = 0;
+  TSoundingData data;
+};
+
+struct SoundingLine {
+  // In order of distance along the line.
+  std::vector<LineStation> stations;
+
+  int Count() const noexcept { return static_cast<int>(stations.size()); }
+};
+
+class LineRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Orders the stations and gives each its distance along the line. Where every
+// station has a y, the stations are taken in the order given (a line need not
+// be straight) and the distance is the path length from the first; otherwise
+// they are sorted by x (stably, so repeats keep their order) and the distance
+// is x itself. Throws LineRefused for no stations, for a y on some stations
+// but not all, for two stations of the same name, and for a station without
+// points.
+SoundingLine MakeSoundingLine(std::vector<LineStation> stations);
+
+}  // namespace kestrava

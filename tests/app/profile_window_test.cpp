@@ -1,0 +1,85 @@
+// The profile view as a user meets it: opened from the main window, a line
+// read and fitted in the background, its sections shown and exported, and a
+// file that cannot be read changing nothing.
+#include "app/profile_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+#include "app/main_window.h"
+
+namespace kestrava {
+namespace {
+
+constexpr const char* kLine =
+    "station,x,z,AB/2,rhoa\n"
+    "A,0,100,1,50\nA,0,100,3,40\nA,0,100,10,30\nA,0,100,30,60\nA,0,100,100,150\n"
+    "B,80,98,1,55\nB,80,98,3,42\nB,80,98,10,28\nB,80,98,30,50\nB,80,98,100,140\n";
+
+QString Write(const QTemporaryDir& dir, const char* name, const std::string& text) {
+  const QString path = dir.filePath(name);
+  std::ofstream(path.toStdString()) << text;
+  return path;
+}
+
+bool WaitForFit(const ProfileWindow& window) {
+  return QTest::qWaitFor([&] { return !window.Fitting(); }, 30000);
+}
+
+TEST(ProfileWindow, OpensFromTheMainWindowAndResizes) {
+  TForm1 form;
+  QAction* open = nullptr;
+  for (QAction* action : form.ExportMenu->actions())
+    if (action->text().startsWith("Sections of a line")) open = action;
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  auto* view = dynamic_cast<ProfileWindow*>(form.findChild<QWidget*>("ProfileWindow"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_TRUE(view->isVisible());
+  const QSize before = form.size();
+  view->resize(1300, 900);
+  EXPECT_EQ(view->size(), QSize(1300, 900));
+  EXPECT_EQ(form.size(), before);
+  open->trigger();  // asked again: the same view
+  EXPECT_EQ(form.findChildren<QWidget*>("ProfileWindow").size(), 1);
+}
+
+TEST(ProfileWindow, ReadsFitsAndExportsALine) {
+  QTemporaryDir dir;
+  ProfileWindow window;
+  window.LayersBox->setValue(2);
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line.csv", kLine)}));
+  EXPECT_EQ(window.Picture().line.Count(), 2);
+  ASSERT_TRUE(WaitForFit(window));
+  ASSERT_EQ(window.Picture().models.size(), 2u) << window.StatusText().toStdString();
+  EXPECT_EQ(window.Picture().models[0].model.LayerCount(), 2);
+  EXPECT_TRUE(window.StatusText().contains("line RMS")) << window.StatusText().toStdString();
+
+  EXPECT_TRUE(window.ExportPng(dir.filePath("s.png")));
+  EXPECT_FALSE(QImage(dir.filePath("s.png")).isNull());
+  EXPECT_TRUE(window.ExportPdf(dir.filePath("s.pdf")));
+  EXPECT_FALSE(window.ExportPdf(dir.filePath("no/such/folder/s.pdf")));
+  EXPECT_TRUE(window.StatusText().contains("cannot be written"));
+
+  // A file that cannot be read leaves the line and its models as they were.
+  EXPECT_FALSE(window.OpenFiles({Write(dir, "bad.csv", "station,x,AB/2,rhoa\nA,0,1,50\nA,0,3,x\n")}));
+  EXPECT_EQ(window.StatusText().toStdString(), "bad.csv, line 3: the rhoa column holds 'x', expected a number above 0");
+  EXPECT_EQ(window.Picture().line.Count(), 2);
+  EXPECT_EQ(window.Picture().models.size(), 2u);
+
+  window.LateralEdit->setText("20%");
+  window.Fit();
+  EXPECT_FALSE(window.Fitting());
+  EXPECT_TRUE(window.StatusText().contains("is not PCT/DIST"));
+}
+
+}  // namespace
+}  // namespace kestrava

@@ -1,0 +1,128 @@
+// kestrava-cli profile in-process: a line read from several files or from
+// one long table, its JSON and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli_runner.h"
+#include "data/number_format.h"
+#include "sounding_fixtures.h"
+
+namespace kestrava {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrava_profile_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::vector<double> ab2;
+    for (int i = 0; i < 12; ++i) ab2.push_back(std::pow(10.0, i / 5.0));
+    for (int s = 0; s < 4; ++s)
+      soundings_.push_back(test::NoisySoundingAt(test::Model({100, 20, 400}, {4, 8.0 + 2 * s}), ab2, 0.02, 50 + s));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The soundings as rows: "name,x,AB/2,rhoa" or "AB/2,rhoa".
+  std::string Rows(int s, bool withPlace) const {
+    std::string rows;
+    const TSoundingData& data = soundings_[static_cast<std::size_t>(s)];
+    for (int k = 1; k <= data.Count(); ++k) {
+      if (withPlace) rows += "V" + std::to_string(s + 1) + "," + std::to_string(50 * s) + ",";
+      rows += FormatAllDigits(data.AB2(k)) + "," + FormatAllDigits(data.Measured(k)) + "\n";
+    }
+    return rows;
+  }
+
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+  std::vector<TSoundingData> soundings_;
+};
+
+// The same soundings as four files placed by --spacing and as one long
+// table with their x: the same line, the same fit.
+TEST_F(ProfileCommand, SeveralFilesAndOneTableGiveOneLine) {
+  std::vector<std::string> separate = {"profile", "--layers", "3", "--json", "--spacing", "50"};
+  std::string table = "station,x,AB/2,rhoa\n";
+  for (int s = 3; s >= 0; --s) table += Rows(s, true);
+  for (int s = 0; s < 4; ++s) separate.push_back(Write("V" + std::to_string(s + 1) + ".csv", "AB/2,rhoa\n" + Rows(s, false)));
+  const CliRun files = RunCli(separate);
+  const CliRun long_ = RunCli({"profile", "--layers", "3", "--json", Write("line.csv", table)});
+  ASSERT_EQ(files.status, 0) << files.err;
+  ASSERT_EQ(long_.status, 0) << long_.err;
+  const nlohmann::json a = nlohmann::json::parse(files.out);
+  const nlohmann::json b = nlohmann::json::parse(long_.out);
+  ASSERT_EQ(a["soundings"].size(), 4u);
+  for (std::size_t s = 0; s < 4; ++s) {
+    EXPECT_EQ(a["soundings"][s]["station"], "V" + std::to_string(s + 1));
+    EXPECT_EQ(b["soundings"][s]["station"], "V" + std::to_string(s + 1));
+    EXPECT_EQ(a["soundings"][s]["distance"], 50.0 * s);
+    EXPECT_EQ(a["soundings"][s]["fit"]["layers"], b["soundings"][s]["fit"]["layers"]);
+    EXPECT_EQ(a["soundings"][s]["fit"]["layers"].size(), 3u);
+  }
+  EXPECT_EQ(a["line"], b["line"]);
+  EXPECT_EQ(a["lateral"]["variation_percent"], 20.0);
+  EXPECT_GT(a["line"]["iterations"], 0);
+}
+
+TEST_F(ProfileCommand, WithoutConstraintsTheFitsAreTheIndependentOnes) {
+  const CliRun run = RunCli({"profile", "--layers", "3", "--lateral", "none", "--json", "--error", "2",
+                             Write("line.csv", "station,x,AB/2,rhoa\n" + Rows(0, true) + Rows(1, true))});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json json = nlohmann::json::parse(run.out);
+  EXPECT_TRUE(json["lateral"].is_null());
+  for (const auto& sounding : json["soundings"]) {
+    EXPECT_TRUE(sounding["error_percent"].is_null());  // the data's own (--error), not estimated
+    const auto& model = sounding["independent"]["model"];
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(sounding["fit"]["layers"][k]["resistivity"], model["resistivities"][k]);
+  }
+}
+
+// Bad input is refused with its file and line, and nothing is printed.
+TEST_F(ProfileCommand, RefusalsNameTheFile) {
+  const std::string placed = Write("placed.csv", "x,AB/2,rhoa\n" + std::string("0,1,50\n0,2,45\n0,4,40\n"));
+  const std::string unplaced = Write("plain.csv", "AB/2,rhoa\n1,50\n2,45\n4,40\n");
+  const std::string bad = Write("bad.csv", "station,x,AB/2,rhoa\nA,0,1,50\nA,0,2,0\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"profile", "--layers", "2", placed, unplaced}, "placed.csv: has an x column while "},
+      {{"profile", "--layers", "2", bad}, "bad.csv:3: the rhoa column holds '0', expected a number above 0"},
+      {{"profile", "--layers", "3", unplaced}, "sounding plain: "},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  for (const char* lateral : {"20", "0/100", "20/x", "-5/100"}) {
+    const CliRun run = RunCli({"profile", "--layers", "2", "--lateral", lateral, unplaced});
+    EXPECT_NE(run.status, 0) << lateral;
+    EXPECT_NE(run.err.find("is not PCT/DIST"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ProfileCommand, TablesForPeople) {
+  const CliRun run = RunCli({"profile", "--layers", "3", Write("line.csv", "station,x,AB/2,rhoa\n" + Rows(0, true) + Rows(1, true))});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Line of 2 soundings, 3 layers, laterally constrained, 20 % per 100 m\nLine: RMS "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Station V2 at 50.00 m: RMS "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" est."), std::string::npos);  // errors estimated from the fits
+}
+
+}  // namespace
+}  // namespace kestrava

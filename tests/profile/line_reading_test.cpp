@@ -1,0 +1,135 @@
+#include "profile/line_reading.h"
+
+#include <gtest/gtest.h>
+
+#include "data/sounding_refusal.h"
+
+namespace kestrava {
+namespace {
+
+// Rows of three stations interleaved and out of order, a comment and a
+// blank line among them: each station gets its own rows, in order.
+TEST(LineReading, LongTableSplitsByStation) {
+  const std::string table =
+      "station;x (m);z;AB/2;rho_a\n"
+      "S2;100;12,5;1;40\n"
+      "S1;0;10;1;50\n"
+      "# second spacing\n"
+      "S2;100;12,5;3;35\n"
+      "\n"
+      "S1;0;10;3;45\n"
+      "S3;250,5;11;2;60\n";
+  const LineFileStations read = ReadLineStations(table, "line.csv");
+  EXPECT_TRUE(read.placed);
+  ASSERT_EQ(read.stations.size(), 3u);
+  const struct {
+    const char* name;
+    double x;
+    double z;
+    std::vector<double> ab2;
+    std::vector<double> rhoa;
+  } expected[] = {{"S2", 100, 12.5, {1, 3}, {40, 35}}, {"S1", 0, 10, {1, 3}, {50, 45}}, {"S3", 250.5, 11, {2}, {60}}};
+  for (std::size_t s = 0; s < 3; ++s) {
+    const LineStation& station = read.stations[s];
+    SCOPED_TRACE(station.name);
+    EXPECT_EQ(station.name, expected[s].name);
+    EXPECT_EQ(station.x, expected[s].x);
+    EXPECT_EQ(station.elevation, expected[s].z);
+    EXPECT_FALSE(station.y);
+    ASSERT_EQ(station.data.Count(), static_cast<int>(expected[s].ab2.size()));
+    for (int k = 1; k <= station.data.Count(); ++k) {
+      EXPECT_EQ(station.data.AB2(k), expected[s].ab2[static_cast<std::size_t>(k - 1)]);
+      EXPECT_EQ(station.data.Measured(k), expected[s].rhoa[static_cast<std::size_t>(k - 1)]);
+    }
+  }
+}
+
+// A sounding file of its own is one station; it is placed only where it
+// says its x.
+TEST(LineReading, SingleSoundingFiles) {
+  const LineFileStations text = ReadLineStations("2\n1 50 0\n2 45 0\n", "ves1");
+  ASSERT_EQ(text.stations.size(), 1u);
+  EXPECT_FALSE(text.placed);
+  EXPECT_EQ(text.stations[0].name, "ves1");
+  EXPECT_EQ(text.stations[0].data.Count(), 2);
+
+  const LineFileStations plain = ReadLineStations("AB/2,rhoa,err\n1,50,3\n2,45,3\n", "ves2");
+  EXPECT_FALSE(plain.placed);
+  EXPECT_TRUE(plain.stations[0].data.HasErrors());
+
+  const LineFileStations placed = ReadLineStations("\xEF\xBB\xBFx,y,AB/2,rhoa\r\n5,7,1,50\r\n5,7,2,45\r\n", "ves3");
+  ASSERT_EQ(placed.stations.size(), 1u);
+  EXPECT_TRUE(placed.placed);
+  EXPECT_EQ(placed.stations[0].name, "ves3");
+  EXPECT_EQ(placed.stations[0].x, 5);
+  EXPECT_EQ(placed.stations[0].y, 7.0);
+}
+
+// Every refusal names the line of the file and the column, the sounding
+// table's own messages included.
+TEST(LineReading, RefusalsNameTheirPlace) {
+  const struct {
+    const char* table;
+    SoundingFileRefusal refusal;
+  } cases[] = {
+      {"station,x,AB/2,rhoa\nA,0,1,50\nA,10,2,45\n",
+       {3, 2, "the x column holds '10', expected '0' as on line 2 for station 'A'"}},
+      {"station,x,AB/2,rhoa\nA,0,1,50\nB,n/a,2,45\n", {3, 2, "the x column holds 'n/a', expected a number"}},
+      {"station,x,AB/2,rhoa\nA,0,1,50\n,0,2,45\n", {3, 1, "the station column is empty, expected the sounding's name"}},
+      {"station,x,AB/2,rhoa\nA,0,1,50\nB,5,1,50\nB,5,2,x\n",
+       {4, 4, "the rhoa column holds 'x', expected a number above 0"}},
+      {"station,y,AB/2,rhoa\nA,0,1,50\n", {1, 2, "the header has a y column but no x column"}},
+      {"station,x,X,AB/2,rhoa\nA,0,0,1,50\n", {1, 3, "the header names the x column twice"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    try {
+      ReadLineStations(c.table, "f");
+      ADD_FAILURE() << "not refused";
+    } catch (const SoundingFileRefused& refused) {
+      EXPECT_EQ(refused.Refusal(), c.refusal);
+    }
+  }
+}
+
+// Blanks as the separator: a unit after a name is no column of the rows.
+TEST(LineReading, BlankSeparatedHeaderWithUnits) {
+  const LineFileStations read = ReadLineStations("station x (m) AB/2 (m) rhoa (ohm.m)\nA 20 1 50\nA 20 2 40\n", "f");
+  ASSERT_EQ(read.stations.size(), 1u);
+  EXPECT_EQ(read.stations[0].x, 20);
+  EXPECT_EQ(read.stations[0].data.Measured(2), 40);
+}
+
+LineStation Station(std::string name, double x, std::optional<double> y = std::nullopt) {
+  LineStation station;
+  station.name = std::move(name);
+  station.x = x;
+  station.y = y;
+  station.data = TSoundingData({0, 1}, {0, 50});
+  return station;
+}
+
+TEST(SoundingLine, OrdersAndMeasuresTheLine) {
+  const SoundingLine byX = MakeSoundingLine({Station("C", 300), Station("A", 0), Station("B", 120)});
+  std::vector<std::pair<std::string, double>> got;
+  for (const LineStation& s : byX.stations) got.emplace_back(s.name, s.distance);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{"A", 0}, {"B", 120}, {"C", 300}}));
+
+  // With y the order given is the path: 3-4-5 steps.
+  const SoundingLine path = MakeSoundingLine({Station("A", 0, 0), Station("B", 3, 4), Station("C", 3, 10)});
+  got.clear();
+  for (const LineStation& s : path.stations) got.emplace_back(s.name, s.distance);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{"A", 0}, {"B", 5}, {"C", 11}}));
+}
+
+TEST(SoundingLine, RefusesWhatIsNoLine) {
+  EXPECT_THROW(MakeSoundingLine({}), LineRefused);
+  EXPECT_THROW(MakeSoundingLine({Station("A", 0), Station("A", 10)}), LineRefused);
+  EXPECT_THROW(MakeSoundingLine({Station("A", 0, 1), Station("B", 10)}), LineRefused);
+  LineStation empty = Station("E", 0);
+  empty.data = TSoundingData();
+  EXPECT_THROW(MakeSoundingLine({empty}), LineRefused);
+}
+
+}  // namespace
+}  // namespace kestrava
