@@ -15,6 +15,7 @@
 //   with more decimals where AB/2 or the measured value need them) reads back
 //   to the numbers written, which are the numbers loaded, and writing those
 //   again gives the same text.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -120,7 +121,12 @@ void CheckLoad(const std::vector<std::string>& lines, const reference::Parse& ex
     FUZZ_CHECK(window.journal.size() == 1, "a failed Load made %zu calls", window.journal.size());
     return;
   }
-  FUZZ_CHECK(window.state.status.empty(), "a successful Load left a message");
+  // The only message a successful Load leaves here (the example holds ideal
+  // Schlumberger points) counts the lines after the data it did not read.
+  const auto unread = std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(expected.ab2.size()) + 1, lines.end(),
+                                    [](const std::string& line) { return !TrimBlanks(line).empty(); });
+  FUZZ_CHECK(unread == 0 ? window.state.status.empty() : window.state.status.ends_with(" data not read"),
+             "a successful Load left \"%s\" with %ld lines unread", window.state.status.c_str(), static_cast<long>(unread));
   FUZZ_CHECK(window.state.memo == lines, "Load rewrote the text");
   FUZZ_CHECK(window.Layer(kCalculatedLayer).empty(), "Load left blue points");
   const auto& red = window.Layer(kMeasuredLayer);

@@ -7,6 +7,11 @@
 # the corpus stay in build-fuzz/corpus/, never in the repository; a finding's
 # input is saved in build-fuzz/findings/ and printed in hex.
 #
+# Under CI (CI=true) every target starts from its seeds alone with a fixed
+# random seed and a fixed number of runs (sized to about a minute here, the
+# seconds a cap), so a run is the same run wherever it goes: what passes on a
+# developer's machine passes in CI, and a finding there is found here again.
+#
 #   fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +31,17 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan_suppressions.txt:print_suppressions=0
 
+# Runs per target in about a minute on a 2-core machine under the sanitizers.
+declare -A runs=([data_text_fuzzer]=600000 [sounding_file_fuzzer]=600000 [project_file_fuzzer]=300000
+                 [layer_table_fuzzer]=500000 [fit_fuzzer]=12000 [plot_panel_fuzzer]=400)
+
 status=0
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+  if [ "${CI:-}" = true ]; then
+    corpus=build-fuzz/ci-corpus/$target
+    rm -rf "$corpus"
+  fi
   mkdir -p "$corpus" "$findings"
   log=build-fuzz/$target.log
   # Typical inputs take milliseconds (the plot panel's up to a second): an
@@ -39,7 +52,12 @@ for target in "${targets[@]}"; do
   # sanitizers that can take most of a minute (a known cost, not a hang).
   [ "$target" = plot_panel_fuzzer ] && options=(-timeout=90)
   [ "$target" = plot_panel_fuzzer ] || options+=(-dict=fuzz/corpus/numbers.dict)
-  echo "== $target: ${seconds} s"
+  if [ "${CI:-}" = true ]; then
+    options+=(-seed=1 -runs="${runs[$target]}")
+    echo "== $target: ${runs[$target]} runs from seed 1 (at most ${seconds} s)"
+  else
+    echo "== $target: ${seconds} s"
+  fi
   # One process, so -max_total_time bounds it; -timeout makes a hang a finding.
   if "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" \
         "${options[@]}" -max_total_time="$seconds" -rss_limit_mb=2560 \
