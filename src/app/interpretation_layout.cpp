@@ -209,8 +209,12 @@ void InterpretationPage::CreateControls() {
   DataTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DataTable->setToolTip(QString::fromUtf8(kDataTip));
   ResultsTabs->addTab(DataTable, "data");
+  CurveTab = Place(new CurveView(ResultsTabs), "CurveView", "Data and fitted curves", 0, 0, 716, 134);
+  ResultsTabs->addTab(CurveTab, "curve");
   ResultsTabs->setTabToolTip(0, "The fitted model, layer by layer");
   ResultsTabs->setTabToolTip(1, QString::fromUtf8(kDataTip));
+  ResultsTabs->setTabToolTip(2, "The measured points with the fitted and the smooth model's curves, and each "
+                                "point's misfit; click a point to leave it out of the fits or take it in again");
   ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ResultsTable->setToolTip(QString::fromUtf8(kFactorTip) + "; ranges: " + QString::fromUtf8(kRangeTip));
   for (int column = 0; column < ResultsTable->columnCount(); ++column) {

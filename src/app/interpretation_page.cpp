@@ -192,7 +192,12 @@ void InterpretationPage::Connect() {
   };
   for (const auto& [button, handler] : bindings)
     ConnectCommand(button, &QPushButton::clicked, Page, [this, handler] { (this->*handler)(); });
-  ConnectCommand(ResultsTabs, &QTabWidget::currentChanged, Page, [this] { ShowDataTable(); });
+  ConnectCommand(ResultsTabs, &QTabWidget::currentChanged, Page, [this] {
+    ShowDataTable();
+    ShowCurve();
+  });
+  CurveTab->pointClicked = [this](int point) { CurvePointClicked(point); };
+  CurveTab->enlargeRequested = [this] { OpenCurveWindow(); };
   ConnectCommand(ParameterTable, &QTableWidget::itemChanged, Page, [this] { TableEdited(); });
   ConnectCommand(ToleranceBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(ToleranceBox); });
   ConnectCommand(DataErrorBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(DataErrorBox); });
@@ -228,6 +233,7 @@ std::vector<std::string> InterpretationPage::LayerTableSnapshot() const {
 void InterpretationPage::PageOpened() {
   if (!job_.Running() && LayerTableSnapshot() != filledFrom_) FillFromLayerTable();
   ShowDataTable();
+  ShowCurve();
 }
 
 void InterpretationPage::FromLayerTableClick() { FillFromLayerTable(); }
@@ -425,6 +431,7 @@ void InterpretationPage::DrawResult() {
     ShowResultLine(*RmsLabel, {}, false);
   DrawProfiles();
   FillResultsTable();
+  CurveChanged();
 }
 
 void InterpretationPage::DrawProfiles() {
@@ -450,6 +457,7 @@ void InterpretationPage::ShowSmooth(std::uint64_t generation, SmoothModel smooth
   if (!context_.document.SetSmooth(generation, std::move(smooth))) return;
   context_.status.SetStatusText(SmoothStatusText(*Results().smooth));
   DrawProfiles();
+  CurveChanged();
   context_.changed();
 }
 

@@ -5,6 +5,7 @@
 // inversion library; this class holds the page's controls (made by
 // interpretation_layout.cpp) and runs the longer work through a FitJob.
 
+#include "app/curve_view.h"
 #include "app/fit_job.h"
 #include "commands/interpretation_command.h"
 #include "document/sounding_document.h"
@@ -18,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -106,6 +108,10 @@ class InterpretationPage {
   QTabWidget* ResultsTabs = nullptr;
   QTableWidget* ResultsTable = nullptr;
   QTableWidget* DataTable = nullptr;
+  // The third tab: the data and the curves of the results on log-log axes
+  // (curve_view.h); a click on a point leaves it out of the fits or takes it
+  // in again.
+  CurveView* CurveTab = nullptr;
   QLabel* StartLegend = nullptr;
   QLabel* FittedLegend = nullptr;
   QLabel* SmoothLegend = nullptr;
@@ -186,11 +192,19 @@ class InterpretationPage {
   void FillDataTable();
   void DataTableChanged();
   void ShowDataTable();
+  // interpretation_curve.cpp: the curve tab and its larger window, drawn
+  // when seen, as the data table is.
+  void CurveChanged();
+  void ShowCurve();
+  void CurvePointClicked(int point);
+  void OpenCurveWindow();
 
   InterpretationContext context_;
   std::unique_ptr<kestrava::ParameterTablePort> tablePort_;
   std::vector<std::string> filledFrom_;
   bool dataTableStale_ = true;
+  bool curveStale_ = true;
+  QPointer<CurveView> curveWindow_;
   // While the page draws the document, the changes of its controls are its
   // own, not the user's.
   bool drawing_ = false;

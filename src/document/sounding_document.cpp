@@ -119,6 +119,14 @@ void SoundingDocument::NewData(TSoundingData data) {
   Changed();
 }
 
+bool SoundingDocument::SetPointUsed(int point, bool used) {
+  if (point < 1 || point > data_.Count() || data_.Used(point) == used) return false;
+  TSoundingData data = data_;
+  data.SetUsed(point, used);
+  NewData(std::move(data));
+  return true;
+}
+
 bool SoundingDocument::Load(const MemoPort& memo, StatusPort& status, PlotPort& plot) {
   TSoundingData data = data_;
   if (!RunLoad(memo, status, plot, data)) return false;

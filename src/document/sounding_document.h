@@ -113,6 +113,11 @@ class SoundingDocument {
   // A data set from elsewhere becomes the one in hand: what was found for
   // the one before goes.
   void NewData(TSoundingData data);
+  // Whether point `point` (1-based) takes part in the fits. The data set is
+  // then another one: what was found for it before goes, as with new data,
+  // so no fit of the points before is shown as the fit of these. False,
+  // with nothing changed, for a point that is not there or already so.
+  bool SetPointUsed(int point, bool used);
   // Load: the data text becomes the data set (commands/load_command.h); a
   // new data set ends the interpretation of the old one. False, with nothing
   // changed, where the text does not read.
