@@ -11,6 +11,9 @@
 #include "lcl/label.h"
 
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 
 namespace kestrava {
 
@@ -109,6 +112,21 @@ const char* const kDataTip =
 const char* const kRangeTip =
     "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
 
+// Tabs along the left edge, a little shorter than the style draws them, so
+// that the three of them fit the results' height and need no scroll buttons.
+class CompactSideTabs : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); type == CT_TabBarTab && tab &&
+        (tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::TriangularWest))
+      size.setHeight(std::max(size.height() - 9, 24));
+    return size;
+  }
+};
+
 }  // namespace
 
 void InterpretationPage::CreateControls() {
@@ -191,6 +209,10 @@ void InterpretationPage::CreateControls() {
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
   ResultsTabs->setFont(TableFont());
+  // Owned by the tab widget, whose tab bar (made before it) goes first.
+  auto* sideTabs = new CompactSideTabs();
+  sideTabs->setParent(ResultsTabs);
+  ResultsTabs->tabBar()->setStyle(sideTabs);
   ResultsTable = NewTable(ResultsTabs, "ResultsTable", "Fitted model", 0, 0, 716, 134,
                           {{"layer", 30},
                            {"resis., ohm.m", 72},

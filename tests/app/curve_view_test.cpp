@@ -258,6 +258,8 @@ class CurveTab : public kestrava::test::AgreedWindow {
 
 TEST_F(CurveTab, IsTheThirdResultsTabAndAClickLeavesAPointOutWithoutShowingTheFitOfThePointsBefore) {
   ASSERT_EQ(Page().ResultsTabs->count(), 3);
+
+
   EXPECT_EQ(Page().ResultsTabs->tabText(2), "curve");
   EXPECT_EQ(Page().ResultsTabs->widget(2), Page().CurveTab);
 
