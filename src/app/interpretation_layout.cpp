@@ -112,18 +112,15 @@ const char* const kDataTip =
 const char* const kRangeTip =
     "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
 
-// Tabs along the left edge, a little shorter than the style draws them, so
-// that the three of them fit the results' height and need no scroll buttons.
+// Tabs along the left edge with less space about their text than the style
+// gives them, so that the three of them fit the results' height and need no
+// scroll buttons.
 class CompactSideTabs : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
-  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
-                         const QWidget* widget) const override {
-    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
-    if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option); type == CT_TabBarTab && tab &&
-        (tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::TriangularWest))
-      size.setHeight(std::max(size.height() - 9, 24));
-    return size;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TabBarTabHSpace ? std::min(value, 10) : value;
   }
 };
 

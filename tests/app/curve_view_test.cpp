@@ -287,6 +287,20 @@ TEST_F(CurveTab, IsTheThirdResultsTabAndAClickLeavesAPointOutWithoutShowingTheFi
   Click(3);
   EXPECT_TRUE(form.SoundingData().Used(3));
   EXPECT_FALSE(MarkOf(Page().CurveTab->Geometry(), 3).hollow);
+
+  // A double click away from the points opens the larger view, drawn with
+  // the same content; a click there leaves a point out as well.
+  QTest::mouseDClick(Page().CurveTab, Qt::LeftButton, {}, Page().CurveTab->Geometry().plot.topLeft().toPoint() +
+                                                               QPoint(2, 2));
+  auto* larger = form.findChild<CurveView*>("CurveWindowView");
+  ASSERT_NE(larger, nullptr);
+  EXPECT_TRUE(larger->isVisible());
+  EXPECT_EQ(larger->Content().points.size(), Page().CurveTab->Content().points.size());
+  const CurveMark mark = MarkOf(larger->Geometry(), 5);
+  QTest::mouseClick(larger, Qt::LeftButton, {}, mark.centre.toPoint());
+  EXPECT_FALSE(form.SoundingData().Used(5));
+  EXPECT_TRUE(MarkOf(larger->Geometry(), 5).hollow);
+  EXPECT_TRUE(MarkOf(Page().CurveTab->Geometry(), 5).hollow);
 }
 
 }  // namespace
