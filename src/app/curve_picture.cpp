@@ -279,6 +279,8 @@ void PaintCurve(QPainter& painter, const CurveContent& content, const CurveGeome
     painter.drawText(QRectF(tick.position - 30, labelTop, 60, 12), Qt::AlignHCenter | Qt::AlignTop, tick.label);
   for (const CurveTick& tick : geometry.yTicks)
     painter.drawText(QRectF(0, tick.position - 6, plot.left() - 3, 12), Qt::AlignRight | Qt::AlignVCenter, tick.label);
+  // What the abscissa is, under the ordinate's labels.
+  painter.drawText(QRectF(0, labelTop, plot.left() - 3, 12), Qt::AlignRight | Qt::AlignTop, content.abscissaName);
   painter.setPen(frame);
   painter.drawRect(plot);
 
