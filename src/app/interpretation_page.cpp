@@ -217,6 +217,8 @@ void InterpretationPage::BoxEdited(const QDoubleSpinBox* box) {
   if (drawing_) return;
   if (box == ToleranceBox) context_.document.SetTolerancePercent(box->value());
   if (box == DataErrorBox) context_.document.SetDataErrorPercent(box->value());
+  // Without a fit the curve's error bars are those the next fit will use.
+  if (box == DataErrorBox && !Results().result) CurveChanged();
   context_.changed();
 }
 

@@ -246,6 +246,9 @@ class CurveTab : public kestrava::test::AgreedWindow {
   }
   void Fit() {
     Press(Page().FitButton);
+    WaitForJob();
+  }
+  void WaitForJob() {
     QDeadlineTimer deadline(60000);
     while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
     ASSERT_FALSE(Page().JobRunning());
@@ -301,6 +304,19 @@ TEST_F(CurveTab, IsTheThirdResultsTabAndAClickLeavesAPointOutWithoutShowingTheFi
   EXPECT_FALSE(form.SoundingData().Used(5));
   EXPECT_TRUE(MarkOf(larger->Geometry(), 5).hollow);
   EXPECT_TRUE(MarkOf(Page().CurveTab->Geometry(), 5).hollow);
+}
+
+// A job works on the points as they were when it started: while it runs a
+// click changes nothing, and says why.
+TEST_F(CurveTab, AClickWhileAJobRunsLeavesThePointsAsTheyAre) {
+  OpenCurveTab();
+  Press(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().JobRunning());
+  Page().CurveTab->pointClicked(3);
+  EXPECT_TRUE(form.SoundingData().Used(3));
+  EXPECT_NE(Status().find("Wait for the job"), std::string::npos) << Status();
+  Press(Page().CancelButton);
+  WaitForJob();
 }
 
 }  // namespace
