@@ -202,9 +202,16 @@ std::vector<double> DataColumnWidths(const std::vector<std::string>& heading) {
   for (const std::string& name : heading) {
     if (name == "point") widths.push_back(36);
     else if (name == "mark") widths.push_back(80);
-    else if (name == "error %" || name == "misfit %") widths.push_back(52);
+    else if (name == "error %" || name == "misfit %" || name == "weight") widths.push_back(52);
+    else if (name == "segment factor") widths.push_back(64);
     else widths.push_back(80);
   }
+  // A fit with shifted segments and robust weights adds columns: all of
+  // them narrow alike rather than run off the page.
+  double total = 0;
+  for (const double width : widths) total += width;
+  if (total > kWidth)
+    for (double& width : widths) width *= kWidth / total;
   return widths;
 }
 
