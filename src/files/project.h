@@ -54,6 +54,10 @@ struct Project {
   // fitted with this error (WithErrorPercent), in place of the data's own
   // errors; 0 leaves the data as they are.
   double dataErrorPercent = 0;
+  // The page's robust fit and segment factors, as the fits are asked with
+  // them (FitRequest::robust, FitRequest::shiftSegments).
+  bool robust = false;
+  bool shiftSegments = false;
   std::optional<SavedFit> fit;
 };
 

@@ -163,7 +163,9 @@ Json InterpretationJson(const Project& project) {
                           {"thickness_fixed", row.thicknessFixed}});
   Json json{{"parameters", std::move(parameters)},
             {"equivalence_tolerance_percent", project.equivalenceTolerancePercent},
-            {"data_error_percent", project.dataErrorPercent}};
+            {"data_error_percent", project.dataErrorPercent},
+            {"robust", project.robust},
+            {"shift_segments", project.shiftSegments}};
   if (project.fit) json["fit"] = FitJson(project);
   return json;
 }

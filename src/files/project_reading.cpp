@@ -386,6 +386,9 @@ Project ReadProject(const Value& root) {
   project.equivalenceTolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
   if (Reads(interpretation, "data_error_percent", version))
     project.dataErrorPercent = interpretation["data_error_percent"].Percent();
+  // Projects written before the page had these options lack them: off.
+  if (interpretation.Has("robust")) project.robust = interpretation["robust"].Bool();
+  if (interpretation.Has("shift_segments")) project.shiftSegments = interpretation["shift_segments"].Bool();
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
   return project;
 }

@@ -267,6 +267,8 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   const Project& read = std::get<Project>(parsed);
   EXPECT_EQ(read.data.ErrorPercent(3), 3);
   EXPECT_EQ(read.dataErrorPercent, 0);
+  EXPECT_FALSE(read.robust);
+  EXPECT_FALSE(read.shiftSegments);
   ASSERT_TRUE(read.fit.has_value());
   EXPECT_EQ(read.fit->request.data, read.data);
   EXPECT_EQ(read.fit->result.rmsPercent, 1.5);
