@@ -714,11 +714,23 @@ TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
 
 TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) {
   TForm1 form;
-  const InterpretationPage& page = *form.Interpretation;
+  InterpretationPage& page = *form.Interpretation;
   for (const QLabel* legend : {page.StartLegend, page.FittedLegend, page.SmoothLegend}) {
     SCOPED_TRACE(legend->text().toStdString());
     EXPECT_LE(legend->fontMetrics().horizontalAdvance(legend->text()), legend->width());
   }
+  for (const QCheckBox* box : {page.RobustBox, page.ShiftSegmentsBox}) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_LE(box->sizeHint().width(), box->width());
+    EXPECT_LE(box->sizeHint().height(), box->height());
+  }
+  // The largest model's rows show whole above the fits' options.
+  form.show();
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  page.ParameterTable->setRowCount(kMaxLayers);
+  QApplication::processEvents();
+  EXPECT_LE(page.ParameterTable->rowViewportPosition(kMaxLayers - 1) + page.ParameterTable->rowHeight(kMaxLayers - 1),
+            page.ParameterTable->viewport()->height());
   const QFontMetrics header = page.ResultsTable->horizontalHeader()->fontMetrics();
   for (int column = 0; column < page.ResultsTable->columnCount(); ++column) {
     const QString text = page.ResultsTable->horizontalHeaderItem(column)->text();
