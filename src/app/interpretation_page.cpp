@@ -18,7 +18,8 @@ namespace {
 
 enum ParameterColumn { kLayerColumn, kRhoColumn, kRhoFixedColumn, kThicknessColumn, kThicknessFixedColumn };
 
-// The results table's columns of S and T, last.
+// The results table's columns of the depth and of S and T, last.
+constexpr int kDepthColumn = 7;
 constexpr int kConductanceColumn = 9;
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
@@ -515,7 +516,19 @@ void InterpretationPage::FillResultsTable() {
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();
     }
-    cells << Number(l.depth) << DepthFactorText(result, i);
+    // The depth of the layer's top: the interface above it, whose spread
+    // over the equivalent models replaces the value once Equivalence ran.
+    QString depthTip;
+    const auto depthRange = std::ranges::find_if(
+        Results().depths, [row](const DepthRange& range) { return range.interface == row; });
+    if (depthRange != Results().depths.end()) {
+      const QString range = RangeText({{}, depthRange->best, depthRange->low, depthRange->high, false, false});
+      cells << range;
+      depthTip = "best " + Number(l.depth) + ", over the equivalent models " + range;
+    } else {
+      cells << Number(l.depth);
+    }
+    cells << DepthFactorText(result, i);
     // S and T: the value, or once Equivalence found it, the range around it.
     const std::pair<std::optional<double>, LayerProduct> layerProducts[] = {
         {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};
@@ -529,6 +542,7 @@ void InterpretationPage::FillResultsTable() {
       QTableWidgetItem* item = ReadOnlyItem(cells[column]);
       if (cells[column].endsWith(kAtBoundMark)) item->setToolTip(kAtBoundTip);
       if (column >= kConductanceColumn) item->setToolTip(productTips[column - kConductanceColumn]);
+      if (column == kDepthColumn && !depthTip.isEmpty()) item->setToolTip(depthTip);
       ResultsTable->setItem(row, column, item);
     }
   }

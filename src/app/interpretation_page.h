@@ -148,6 +148,8 @@ class InterpretationPage {
   const std::vector<EquivalenceRange>& Ranges() const { return Results().ranges; }
   // The S and T ranges found with them.
   const std::vector<LayerProductRange>& Products() const { return Results().products; }
+  // And the interface depths' spread over the equivalent models.
+  const std::vector<DepthRange>& Depths() const { return Results().depths; }
   // The smooth model drawn in the profile, if any.
   const std::optional<SmoothModel>& Smooth() const { return Results().smooth; }
   const std::vector<ParameterRow>& Rows() const { return context_.document.Inputs().rows; }

@@ -194,8 +194,8 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
 std::optional<SavedFit> Interpretation::Fit() const {
   if (!request || !result) return std::nullopt;
   // A fit without ranges keeps no tolerance for them.
-  const bool withRanges = !ranges.empty() || !products.empty();
-  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0};
+  const bool withRanges = !ranges.empty() || !products.empty() || !depths.empty();
+  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0, depths};
 }
 
 bool SoundingDocument::Apply(LayerCountControlPort& layerCount, LayerTablePort& table) {
@@ -210,6 +210,7 @@ bool SoundingDocument::SetFit(std::uint64_t generation, FitRequest request, FitR
   results_.result = std::move(result);
   results_.ranges.clear();
   results_.products.clear();
+  results_.depths.clear();
   results_.rangeTolerance = 0;
   unsavedResults_ = true;
   return true;
@@ -219,6 +220,7 @@ bool SoundingDocument::SetRanges(std::uint64_t generation, Equivalence equivalen
   if (!Current(generation) || !results_.result) return false;
   results_.ranges = std::move(equivalence.parameters);
   results_.products = std::move(equivalence.products);
+  results_.depths = std::move(equivalence.depths);
   results_.rangeTolerance = tolerance;
   unsavedResults_ = true;
   return true;
@@ -268,6 +270,7 @@ void SoundingDocument::Restore(Project project) {
     results_.result = std::move(project.fit->result);
     results_.ranges = std::move(project.fit->ranges);
     results_.products = std::move(project.fit->products);
+    results_.depths = std::move(project.fit->depths);
     results_.rangeTolerance = project.fit->rangeTolerance;
   }
 }
@@ -313,6 +316,7 @@ ReportSubject FitReportContents(const TSoundingData& data, const std::string& fi
   subject.fit = fit.result;
   subject.ranges = fit.ranges;
   subject.products = fit.products;
+  subject.depths = fit.depths;
   subject.rangeTolerance = fit.rangeTolerance;
   subject.date = date;
   return subject;

@@ -52,6 +52,7 @@ struct Interpretation {
   std::optional<FitResult> result;
   std::vector<EquivalenceRange> ranges;
   std::vector<LayerProductRange> products;
+  std::vector<DepthRange> depths;
   double rangeTolerance = 0;
   std::optional<SmoothModel> smooth;
   std::optional<LayerScan> scan;

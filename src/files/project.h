@@ -36,6 +36,8 @@ struct SavedFit {
   // The RMS tolerance the ranges were found with, a multiple of the best
   // RMS; 0 without ranges.
   double rangeTolerance = 0;
+  // The interface depths' spread over the equivalent models.
+  std::vector<DepthRange> depths;
 };
 
 struct Project {

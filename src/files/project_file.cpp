@@ -146,6 +146,7 @@ Json FitJson(const Project& project) {
             {"result", ResultJson(fit.result)},
             {"ranges", ParameterRangesJson(fit.ranges)},
             {"layer_product_ranges", ProductRangesJson(fit.products)},
+            {"depth_ranges", DepthRangesJson(fit.depths)},
             {"range_tolerance", fit.rangeTolerance}};
   DataQualityJson(json["result"], fit.result);
   if (fit.request.robust) json["robust"] = true;
