@@ -515,6 +515,19 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
     EXPECT_GE(range.high, range.best);
   }
   EXPECT_TRUE(Page().ResultsTable->item(layers - 1, 9)->text().isEmpty());  // the half-space has none
+  // The depth of each layer's top below the surface: the interface above it,
+  // with its spread over the equivalent models.
+  ASSERT_EQ(Page().Depths().size(), static_cast<std::size_t>(layers - 1));
+  EXPECT_EQ(Page().ResultsTable->item(0, 7)->text(), "0");
+  for (const DepthRange& range : Page().Depths()) {
+    SCOPED_TRACE(range.interface);
+    const QTableWidgetItem* cell = Page().ResultsTable->item(range.interface, 7);
+    EXPECT_EQ(cell->text(), RangeCell({range.interface, LayerProduct::Conductance, range.best, range.low, range.high,
+                                       false, false}));
+    EXPECT_TRUE(cell->toolTip().startsWith("best ")) << cell->toolTip().toStdString();
+    EXPECT_NEAR(range.best, Page().Result()->layers[static_cast<std::size_t>(range.interface)].depth,
+                1e-9 * range.best);
+  }
   const std::optional<SavedFit> shown = Page().ShownFit();
   ASSERT_TRUE(shown.has_value());
   ASSERT_EQ(shown->products.size(), products.size());
@@ -542,6 +555,8 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
   EXPECT_EQ(restored->rangeTolerance, shown->rangeTolerance);
   EXPECT_EQ(page.ResultsTable->item(0, 9)->text(), Page().ResultsTable->item(0, 9)->text());
   EXPECT_EQ(page.ResultsTable->item(0, 10)->text(), Page().ResultsTable->item(0, 10)->text());
+  EXPECT_EQ(page.ResultsTable->item(1, 7)->text(), Page().ResultsTable->item(1, 7)->text());
+  EXPECT_EQ(restored->depths.size(), Page().Depths().size());
 }
 
 TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALoadClearsIt) {
