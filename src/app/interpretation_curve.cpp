@@ -29,20 +29,17 @@ void InterpretationPage::ShowCurve() {
   CurveTab->SetContent(std::move(content));
 }
 
+// The same change as the data tab's use box makes: a job still running on
+// the points as they were is let go, and says so.
 void InterpretationPage::CurvePointClicked(int point) {
-  // A job works on the points as they were when it started.
-  if (job_.Running()) {
-    context_.status.SetStatusText(" Wait for the job to end (or cancel it) to change which points are used");
-    return;
-  }
   const bool used = !context_.document.Data().Used(point);
   const bool hadResults = !Results().Empty();
-  if (!context_.document.SetPointUsed(point, used)) return;
-  ShowDocument();
+  const bool running = job_.Running();
+  SetPointUsed(point, used);
+  if (running || context_.document.Data().Used(point) != used) return;
   context_.status.SetStatusText(
       QString(used ? " Point %1 is used in the fits again" : " Point %1 is left out of the fits").arg(point).toStdString() +
       (hadResults ? "; the results of the points before are cleared: fit again" : ""));
-  context_.changed();
 }
 
 void InterpretationPage::OpenCurveWindow() {

@@ -306,17 +306,20 @@ TEST_F(CurveTab, IsTheThirdResultsTabAndAClickLeavesAPointOutWithoutShowingTheFi
   EXPECT_TRUE(MarkOf(Page().CurveTab->Geometry(), 5).hollow);
 }
 
-// A job works on the points as they were when it started: while it runs a
-// click changes nothing, and says why.
-TEST_F(CurveTab, AClickWhileAJobRunsLeavesThePointsAsTheyAre) {
+// As the data tab's use box: a job working on the points as they were is
+// let go at once and delivers nothing.
+TEST_F(CurveTab, AClickWhileAJobRunsEndsTheJobOfThePointsBefore) {
   OpenCurveTab();
   Press(Page().SuggestLayersButton);
   ASSERT_TRUE(Page().JobRunning());
   Page().CurveTab->pointClicked(3);
-  EXPECT_TRUE(form.SoundingData().Used(3));
-  EXPECT_NE(Status().find("Wait for the job"), std::string::npos) << Status();
-  Press(Page().CancelButton);
-  WaitForJob();
+  EXPECT_FALSE(form.SoundingData().Used(3));
+  EXPECT_FALSE(Page().JobRunning());
+  EXPECT_EQ(Status(), kJobCancelledMessage);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Page().Result());
+  EXPECT_TRUE(MarkOf(Page().CurveTab->Geometry(), 3).hollow);
 }
 
 }  // namespace
