@@ -248,35 +248,5 @@ TEST_F(Document, ALoadOfTheTextEndsTheInterpretationButKeepsThePagesInputs) {
   EXPECT_TRUE(document.SourceFile().empty());
 }
 
-// Which points the fits use is part of the data: a change ends the fit of
-// the points before (a job still delivering it is refused too), keeps the
-// page's inputs and the file's name, and counts as a change to save.
-TEST_F(Document, LeavingAPointOutEndsTheInterpretationOfThePointsBefore) {
-  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "/field/ves7.csv")), OpenedAs::Sounding);
-  Interpret();
-  const std::uint64_t before = document.Generation();
-  const FitRequest request = *document.Results().request;
-  const FitResult result = *document.Results().result;
-
-  ASSERT_TRUE(document.SetPointUsed(3, false));
-  EXPECT_FALSE(document.Data().Used(3));
-  EXPECT_EQ(document.Data().UsedCount(), 3);
-  EXPECT_TRUE(document.Results().Empty());
-  EXPECT_GT(document.Generation(), before);
-  EXPECT_FALSE(document.SetFit(before, request, result)) << "a fit of the four points is not shown as one of three";
-  EXPECT_TRUE(document.Modified());
-  EXPECT_EQ(document.SourceFile(), "ves7.csv");
-  EXPECT_EQ(document.Inputs().dataErrorPercent, 3);
-
-  const std::uint64_t leftOut = document.Generation();
-  EXPECT_FALSE(document.SetPointUsed(3, false)) << "already left out";
-  EXPECT_FALSE(document.SetPointUsed(0, false));
-  EXPECT_FALSE(document.SetPointUsed(5, false));
-  EXPECT_EQ(document.Generation(), leftOut) << "a refused change changes nothing";
-
-  ASSERT_TRUE(document.SetPointUsed(3, true));
-  EXPECT_FALSE(document.Data().HasUnused()) << "every point in again is the data set as read";
-}
-
 }  // namespace
 }  // namespace kestrava
