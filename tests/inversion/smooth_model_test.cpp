@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "inversion/data_error.h"
 #include "inversion/fit_request.h"
@@ -116,6 +119,49 @@ TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {
 
   test::StopAfterSteps stopper(3);
   EXPECT_THROW(FitSmoothModel(data, stopper.Control()), FitCancelled);
+}
+
+std::vector<double> SixToADecadeUpTo(double longest) {
+  std::vector<double> ab2;
+  for (int i = 0; std::pow(10.0, i / 6.0) <= longest * 1.0001; ++i) ab2.push_back(std::pow(10.0, i / 6.0));
+  return ab2;
+}
+
+// A sounding to 100 m sees some tens of metres down (a quarter to a half of
+// the longest AB/2 by the rules of thumb); to 1000 m, several times deeper.
+// Each earth noise-free and with 3 % of noise read with that error: the
+// index must not depend on how closely the smooth model follows the data.
+TEST(DepthOfInvestigation, LiesSomeTensOfMetresDownAt100MAndGrowsWithTheSpacings) {
+  const struct {
+    const char* name;
+    TLayerModel earth;
+  } earths[] = {{"conductive middle", Model({100, 20, 300}, {3, 12})},
+                {"resistive middle", Model({30, 400, 10}, {2, 8})},
+                {"rising", Model({10, 50, 500}, {1.5, 6})}};
+  for (const auto& [name, earth] : earths)
+    for (const double noise : {0.0, 0.03}) {
+      SCOPED_TRACE(std::string(name) + (noise > 0 ? ", 3 % noise" : ", noise-free"));
+      double depth[2] = {0, 0};
+      for (int deep = 0; deep < 2; ++deep) {
+        TSoundingData data = NoisySoundingAt(earth, SixToADecadeUpTo(deep ? 1000 : 100), noise, 7);
+        if (noise > 0) data = WithErrorPercent(data, 3);
+        SmoothModel smooth = FitSmoothModel(data);
+        AddDepthOfInvestigation(data, smooth);
+        ASSERT_TRUE(smooth.depthOfInvestigation);
+        const DepthOfInvestigation& doi = *smooth.depthOfInvestigation;
+        EXPECT_FALSE(doi.belowModel);
+        depth[deep] = doi.depth;
+        EXPECT_NEAR(doi.referenceHigh / doi.referenceLow, kDoiReferenceRatio, 1e-9);
+        // Where the data see best the references do not show, at the bottom they do.
+        EXPECT_LT(std::min({DoiIndexAt(doi, 3), DoiIndexAt(doi, 5), DoiIndexAt(doi, 8)}), kDoiThreshold);
+        EXPECT_GT(doi.index.back(), kDoiThreshold);
+        // Two fits, together no dearer than twice the smooth model's ladder.
+        EXPECT_LE(doi.evaluations, 2 * smooth.evaluations);
+      }
+      EXPECT_GT(depth[0], 15);
+      EXPECT_LT(depth[0], 60);
+      EXPECT_GT(depth[1], 4 * depth[0]);
+    }
 }
 
 TEST(FitSmoothModel, RefusesWhatAFitRefuses) {
