@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -135,10 +134,13 @@ TEST(DepthOfInvestigation, LiesSomeTensOfMetresDownAt100MAndGrowsWithTheSpacings
   const struct {
     const char* name;
     TLayerModel earth;
-  } earths[] = {{"conductive middle", Model({100, 20, 300}, {3, 12})},
-                {"resistive middle", Model({30, 400, 10}, {2, 8})},
-                {"rising", Model({10, 50, 500}, {1.5, 6})}};
-  for (const auto& [name, earth] : earths)
+    // A resistive layer between conductors is seen by its product rho h
+    // alone: its own resistivity shows the references however shallow.
+    bool seenAbove;
+  } earths[] = {{"conductive middle", Model({100, 20, 300}, {3, 12}), true},
+                {"resistive middle", Model({30, 400, 10}, {2, 8}), false},
+                {"rising", Model({10, 50, 500}, {1.5, 6}), true}};
+  for (const auto& [name, earth, seenAbove] : earths)
     for (const double noise : {0.0, 0.03}) {
       SCOPED_TRACE(std::string(name) + (noise > 0 ? ", 3 % noise" : ", noise-free"));
       double depth[2] = {0, 0};
@@ -152,8 +154,16 @@ TEST(DepthOfInvestigation, LiesSomeTensOfMetresDownAt100MAndGrowsWithTheSpacings
         EXPECT_FALSE(doi.belowModel);
         depth[deep] = doi.depth;
         EXPECT_NEAR(doi.referenceHigh / doi.referenceLow, kDoiReferenceRatio, 1e-9);
-        // Where the data see best the references do not show, at the bottom they do.
-        EXPECT_LT(std::min({DoiIndexAt(doi, 3), DoiIndexAt(doi, 5), DoiIndexAt(doi, 8)}), kDoiThreshold);
+        // Well above that depth the references show little, at the bottom they do.
+        double sum = 0;
+        int count = 0;
+        for (std::size_t j = 0; j + 1 < doi.tops.size(); ++j)
+          if (doi.tops[j] >= 1 && doi.tops[j + 1] <= doi.depth / 2) {
+            sum += doi.index[j];
+            ++count;
+          }
+        ASSERT_GT(count, 3);
+        if (seenAbove) EXPECT_LT(sum / count, kDoiThreshold);
         EXPECT_GT(doi.index.back(), kDoiThreshold);
         // Two fits, together no dearer than twice the smooth model's ladder.
         EXPECT_LE(doi.evaluations, 2 * smooth.evaluations);
