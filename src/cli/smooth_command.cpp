@@ -73,7 +73,7 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
   if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
   if (const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation)
     out << "Depth of investigation " << (doi->belowModel ? "below " : "") << TableNumber(doi->depth, kDigits)
-        << " m (index " << TableNumber(kDoiThreshold, kDigits) << ", references "
+        << " m (where the DOI index exceeds " << FormatReadable(kDoiThreshold, 4, TrailingZeros::Drop) << "; references "
         << TableNumber(doi->referenceLow, kDigits) << " and " << TableNumber(doi->referenceHigh, kDigits)
         << " ohm.m)\n";
 }
