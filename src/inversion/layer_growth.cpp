@@ -57,7 +57,8 @@ FitResult LayerGrowth::Fit(const FitRequest& request, const SearchOptions& optio
     const std::vector<TLayerModel> moved = RelocationStarts(request, fit.model, WastedLayers(request, fit));
     const int reserved = SearchSteps(RelocationStartCount(layers), options);
     const int before = progress_.Done();
-    if (!moved.empty()) fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, options));
+    // An exact fit has no layer to move.
+    if (!moved.empty() && fit.rmsPercent > kNegligibleRmsPercent) fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, options));
     // The steps of the starts it did not need, one by one as the others.
     while (progress_.Done() - before < reserved) {
       progress_.CheckStop();

@@ -646,12 +646,13 @@ TEST(InterpretationPlots, ShadesTheProfileBelowTheDepthOfInvestigationOnly) {
     return model;
   }();
   const double bottom = ProfileBottom({&smooth});
-  // Depths between grid lines (a fifth of the axis apart), resistivity 50
-  // between the decades and the model's lines.
+  // Depths between grid lines (a fifth of the axis apart), a column midway
+  // between the grid lines of 40 and 50 ohm.m, away from the model's lines.
   const double doi = 0.5 * bottom;
   auto shadeAt = [&](double depth) {
     const PointMapping map = profile->Mapping();
-    return plot_test::PixelAt(profile->PlotBMP().Image(), map.ColumnOfValue(50), map.Row(depth));
+    const int column = (map.ColumnOfValue(40) + map.ColumnOfValue(50)) / 2;
+    return plot_test::PixelAt(profile->PlotBMP().Image(), column, map.Row(depth));
   };
   ShowProfiles(*profile, nullptr, nullptr, &smooth, doi);
   for (const double share : {0.55, 0.7, 0.9}) EXPECT_EQ(shadeAt(share * bottom), kDoiShadeColor) << share;

@@ -38,6 +38,9 @@ constexpr double kNoiseFreeRmsPercent = 0.05;
 constexpr double kNoisyShare = 1e-2;
 constexpr double kVisibleShare = 0.05;
 constexpr double kNoise = 0.03;
+// Forward-equivalent evaluations a five-layer Auto fit may take; the sweep
+// names every fit above it.
+constexpr int kFiveLayerBudget = 3000;
 
 double Uniform(std::mt19937_64& engine) { return (static_cast<double>(engine() >> 11) + 1.0) * 0x1.0p-53; }
 double LogUniform(std::mt19937_64& engine, double low, double high) {
@@ -151,6 +154,8 @@ bool FitOne(const TLayerModel& truth, const TSoundingData& data, bool noiseFree,
   tally.reached += reached ? 1 : 0;
   tally.evaluations += fit.evaluations;
   tally.mostEvaluations = std::max(tally.mostEvaluations, fit.evaluations);
+  if (truth.LayerCount() == 5 && fit.evaluations > kFiveLayerBudget)
+    std::printf("OVER %s: %d evaluations, rms %.3f %%\n", label, fit.evaluations, fit.rmsPercent);
   if (!reached) {
     std::printf("MISS %s: rms %.3f %% (truth %.3f %%), %d of %d starts, %d evaluations, %d iterations, %s\n", label,
                 fit.rmsPercent, 100 * std::sqrt(truthMisfit / data.Count()), fit.startsReachingBest, fit.startsTried,
