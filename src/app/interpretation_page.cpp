@@ -332,6 +332,7 @@ void InterpretationPage::SmoothClick() {
   RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation()](
              const JobControl& control) -> FitJob::Finish {
     SmoothModel smooth = FitSmoothModel(data, control);
+    AddDepthOfInvestigation(data, smooth, control);
     return [this, generation, smooth = std::move(smooth)]() mutable { ShowSmooth(generation, std::move(smooth)); };
   });
 }
@@ -472,7 +473,9 @@ void InterpretationPage::DrawProfiles() {
   if (fit && !rows.empty()) start = ReadFitRequest(rows, context_.document.Data(), StartValues::All);
   const TLayerModel* startModel =
       std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start : nullptr;
-  ShowProfiles(*ProfilePlot, startModel, fit ? &fit->model : nullptr, smooth ? &smooth->model : nullptr);
+  std::optional<double> doi;
+  if (smooth && smooth->depthOfInvestigation) doi = smooth->depthOfInvestigation->depth;
+  ShowProfiles(*ProfilePlot, startModel, fit ? &fit->model : nullptr, smooth ? &smooth->model : nullptr, doi);
 }
 
 void InterpretationPage::ShowRanges(std::uint64_t generation, Equivalence equivalence, double tolerance) {

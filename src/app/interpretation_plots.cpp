@@ -96,7 +96,8 @@ void ClearScan(TPlotPanel& p) {
   p.Freeze(frozen);
 }
 
-void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted, const TLayerModel* smooth) {
+void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted, const TLayerModel* smooth,
+                  std::optional<double> doi) {
   const bool layered = start != nullptr || fitted != nullptr;
   const double bottom = layered ? ProfileBottom({start, fitted}) : ProfileBottom({smooth});
   std::vector<double> resistivities;
@@ -114,6 +115,16 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   panel.SetYMin(0);
   panel.SetYMax(bottom);
   panel.SetYInterval(bottom / 5);
+  if (doi && *doi < bottom) {
+    // Two lines to a pixel row (of the plot as last drawn, its size kept)
+    // leave no gap.
+    const int rows = std::max(panel.PlotHeight(), 100);
+    const int lines = static_cast<int>(std::ceil(2 * rows * (bottom - *doi) / bottom)) + 1;
+    for (int i = 0; i < lines; ++i) {
+      const double depth = *doi + (bottom - *doi) * i / (lines - 1);
+      panel.JoinXY(panel.XMin(), depth, panel.XMax(), depth, kDoiShadeColor, kDoiShadeLayer);
+    }
+  }
   const std::pair<const TLayerModel*, std::pair<int, std::uint32_t>> lines[] = {
       {start, {kStartProfileLayer, kStartProfileColor}},
       {fitted, {kFittedProfileLayer, kFittedProfileColor}},

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,11 @@ inline constexpr std::uint32_t kStartProfileColor = 0xFF0000;   // blue
 inline constexpr std::uint32_t kFittedProfileColor = 0x008000;  // green
 inline constexpr int kSmoothProfileLayer = 3;
 inline constexpr std::uint32_t kSmoothProfileColor = 0x0080FF;  // orange
+// Below the smooth model's depth of investigation the profile is shaded:
+// lines of this grey across the plot, one to half a pixel row, beneath every
+// model line.
+inline constexpr int kDoiShadeLayer = 0;
+inline constexpr std::uint32_t kDoiShadeColor = 0xE0E0E0;
 inline constexpr int kScanBarLayer = 1;
 inline constexpr int kSuggestedBarLayer = 2;
 inline constexpr std::uint32_t kScanBarColor = 0xFF0000;       // blue
@@ -44,8 +50,9 @@ void ClearScan(TPlotPanel& panel);
 // decades that hold every layer (DecadesHolding). The depth axis is that of
 // the layered models where there are any: the smooth model's thin layers
 // reach to the largest spacing and would squeeze them; it is cut there.
+// doi: the smooth model's depth of investigation, shaded below, where known.
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted,
-                  const TLayerModel* smooth = nullptr);
+                  const TLayerModel* smooth = nullptr, std::optional<double> doi = std::nullopt);
 // One bar of RMS % per layer count on a logarithmic scale, the suggested
 // count's in its own colour.
 void ShowScan(TPlotPanel& panel, const LayerScan& scan);

@@ -50,12 +50,20 @@ std::string ScatterText(const TSoundingData& data) {
   return text + "their errors";
 }
 
+// Where a thin layer's index is read: its middle (the half-space's top).
+double LayerCentre(const TLayerModel& model, int layer, double top) {
+  return layer < model.LayerCount() ? top + model.Thickness(layer) / 2 : top;
+}
+
 void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSoundingData& data) {
   const TLayerModel& model = smooth.model;
+  const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation;
   std::vector<std::vector<std::string>> rows = {{"Layer", "Top (m)", "Resistivity (ohm.m)"}};
+  if (doi) rows.front().push_back("DOI index");
   double top = 0;
   for (int layer = 1; layer <= model.LayerCount(); ++layer) {
     rows.push_back({std::to_string(layer), TableNumber(top, kDigits), TableNumber(model.Resistivity(layer), kDigits)});
+    if (doi) rows.back().push_back(TableNumber(DoiIndexAt(*doi, LayerCentre(model, layer, top)), 2));
     if (layer < model.LayerCount()) top += model.Thickness(layer);
   }
   out << AlignedColumns(rows) << '\n'
@@ -63,15 +71,28 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
       << ", regularisation " << TableNumber(smooth.regularisation, kDigits) << " (" << ChoiceText(smooth.choice)
       << ")\n";
   if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
+  if (const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation)
+    out << "Depth of investigation " << (doi->belowModel ? "below " : "") << TableNumber(doi->depth, kDigits)
+        << " m (where the DOI index exceeds " << FormatReadable(kDoiThreshold, 4, TrailingZeros::Drop) << "; references "
+        << TableNumber(doi->referenceLow, kDigits) << " and " << TableNumber(doi->referenceHigh, kDigits)
+        << " ohm.m)\n";
 }
 
 nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
+  const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation;
   nlohmann::ordered_json layers = nlohmann::ordered_json::array();
   double top = 0;
   for (int layer = 1; layer <= smooth.model.LayerCount(); ++layer) {
     layers.push_back({{"top", top}, {"resistivity", smooth.model.Resistivity(layer)}});
+    if (doi) layers.back()["doi_index"] = DoiIndexAt(*doi, LayerCentre(smooth.model, layer, top));
     if (layer < smooth.model.LayerCount()) top += smooth.model.Thickness(layer);
   }
+  nlohmann::ordered_json depth = nullptr;
+  if (doi)
+    depth = {{"doi_m", doi->depth},
+             {"below_model", doi->belowModel},
+             {"threshold", kDoiThreshold},
+             {"references", {doi->referenceLow, doi->referenceHigh}}};
   // The smooth model is computed with the 70-coefficient filter.
   return {{"forward", ForwardEngineName(ForwardEngine::Filter70)},
           {"rms_percent", smooth.rmsPercent},
@@ -80,6 +101,8 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
           {"regularisation", smooth.regularisation},
           {"regularisation_choice", ChoiceKey(smooth.choice)},
           {"error_below_scatter", smooth.errorBelowScatter},
+          {"doi_m", doi ? nlohmann::ordered_json(doi->depth) : nullptr},
+          {"depth_of_investigation", std::move(depth)},
           {"layers", std::move(layers)},
           {"calculated", smooth.calculated}};
 }
@@ -92,7 +115,10 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
       "Fit the smooth model: many thin layers (six to a decade of depth, from min AB/2 / 10 to max AB/2, over "
       "a half-space) whose resistivity changes as little as the data allow (Occam's inversion). Where the data "
       "carry errors the smoothest model with chi^2 <= 1 is shown, otherwise the corner of the L-curve. Prints "
-      "each layer's top depth and resistivity, the RMS % and the roughness sum((ln rho(j+1) - ln rho(j))^2).");
+      "each layer's top depth and resistivity, the RMS % and the roughness sum((ln rho(j+1) - ln rho(j))^2), and the depth of investigation: the "
+      "index of each layer (how far two more smooth fits drawn towards references 10 times apart around the "
+      "data's mean differ, 0 where the data alone decide, 1 where the reference does) and the depth where it "
+      "first exceeds 0.1.");
   command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition);
   auto arguments = std::make_shared<SmoothArguments>();
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
@@ -102,6 +128,7 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     // Points left out are no part of the smooth model's data at all.
     SmoothModel smooth = FitSmoothModel(UsedPoints(data));
+    AddDepthOfInvestigation(UsedPoints(data), smooth);
     std::vector<double> calculated;
     for (int point = 1, used = 0; point <= data.Count(); ++point)
       calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]

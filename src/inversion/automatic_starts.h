@@ -45,7 +45,7 @@ std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count)
 // thinnest first): a thickness or resistivity on its bound, or a thickness
 // within kWastedThinness of its lower bound.
 inline constexpr int kRelocatedLayers = 2;
-inline constexpr double kWastedThinness = 2;
+inline constexpr double kWastedThinness = 3;
 std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit);
 
 // For each of the given layers of model (request.start's layer count): the

@@ -71,6 +71,7 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
 
   std::vector<Run*> ended;
   int continued = 0;
+  bool exact = false;
   for (Run& run : runs) {
     const TLayerModel model = run.fit.Model();
     const auto basin = std::find_if(ended.begin(), ended.end(), [&](const Run* other) {
@@ -81,15 +82,22 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
       continue;
     }
     if (!run.fit.Finished()) {
-      if (continued == options.continued) continue;
+      // A run that explains the data to the last digit cannot be beaten:
+      // the basins after it are not worth their iterations.
+      if (continued == options.continued || exact) continue;
       ++continued;
       progress.CheckStop();
       run.fit.Iterate(request.options.maxIterations);
       progress.Advance();
     }
+    exact = exact || run.fit.Result().rmsPercent <= kNegligibleRmsPercent;
     ended.push_back(&run);
   }
-  progress.Advance(options.continued - continued);
+  // The steps of the runs not continued, one by one as the others.
+  for (; continued < options.continued; ++continued) {
+    progress.CheckStop();
+    progress.Advance();
+  }
 
   Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
     return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);

@@ -11,12 +11,15 @@ namespace kestrava {
 
 SmoothEarthFunction::SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses,
                                          double regularisation, ForwardEngine engine)
-    : data_(data), engine_(engine), thicknesses_(std::move(thicknesses)), rootRegularisation_(std::sqrt(regularisation)) {
+    : data_(data), engine_(engine), thicknesses_(std::move(thicknesses)), rootRegularisation_(std::sqrt(regularisation)),
+      regularisation_(regularisation) {
   if (LayerCount() > kMostGradientLayers) throw std::invalid_argument("too many layers for the smooth model");
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
     for (const double s : *sigma) inverseSigma_.push_back(1 / s);
 }
+
+void SmoothEarthFunction::SetReference(Reference reference) { reference_ = reference; }
 
 TLayerModel SmoothEarthFunction::ModelAt(const Eigen::VectorXd& x) const {
   TLayerModel model(LayerCount());
@@ -48,6 +51,13 @@ void SmoothEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& evalu
     evaluation.residuals[m + j] = rootRegularisation_ * (x[j + 1] - x[j]);
     evaluation.jacobian(m + j, j) = -rootRegularisation_;
     evaluation.jacobian(m + j, j + 1) = rootRegularisation_;
+  }
+  if (reference_) {
+    const double root = std::sqrt(regularisation_ * reference_->weight);
+    for (int j = 0; j < n; ++j) {
+      evaluation.residuals[m + n - 1 + j] = root * (x[j] - reference_->lnResistivity);
+      evaluation.jacobian(m + n - 1 + j, j) = root;
+    }
   }
   check.Finish(evaluation.residuals.sum());
 }

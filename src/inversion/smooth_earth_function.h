@@ -5,7 +5,12 @@
 // inversion). Its residuals are the data's, as in LayeredEarthFunction
 // (weighted by the data's errors where they carry them), followed by
 // sqrt(regularisation) * (ln rho_{j+1} - ln rho_j) for each pair of
-// neighbouring layers.
+// neighbouring layers. With a reference model it is also drawn towards a
+// homogeneous reference: sqrt(regularisation * referenceWeight) *
+// (ln rho_j - ln reference) for each layer, so that where the data say
+// nothing the model shows the reference (the depth of investigation compares
+// two such models).
+#include <optional>
 #include <vector>
 
 #include <Eigen/Core>
@@ -32,7 +37,15 @@ class SmoothEarthFunction {
   SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation,
                       ForwardEngine engine = ForwardEngine::Filter70);
 
-  int NumResiduals() const noexcept { return data_.Count() + LayerCount() - 1; }
+  struct Reference {
+    double lnResistivity = 0;
+    double weight = 0;  // relative to the roughness' rows
+  };
+  void SetReference(Reference reference);
+
+  int NumResiduals() const noexcept {
+    return data_.Count() + LayerCount() - 1 + (reference_ ? LayerCount() : 0);
+  }
   int NumParameters() const noexcept { return LayerCount(); }
   int LayerCount() const noexcept { return static_cast<int>(thicknesses_.size()) + 1; }
 
@@ -57,6 +70,8 @@ class SmoothEarthFunction {
   ForwardEngine engine_;
   std::vector<double> thicknesses_;
   double rootRegularisation_;
+  double regularisation_;
+  std::optional<Reference> reference_;
   std::vector<double> lnMeasured_;
   std::vector<double> inverseSigma_;  // empty: every point weighs 1
 };

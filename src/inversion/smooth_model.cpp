@@ -118,9 +118,8 @@ SmoothStep DiscrepancyStep(const TSoundingData& data, const SmoothLadder& ladder
   return inside;
 }
 
-}  // namespace
-
-std::vector<double> SmoothLayerThicknesses(const TSoundingData& data) {
+// The thin layers from min AB/2 / 10 to max AB/2 * deeper.
+std::vector<double> ThinLayers(const TSoundingData& data, double deeper) {
   double minAb2 = data.AB2(1);
   double maxAb2 = data.AB2(1);
   for (int point = 2; point <= data.Count(); ++point) {
@@ -128,7 +127,7 @@ std::vector<double> SmoothLayerThicknesses(const TSoundingData& data) {
     maxAb2 = std::max(maxAb2, data.AB2(point));
   }
   const double top = minAb2 / 10;
-  const double lnSpan = std::log(maxAb2 / top);
+  const double lnSpan = std::log(maxAb2 * deeper / top);
   const int layers = std::clamp(static_cast<int>(std::lround(kSmoothLayersPerDecade * lnSpan / std::log(10.0))),
                                 kFewestSmoothLayers, kMostSmoothLayers);
   std::vector<double> thicknesses;
@@ -140,6 +139,107 @@ std::vector<double> SmoothLayerThicknesses(const TSoundingData& data) {
   }
   return thicknesses;
 }
+
+// The index needs layers below what the data see, where the references
+// show: the thin layers reach this many times max AB/2 deeper than the
+// smooth model's.
+constexpr double kDoiDeeper = 4;
+
+// The reference's pull on each layer relative to the data's mean pull on a
+// layer (the trace of J^T J of the data rows at the homogeneous model over
+// the layers): weak enough that the data decide wherever they say anything,
+// strong enough that below that the model bends to the reference rather
+// than carrying the deepest resolved value down. It is not tied to the
+// smooth model's regularisation, which on noise-free data is so weak that
+// no reference would show anywhere.
+constexpr double kDoiReferenceWeight = 0.01;
+// The roughness of the two fits, relative to the balanced regularisation,
+// not the smooth model's own: on noise-free data the L-curve's corner lies so
+// far down that the thin layers trade resistivity among themselves freely,
+// and the index would show that trade, not the depth; tied to the balance
+// the depth is the same with noise or without.
+constexpr double kDoiRoughness = 0.01;
+// From the homogeneous reference the fit needs more steps than along the
+// ladder, each of whose models starts from its neighbour.
+constexpr int kDoiIterations = 60;
+
+}  // namespace
+
+double DoiIndexAt(const DepthOfInvestigation& doi, double depth) {
+  const auto above = std::ranges::upper_bound(doi.tops, depth);
+  return doi.index[static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, above - doi.tops.begin() - 1))];
+}
+
+void AddDepthOfInvestigation(const TSoundingData& data, SmoothModel& smooth, const JobControl& control) {
+  JobProgress progress(control, 2);
+  const std::vector<double> thicknesses = ThinLayers(data, kDoiDeeper);
+  const int layers = static_cast<int>(thicknesses.size()) + 1;
+  double lnMean = 0;
+  for (int point = 1; point <= data.Count(); ++point) lnMean += std::log(data.Measured(point));
+  lnMean /= data.Count();
+  const double lnRatio = std::log(kDoiReferenceRatio);
+  DepthOfInvestigation doi;
+  Eigen::VectorXd fitted[2];
+  try {
+    // The balanced regularisation has two entries of the difference rows per
+    // row; a reference row has one.
+    const double balanced = SmoothEarthFunction(data, thicknesses, 0.0)
+                                .BalancedRegularisation(Eigen::VectorXd::Constant(layers, lnMean));
+    ++doi.evaluations;
+    for (int i = 0; i < 2; ++i) {
+      progress.CheckStop();
+      const double lnReference = lnMean + (i == 0 ? -lnRatio / 2 : lnRatio / 2);
+      const double roughness = kDoiRoughness * balanced;
+      SmoothEarthFunction function(data, thicknesses, roughness);
+      function.SetReference({lnReference, kDoiReferenceWeight * 2 * balanced / roughness});
+      Eigen::VectorXd x = Eigen::VectorXd::Constant(layers, lnReference);
+      SmoothEarthFunction::Evaluation end;
+      doi.evaluations += LevenbergMarquardt(SmoothOptions(kDoiIterations))
+                             .Solve(function, SmoothBox(data, layers), x, end)
+                             .evaluations;
+      fitted[i] = std::move(x);
+      progress.Advance();
+    }
+  } catch (const FloatingPointError&) {
+    smooth.depthOfInvestigation.reset();
+    return;
+  }
+  doi.referenceLow = std::exp(lnMean - lnRatio / 2);
+  doi.referenceHigh = std::exp(lnMean + lnRatio / 2);
+  for (int j = 0; j < layers; ++j) doi.index.push_back(std::abs(fitted[0][j] - fitted[1][j]) / lnRatio);
+
+  double top = 0;
+  for (int j = 0; j < layers; ++j) {
+    doi.tops.push_back(top);
+    if (j + 1 < layers) top += thicknesses[static_cast<std::size_t>(j)];
+  }
+  // Each thin layer stands at its centre in log depth (the first at half its
+  // thickness), the half-space at its top. Walking up from the half-space,
+  // the depth is where the index last falls to the threshold, interpolated
+  // in log depth: the thin layers above the shortest spacing are no better
+  // seen than the deep ones, and must not set the depth.
+  auto centre = [&doi, layers](int j) {
+    const std::size_t i = static_cast<std::size_t>(j);
+    if (j + 1 == layers) return doi.tops[i];
+    return j == 0 ? doi.tops[1] / 2 : std::sqrt(doi.tops[i] * doi.tops[i + 1]);
+  };
+  auto index = [&doi](int j) { return doi.index[static_cast<std::size_t>(j)]; };
+  doi.belowModel = index(layers - 1) <= kDoiThreshold;
+  doi.depth = doi.tops.back();
+  if (!doi.belowModel) {
+    int j = layers - 1;
+    while (j > 0 && index(j - 1) > kDoiThreshold) --j;
+    if (j == 0) {
+      doi.depth = centre(0);
+    } else {
+      const double share = (kDoiThreshold - index(j - 1)) / (index(j) - index(j - 1));
+      doi.depth = std::exp(std::log(centre(j - 1)) + share * std::log(centre(j) / centre(j - 1)));
+    }
+  }
+  smooth.depthOfInvestigation = std::move(doi);
+}
+
+std::vector<double> SmoothLayerThicknesses(const TSoundingData& data) { return ThinLayers(data, 1); }
 
 SmoothLadder ComputeSmoothLadder(const TSoundingData& data, JobProgress& progress, int iterationsPerStep) {
   SmoothLadder ladder;

@@ -37,6 +37,32 @@ inline constexpr int kMostSmoothLayers = 30;
 
 enum class RegularisationChoice { Discrepancy, LCurveCorner };
 
+// How deep the data see (the index of Oldenburg and Li): the smooth model is
+// fitted twice more at its regularisation, each time also drawn towards a
+// homogeneous reference, the two references a factor kDoiReferenceRatio
+// apart around the data's geometric mean. Where the data hold the model, the
+// two agree; where they do not, each shows its reference. The two fits use
+// thin layers as the smooth model's but reaching a few times deeper, where
+// the data surely see nothing. The index of a layer is
+// |ln rho_1 - ln rho_2| / ln kDoiReferenceRatio (0: the data alone decide,
+// 1: the reference alone), and the depth of investigation is the top of the
+// deep layers whose index all exceed kDoiThreshold.
+inline constexpr double kDoiReferenceRatio = 10;
+inline constexpr double kDoiThreshold = 0.1;
+
+struct DepthOfInvestigation {
+  double depth = 0;  // m
+  // No layer exceeds the threshold: the data see through every thin layer,
+  // and depth is the top of the half-space.
+  bool belowModel = false;
+  // The two fits' thin layers and half-space: the top of each and its index.
+  std::vector<double> tops;
+  std::vector<double> index;
+  double referenceLow = 0;    // ohm.m
+  double referenceHigh = 0;
+  int evaluations = 0;
+};
+
 struct SmoothModel {
   // The thin layers and the half-space (its thickness kHalfSpaceThickness).
   TLayerModel model{1};
@@ -50,12 +76,22 @@ struct SmoothModel {
   // The data carry errors and no model of the ladder reaches chi^2 <= 1.
   bool errorBelowScatter = false;
   int evaluations = 0;  // of a smooth model and its Jacobian
+  // Where asked for (AddDepthOfInvestigation).
+  std::optional<DepthOfInvestigation> depthOfInvestigation;
 };
 
 // Throws FitRefused where the data cannot be fitted (as FitModel refuses
 // them), FitCancelled when control.stop is requested. One progress step per
 // model of the ladder and per refinement.
 SmoothModel FitSmoothModel(const TSoundingData& data, const JobControl& control = {});
+
+// The index of the layer of the two fits that holds depth.
+double DoiIndexAt(const DepthOfInvestigation& doi, double depth);
+
+// Computes smooth.depthOfInvestigation for the data smooth was fitted to:
+// two more smooth fits. Throws FitCancelled when control.stop is requested;
+// where a reference fit cannot be computed the smooth model keeps none.
+void AddDepthOfInvestigation(const TSoundingData& data, SmoothModel& smooth, const JobControl& control = {});
 
 // The ladder of smooth models, for the automatic starts.
 struct SmoothStep {

@@ -569,6 +569,9 @@ TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALo
   EXPECT_TRUE(Status().starts_with(" Smooth model: RMS ")) << Status();
   EXPECT_GT(Page().ProfilePlot->PointCount(kSmoothProfileLayer), 2 * 10);
   EXPECT_EQ(Page().ProfilePlot->PointCount(kFittedProfileLayer), 1);  // no fit yet
+  // With its depth of investigation, shaded below.
+  ASSERT_TRUE(smooth.depthOfInvestigation.has_value());
+  EXPECT_FALSE(Page().ProfilePlot->LayerJoins(kDoiShadeLayer).empty());
   // Every corner drawn is one of the smooth model's, in its own colour.
   for (const auto& point : Page().ProfilePlot->LayerPoints(kSmoothProfileLayer))
     if (point.X > 0) {
@@ -644,6 +647,37 @@ std::string YMarkText(TPlotPanel& panel, long double value) {
   bool handled = false;
   if (panel.OnYMarksWrite()) panel.OnYMarksWrite()(&panel, value, text, panel.YMarksFont(), handled);
   return text;
+}
+
+TEST(InterpretationPlots, ShadesTheProfileBelowTheDepthOfInvestigationOnly) {
+  QWidget page;
+  page.resize(744, 362);
+  TPlotPanel* profile = CreateProfilePlot(&page, QRect(366, 4, 186, 196));
+  const TLayerModel smooth = [] {
+    TLayerModel model(3);
+    const double rho[] = {20, 400, 20}, h[] = {3, 40};
+    for (int i = 1; i <= 3; ++i) model.SetResistivity(i, rho[i - 1]);
+    for (int i = 1; i <= 2; ++i) model.SetThickness(i, h[i - 1]);
+    return model;
+  }();
+  const double bottom = ProfileBottom({&smooth});
+  // Depths between grid lines (a fifth of the axis apart), a column midway
+  // between the grid lines of 40 and 50 ohm.m, away from the model's lines.
+  const double doi = 0.5 * bottom;
+  auto shadeAt = [&](double depth) {
+    const PointMapping map = profile->Mapping();
+    const int column = (map.ColumnOfValue(40) + map.ColumnOfValue(50)) / 2;
+    return plot_test::PixelAt(profile->PlotBMP().Image(), column, map.Row(depth));
+  };
+  ShowProfiles(*profile, nullptr, nullptr, &smooth, doi);
+  for (const double share : {0.55, 0.7, 0.9}) EXPECT_EQ(shadeAt(share * bottom), kDoiShadeColor) << share;
+  for (const double share : {0.1, 0.3, 0.45}) EXPECT_EQ(shadeAt(share * bottom), 0xFFFFFFu) << share;
+  // Without a depth, or one below the axis, nothing is shaded.
+  for (const std::optional<double> none : {std::optional<double>(), std::optional<double>(2 * bottom)}) {
+    ShowProfiles(*profile, nullptr, nullptr, &smooth, none);
+    EXPECT_EQ(shadeAt(0.9 * bottom), 0xFFFFFFu);
+    EXPECT_TRUE(profile->LayerJoins(kDoiShadeLayer).empty());
+  }
 }
 
 TEST(InterpretationPlots, MarksStayWholeInsideTheirPanels) {

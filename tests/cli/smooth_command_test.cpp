@@ -37,6 +37,27 @@ TEST(SmoothCommand, JsonHasEachLayersTopAndResistivityAndTheMisfit) {
   EXPECT_NEAR(smooth["rms_percent"].get<double>(), 100 * std::sqrt(sum / kExampleCount), 1e-9);
 }
 
+TEST(SmoothCommand, PrintsTheDepthOfInvestigationAndEachLayersIndex) {
+  const Json smooth = Json::parse(RunCli({"smooth", "--json", "-"}, kExample).out);
+  const double doi = smooth["doi_m"].get<double>();
+  EXPECT_EQ(smooth["depth_of_investigation"]["doi_m"].get<double>(), doi);
+  EXPECT_FALSE(smooth["depth_of_investigation"]["below_model"].get<bool>());
+  // Within the reach of the spacings (5 to 1580 m), not at either end.
+  EXPECT_GT(doi, 100);
+  EXPECT_LT(doi, 1000);
+  // The index is low in the layers the data see and high below the depth.
+  const Json& layers = smooth["layers"];
+  for (const Json& layer : layers) {
+    const double index = layer["doi_index"].get<double>();
+    EXPECT_GE(index, 0);
+    if (layer["top"].get<double>() >= 2 * doi) EXPECT_GT(index, 0.1) << layer.dump();
+  }
+  const CliRun table = RunCli({"smooth", "-"}, kExample);
+  EXPECT_NE(table.out.find("DOI index"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("\nDepth of investigation "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find(" m (where the DOI index exceeds 0.1; references "), std::string::npos) << table.out;
+}
+
 TEST(SmoothCommand, WithTheDataErrorShowsTheSmoothestModelThatExplainsThem) {
   const Json smooth = Json::parse(RunCli({"smooth", "--error", "1", "--json", "-"}, kExample).out);
   EXPECT_EQ(smooth["regularisation_choice"], "discrepancy");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "inversion/data_error.h"
 #include "inversion/fit_request.h"
@@ -116,6 +118,60 @@ TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {
 
   test::StopAfterSteps stopper(3);
   EXPECT_THROW(FitSmoothModel(data, stopper.Control()), FitCancelled);
+}
+
+std::vector<double> SixToADecadeUpTo(double longest) {
+  std::vector<double> ab2;
+  for (int i = 0; std::pow(10.0, i / 6.0) <= longest * 1.0001; ++i) ab2.push_back(std::pow(10.0, i / 6.0));
+  return ab2;
+}
+
+// A sounding to 100 m sees some tens of metres down (a quarter to a half of
+// the longest AB/2 by the rules of thumb); to 1000 m, several times deeper.
+// Each earth noise-free and with 3 % of noise read with that error: the
+// index must not depend on how closely the smooth model follows the data.
+TEST(DepthOfInvestigation, LiesSomeTensOfMetresDownAt100MAndGrowsWithTheSpacings) {
+  const struct {
+    const char* name;
+    TLayerModel earth;
+    // A resistive layer between conductors is seen by its product rho h
+    // alone: its own resistivity shows the references however shallow.
+    bool seenAbove;
+  } earths[] = {{"conductive middle", Model({100, 20, 300}, {3, 12}), true},
+                {"resistive middle", Model({30, 400, 10}, {2, 8}), false},
+                {"rising", Model({10, 50, 500}, {1.5, 6}), true}};
+  for (const auto& [name, earth, seenAbove] : earths)
+    for (const double noise : {0.0, 0.03}) {
+      SCOPED_TRACE(std::string(name) + (noise > 0 ? ", 3 % noise" : ", noise-free"));
+      double depth[2] = {0, 0};
+      for (int deep = 0; deep < 2; ++deep) {
+        TSoundingData data = NoisySoundingAt(earth, SixToADecadeUpTo(deep ? 1000 : 100), noise, 7);
+        if (noise > 0) data = WithErrorPercent(data, 3);
+        SmoothModel smooth = FitSmoothModel(data);
+        AddDepthOfInvestigation(data, smooth);
+        ASSERT_TRUE(smooth.depthOfInvestigation);
+        const DepthOfInvestigation& doi = *smooth.depthOfInvestigation;
+        EXPECT_FALSE(doi.belowModel);
+        depth[deep] = doi.depth;
+        EXPECT_NEAR(doi.referenceHigh / doi.referenceLow, kDoiReferenceRatio, 1e-9);
+        // Well above that depth the references show little, at the bottom they do.
+        double sum = 0;
+        int count = 0;
+        for (std::size_t j = 0; j + 1 < doi.tops.size(); ++j)
+          if (doi.tops[j] >= 1 && doi.tops[j + 1] <= doi.depth / 2) {
+            sum += doi.index[j];
+            ++count;
+          }
+        ASSERT_GT(count, 3);
+        if (seenAbove) EXPECT_LT(sum / count, kDoiThreshold);
+        EXPECT_GT(doi.index.back(), kDoiThreshold);
+        // Two fits, together no dearer than twice the smooth model's ladder.
+        EXPECT_LE(doi.evaluations, 2 * smooth.evaluations);
+      }
+      EXPECT_GT(depth[0], 15);
+      EXPECT_LT(depth[0], 60);
+      EXPECT_GT(depth[1], 4 * depth[0]);
+    }
 }
 
 TEST(FitSmoothModel, RefusesWhatAFitRefuses) {

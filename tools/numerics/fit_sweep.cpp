@@ -18,7 +18,7 @@
 // It also fits one hard earth of four layers with two boundaries above 2 m.
 // Prints every miss and a summary; takes a few minutes.
 //
-//   fit_sweep [earths per layer count = 100] [first seed = 1]
+//   fit_sweep [earths per layer count = 100] [first seed = 1] [only this layer count] [only this earth]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -38,6 +38,9 @@ constexpr double kNoiseFreeRmsPercent = 0.05;
 constexpr double kNoisyShare = 1e-2;
 constexpr double kVisibleShare = 0.05;
 constexpr double kNoise = 0.03;
+// Forward-equivalent evaluations a five-layer Auto fit may take; the sweep
+// names every fit above it.
+constexpr int kFiveLayerBudget = 3000;
 
 double Uniform(std::mt19937_64& engine) { return (static_cast<double>(engine() >> 11) + 1.0) * 0x1.0p-53; }
 double LogUniform(std::mt19937_64& engine, double low, double high) {
@@ -50,9 +53,15 @@ std::vector<double> Spacings() {
   return ab2;
 }
 
+// The data, and the truth's misfit, come from the forward model the fit uses:
+// with another (the 70-coefficient filter against the accurate engine) the
+// fit cannot follow the other's own error, some 0.05 to 0.1 % RMS, and a
+// search that found the truth counted as a miss.
+const ForwardEngine kEngine = FitRequest{}.forward;
+
 std::vector<double> Curve(const TLayerModel& model, const std::vector<double>& ab2) {
   std::vector<double> rho;
-  for (const double spacing : ab2) rho.push_back(ApparentResistivity(model, spacing));
+  for (const double spacing : ab2) rho.push_back(ApparentResistivity(model, spacing, kEngine));
   return rho;
 }
 
@@ -112,7 +121,7 @@ TSoundingData Sounding(const std::vector<double>& ab2, std::vector<double> rho, 
 double LogMisfit(const TLayerModel& model, const TSoundingData& data) {
   double sum = 0;
   for (int k = 1; k <= data.Count(); ++k) {
-    const double r = std::log(ApparentResistivity(model, data.AB2(k)) / data.Measured(k));
+    const double r = std::log(ApparentResistivity(model, data.AB2(k), kEngine) / data.Measured(k));
     sum += r * r;
   }
   return sum;
@@ -145,9 +154,12 @@ bool FitOne(const TLayerModel& truth, const TSoundingData& data, bool noiseFree,
   tally.reached += reached ? 1 : 0;
   tally.evaluations += fit.evaluations;
   tally.mostEvaluations = std::max(tally.mostEvaluations, fit.evaluations);
+  if (truth.LayerCount() == 5 && fit.evaluations > kFiveLayerBudget)
+    std::printf("OVER %s: %d evaluations, rms %.3f %%\n", label, fit.evaluations, fit.rmsPercent);
   if (!reached) {
-    std::printf("MISS %s: rms %.3f %% (truth %.3f %%), %d of %d starts, %d evaluations\n", label, fit.rmsPercent,
-                100 * std::sqrt(truthMisfit / data.Count()), fit.startsReachingBest, fit.startsTried, fit.evaluations);
+    std::printf("MISS %s: rms %.3f %% (truth %.3f %%), %d of %d starts, %d evaluations, %d iterations, %s\n", label,
+                fit.rmsPercent, 100 * std::sqrt(truthMisfit / data.Count()), fit.startsReachingBest, fit.startsTried,
+                fit.evaluations, fit.iterations, StopReasonText(fit.stopReason));
     Print("  truth", truth);
     Print("  fit  ", fit.model);
   }
@@ -157,6 +169,9 @@ bool FitOne(const TLayerModel& truth, const TSoundingData& data, bool noiseFree,
 int Main(int argc, char** argv) {
   const int perCount = argc > 1 ? std::atoi(argv[1]) : 100;
   const std::uint64_t firstSeed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  // A miss looked at again alone: the earths before it are drawn all the same.
+  const int onlyLayers = argc > 3 ? std::atoi(argv[3]) : 0;
+  const int onlyEarth = argc > 4 ? std::atoi(argv[4]) : -1;
   const std::vector<double> ab2 = Spacings();
   const auto began = std::chrono::steady_clock::now();
 
@@ -167,13 +182,16 @@ int Main(int argc, char** argv) {
   for (int i = 1; i <= 4; ++i) hardEarth.SetResistivity(i, hardRho[i - 1]);
   for (int i = 1; i <= 3; ++i) hardEarth.SetThickness(i, hardH[i - 1]);
   hardEarth.SetThickness(4, kHalfSpaceThickness);
-  FitOne(hardEarth, Sounding(ab2, Curve(hardEarth, ab2), 0, 0), true, hard, "hard 4-layer earth, noise-free");
+  if (onlyLayers == 0)
+    FitOne(hardEarth, Sounding(ab2, Curve(hardEarth, ab2), 0, 0), true, hard, "hard 4-layer earth, noise-free");
 
   Tally tallies[3][2];
   for (int layers = 3; layers <= 5; ++layers) {
+    if (onlyLayers != 0 && layers != onlyLayers) continue;
     std::mt19937_64 engine(firstSeed * 1000 + static_cast<std::uint64_t>(layers));
     for (int i = 0; i < perCount; ++i) {
       const TLayerModel truth = RandomEarth(engine, layers, ab2);
+      if (onlyEarth >= 0 && i != onlyEarth) continue;
       const std::vector<double> curve = Curve(truth, ab2);
       for (int noisy = 0; noisy <= 1; ++noisy) {
         char label[96];
@@ -187,7 +205,7 @@ int Main(int argc, char** argv) {
 
   std::printf("\nseeds: earths %llu * 1000 + layers, noise %llu * 100000 + layers * 1000 + earth\n",
               static_cast<unsigned long long>(firstSeed), static_cast<unsigned long long>(firstSeed));
-  std::printf("hard 4-layer earth: %s\n", hard.reached ? "reached" : "missed");
+  if (hard.fits > 0) std::printf("hard 4-layer earth: %s\n", hard.reached ? "reached" : "missed");
   int reached[2] = {0, 0}, fits[2] = {0, 0};
   for (int layers = 3; layers <= 5; ++layers)
     for (int noisy = 0; noisy <= 1; ++noisy) {
