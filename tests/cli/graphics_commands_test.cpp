@@ -177,8 +177,9 @@ TEST_F(DrawingCommands, ReportOfAFieldSheetNamesItsStationAndListsEveryPointWith
   EXPECT_TRUE(HasLineWith(text, {"x:", "512034.5", "Date:", "2026-05-03"})) << text;
   EXPECT_TRUE(HasLineWith(text, {"Client:", "Kleinfontein farm"})) << text;
   EXPECT_TRUE(HasLineWith(text, {"Data error: 3 % on every point"})) << text;
-  EXPECT_TRUE(HasLineWith(text, {"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "error %",
-                                 "calculated (ohm·m)", "misfit %", "mark"}))
+  // The longer headings wrap onto a second line within their columns.
+  EXPECT_TRUE(HasLineWith(text, {"measured", "calculated"})) << text;
+  EXPECT_TRUE(HasLineWith(text, {"point", "AB/2 (m)", "MN/2 (m)", "(ohm·m)", "error %", "(ohm·m)", "misfit %", "mark"}))
       << text;
   // Every point with its own values; the misfit is the 2 % put into the data.
   for (std::size_t i = 0; i < points.size(); ++i) {
