@@ -37,6 +37,7 @@
 #include "data/data_text.h"
 #include "data/number_text.h"
 #include "data/sounding_file.h"
+#include "data/station_details.h"
 #include "data/text_lines.h"
 #include "fuzz_check.h"
 #include "model/floating_point_check.h"
@@ -136,14 +137,17 @@ constexpr Layout kLayouts[] = {
 // What was read, as a Schlumberger table with every column it has.
 std::string AsTable(const TSoundingData& data, const Layout& layout) {
   const std::string separator = layout.separator;
-  std::string text = std::string("\xEF\xBB\xBF") + layout.names[0] + separator + layout.names[2];
+  // The station goes first as comment lines, as the CSV exports write it.
+  std::string text = "\xEF\xBB\xBF" + StationCommentLines(data.Station()) + layout.names[0] + separator + layout.names[2];
   if (data.HasMN2()) text += separator + layout.names[1];
   if (data.HasErrors()) text += separator + layout.names[3];
+  if (data.HasUnused()) text += separator + "use";
   text += "\r\n# written again\r\n";
   for (int i = 1; i <= data.Count(); ++i) {
     text += Number(data.AB2(i), layout.decimalComma) + separator + Number(data.Measured(i), layout.decimalComma);
     if (data.HasMN2()) text += separator + Number(data.MN2(i), layout.decimalComma);
     if (data.HasErrors()) text += separator + Number(data.ErrorPercent(i), layout.decimalComma);
+    if (data.HasUnused()) text += separator + (data.Used(i) ? "1" : "0");
     text += "\r\n";
   }
   return text;

@@ -51,6 +51,9 @@ for target in "${targets[@]}"; do
   # few hundred pixels formats and measures every mark text: under the
   # sanitizers that can take most of a minute (a known cost, not a hang).
   [ "$target" = plot_panel_fuzzer ] && options=(-timeout=90)
+  # An automatic search over a four-layer model with resistivities near the
+  # bounds runs a few seconds under the sanitizers.
+  [ "$target" = fit_fuzzer ] && options=(-timeout=30)
   [ "$target" = plot_panel_fuzzer ] || options+=(-dict=fuzz/corpus/numbers.dict)
   if [ "${CI:-}" = true ]; then
     options+=(-seed=1 -runs="${runs[$target]}")

@@ -63,12 +63,6 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
   if (marked) out << "* ended on a bound   = fixed\n";
 }
 
-// What the data table says of a point beyond its numbers: left out of the
-// fit, or an outlier of it.
-std::string PointNote(const FitResult& result, const TSoundingData& data, int point) {
-  if (!data.Used(point)) return "left out";
-  return std::ranges::find(result.outliers, point) != result.outliers.end() ? "outlier" : "";
-}
 
 void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingData& data) {
   // The data with every digit they were read with, the curve and the
@@ -93,7 +87,7 @@ void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingD
                            TableNumber(100 * (factor * calculated - measured) / measured, 3)});
     if (shifted) row.push_back(TableNumber(factor, kDigits));
     if (weighted) row.push_back(TableNumber(result.weights[static_cast<std::size_t>(point - 1)], 3));
-    if (noted) row.push_back(PointNote(result, data, point));
+    if (noted) row.push_back(PointNote(&result, data, point));
     rows.push_back(std::move(row));
   }
   out << AlignedColumns(rows);

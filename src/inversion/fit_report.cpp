@@ -191,6 +191,12 @@ double SegmentFactorOf(const FitResult& result, double mn2) {
   return 1.0;
 }
 
+std::string PointNote(const FitResult* result, const TSoundingData& data, int point) {
+  if (!data.Used(point)) return "left out";
+  if (result && std::ranges::find(result->outliers, point) != result->outliers.end()) return "outlier";
+  return {};
+}
+
 std::vector<double> PointFactors(const FitResult& result, const TSoundingData& data) {
   if (result.segmentFactors.empty()) return {};
   std::vector<double> factors;

@@ -2,7 +2,10 @@
 // What a fit reports: the fitted model, how well it fits, how well the data
 // determine each parameter, and why the iteration stopped.
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "data/sounding_data.h"
 
 #include "inversion/levenberg_marquardt.h"
 #include "model/forward_engine.h"
@@ -128,5 +131,9 @@ struct FitResult {
 // The factor of the segment a point with this MN/2 belongs to: 1 where no
 // segments were shifted.
 double SegmentFactorOf(const FitResult& result, double mn2);
+
+// What a table says of a point beyond its numbers: "left out" of the fits,
+// an "outlier" of the fit (where there is one), or nothing.
+std::string PointNote(const FitResult* result, const TSoundingData& data, int point);
 
 }  // namespace kestrava

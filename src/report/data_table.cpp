@@ -19,23 +19,27 @@ std::string Signed(double value) {
   return value > 0 ? "+" + text : text;
 }
 
-// Where the data will say that a point was left out of the fit or judged an
-// outlier, its mark goes here ("left out", "outlier"); today every point
-// takes part alike.
-std::string PointMark(const TSoundingData& /*data*/, int /*point*/) { return {}; }
 
 }  // namespace
 
 std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subject) {
   const TSoundingData& data = subject.data;
+  const FitResult* fit = subject.fit ? &*subject.fit : nullptr;
   const bool wenner = data.Array() == ElectrodeArray::Wenner;
   const bool mn2 = !wenner && data.HasMN2();
+  // The columns of shifted segments and robust weights only where the fit
+  // has them, as in the tables of the window and the command line.
+  const bool shifted = fit && !fit->segmentFactors.empty();
+  const bool weighted = fit && !fit->weights.empty();
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> heading{"point", wenner ? "a (m)" : "AB/2 (m)"};
   if (mn2) heading.emplace_back("MN/2 (m)");
   heading.emplace_back("measured (ohm·m)");
   if (data.HasErrors()) heading.emplace_back("error %");
-  heading.insert(heading.end(), {"calculated (ohm·m)", "misfit %", "mark"});
+  heading.insert(heading.end(), {"calculated (ohm·m)", "misfit %"});
+  if (shifted) heading.emplace_back("segment factor");
+  if (weighted) heading.emplace_back("weight");
+  heading.emplace_back("mark");
   rows.push_back(std::move(heading));
   for (int point = 1; point <= data.Count(); ++point) {
     std::vector<std::string> row{std::to_string(point), Measured(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
@@ -44,9 +48,13 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
     if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");
     const std::optional<double> calc = CalculatedAt(subject.model, data, point);
     row.push_back(calc ? FormatReadable(*calc, 4) : "");
+    // Against a shifted segment's corrected value: what the fit compared.
+    const double factor = fit ? SegmentFactorOf(*fit, data.MN2(point)) : 1.0;
     const double measured = data.Measured(point);
-    row.push_back(calc && measured > 0 ? Signed(100 * (*calc - measured) / measured) : "");
-    row.push_back(PointMark(data, point));
+    row.push_back(calc && measured > 0 ? Signed(100 * (factor * *calc - measured) / measured) : "");
+    if (shifted) row.push_back(FormatReadable(factor, 4));
+    if (weighted) row.push_back(FormatReadable(fit->weights[static_cast<std::size_t>(point - 1)], 3));
+    row.push_back(PointNote(fit, data, point));
     rows.push_back(std::move(row));
   }
   return rows;

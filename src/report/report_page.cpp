@@ -218,6 +218,12 @@ std::vector<std::string> NoteLines(const StationDetails& station) {
   return notes;
 }
 
+// The headings may take two lines: with every column a fit can add, they
+// are narrower than "calculated (ohm·m)" on one line.
+constexpr double kDataHeadingLines = 2;
+// The heading, the rule under it and the space before the first point.
+constexpr double kDataHeadingHeight = (kDataHeadingLines + 1) * kDataRowHeight;
+
 std::vector<std::vector<PageLine>> FollowingPages(std::size_t dataRows, std::size_t notes) {
   std::vector<std::vector<PageLine>> pages;
   double y = kDataPageBottom;  // full: the first line starts a page
@@ -227,7 +233,7 @@ std::vector<std::vector<PageLine>> FollowingPages(std::size_t dataRows, std::siz
       y = kDataPageTop;
       if (line.kind == LineKind::Point) {
         pages.back().push_back({LineKind::Heading, 0});
-        y += 2 * kDataRowHeight;
+        y += kDataHeadingHeight;
       }
     }
     pages.back().push_back(line);
@@ -249,9 +255,16 @@ std::vector<double> DataColumnWidths(const std::vector<std::string>& heading) {
   for (const std::string& name : heading) {
     if (name == "point") widths.push_back(36);
     else if (name == "mark") widths.push_back(80);
-    else if (name == "error %" || name == "misfit %") widths.push_back(52);
+    else if (name == "error %" || name == "misfit %" || name == "weight") widths.push_back(52);
+    else if (name == "segment factor") widths.push_back(64);
     else widths.push_back(80);
   }
+  // A fit with shifted segments and robust weights adds columns: all of
+  // them narrow alike rather than run off the page.
+  double total = 0;
+  for (const double width : widths) total += width;
+  if (total > kWidth)
+    for (double& width : widths) width *= kWidth / total;
   return widths;
 }
 
@@ -260,10 +273,13 @@ void PaintDataRow(QPainter& painter, double y, const std::vector<std::string>& r
   painter.setFont(ChartFont(painter, kDataFont, bold));
   painter.setPen(Qt::black);
   double x = kMargin;
+  // A heading wraps within its column, its last line level with the others'.
+  const double height = bold ? kDataHeadingLines * kDataRowHeight : kDataRowHeight;
+  const int flags = bold ? Qt::AlignBottom | Qt::TextWordWrap : Qt::AlignVCenter;
   for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
     const bool last = c + 1 == row.size();
-    const Qt::Alignment align = (last ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    const QRectF box = last ? QRectF(x + 8, y, widths[c] - 8, kDataRowHeight) : QRectF(x, y, widths[c] - 6, kDataRowHeight);
+    const int align = (last ? Qt::AlignLeft : Qt::AlignRight) | flags;
+    const QRectF box = last ? QRectF(x + 8, y, widths[c] - 8, height) : QRectF(x, y, widths[c] - 6, height);
     painter.drawText(box, align, Text(row[c]));
     x += widths[c];
   }
@@ -278,7 +294,7 @@ void PaintFollowingPage(QPainter& painter, const ReportSubject& subject, const s
     switch (line.kind) {
       case LineKind::Heading:
         PaintDataRow(painter, y, table.front(), widths, true);
-        y += 1.5 * kDataRowHeight;
+        y += (kDataHeadingLines + 0.5) * kDataRowHeight;
         painter.setPen(QPen(Qt::black, 0.5));
         painter.drawLine(QPointF(kMargin, y - 0.25 * kDataRowHeight), QPointF(kMargin + kWidth, y - 0.25 * kDataRowHeight));
         y += 0.5 * kDataRowHeight;

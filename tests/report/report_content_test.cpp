@@ -178,6 +178,36 @@ TEST(DataTable, ListsEveryPointWithItsMisfitAndNamesTheDataError) {
   }
 }
 
+// A fit that left a point out, flagged one, shifted a segment and weighted
+// the points says so in every row, and the misfit is against the corrected
+// value the fit compared with.
+TEST(DataTable, MarksLeftOutPointsAndOutliersAndShowsSegmentFactorsAndWeights) {
+  TSoundingData data({0, 2, 4, 20, 40}, {0, 100, 100, 110, 100});
+  data.SetMN2({0, 0.5, 0.5, 5, 5});
+  data.SetUsed(2, false);
+  ReportSubject subject = Homogeneous(data);
+  FitResult fit;
+  fit.model = subject.model;
+  fit.outliers = {4};
+  fit.weights = {1, 0, 0.25, 0.5};
+  fit.segmentFactors = {{0.5, 1, 1.0}, {5, 1.1, 1.02}};
+  subject.fit = fit;
+  const std::vector<std::vector<std::string>> rows = DataTableTexts(subject);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "calculated (ohm·m)",
+                                               "misfit %", "segment factor", "weight", "mark"}));
+  std::vector<std::string> marks, factors, weights;
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    marks.push_back(rows[row][8]);
+    factors.push_back(rows[row][6]);
+    weights.push_back(rows[row][7]);
+  }
+  EXPECT_EQ(marks, (std::vector<std::string>{"", "left out", "", "outlier"}));
+  EXPECT_EQ(factors, (std::vector<std::string>{"1", "1", "1.1", "1.1"}));
+  EXPECT_EQ(weights, (std::vector<std::string>{"1", "0", "0.25", "0.5"}));
+  const double misfit = 100 * (1.1 * *CalculatedAt(subject.model, data, 3) - 110) / 110;
+  EXPECT_EQ(rows[3][5], (misfit > 0 ? "+" : "") + FormatReadable(misfit, 3));
+}
+
 // Spacings eight to a decade written with two decimals, as a field book has
 // them: 1.5 a / 1.5 is not a for two of them (13.34 and 23.71), so the CSV
 // must write a from what it stores exactly.
