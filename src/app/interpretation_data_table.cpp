@@ -3,6 +3,7 @@
 // the fitted model's value and the difference, so a user sees which points
 // (which segment) the model misses.
 
+#include "app/error_reporting.h"
 #include "app/interpretation_page.h"
 #include "data/number_format.h"
 #include "data/point_geometry.h"
@@ -57,7 +58,10 @@ void InterpretationPage::FillDataTable() {
   const Interpretation& results = Results();
   const TSoundingData& data = results.request ? results.request->data : context_.document.Data();
   const GeometryColumns geometry = GeometryColumnsOf(data);
-  std::vector<std::pair<QString, int>> columns = GeometryHeadings(geometry);
+  // The use box first: the point's place in the fits, whatever follows.
+  std::vector<std::pair<QString, int>> columns{{"use", 30}};
+  const std::vector<std::pair<QString, int>> geometryColumns = GeometryHeadings(geometry);
+  columns.insert(columns.end(), geometryColumns.begin(), geometryColumns.end());
   columns.insert(columns.end(), {{"measured, ohm.m", 104}, {"calculated, ohm.m", 110}, {"difference, %", 90}});
   const std::optional<FitResult>& result = results.result;
   const bool fitted = result && result->calculated.size() == static_cast<std::size_t>(data.Count());
@@ -71,6 +75,7 @@ void InterpretationPage::FillDataTable() {
   if (weighted) columns.push_back({"weight", 60});
   if (noted) columns.push_back({"note", 70});
 
+  fillingDataTable_ = true;
   DataTable->clear();
   DataTable->setColumnCount(static_cast<int>(columns.size()));
   QStringList headings;
@@ -94,17 +99,22 @@ void InterpretationPage::FillDataTable() {
       if (shifted) cells << QString::fromStdString(FormatReadable(factor, 4));
       if (weighted) cells << QString::fromStdString(FormatReadable(result->weights[static_cast<std::size_t>(point - 1)], 3));
     } else if (noted) {
-      while (cells.size() < static_cast<int>(columns.size()) - 1) cells << QString();
+      while (cells.size() < static_cast<int>(columns.size()) - 2) cells << QString();
     }
     if (noted) {
       const bool outlier = fitted && std::ranges::find(result->outliers, point) != result->outliers.end();
       cells << (!data.Used(point) ? QStringLiteral("left out") : outlier ? QStringLiteral("outlier") : QString());
     }
+    auto* use = new QTableWidgetItem;
+    use->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    use->setCheckState(data.Used(point) ? Qt::Checked : Qt::Unchecked);
+    use->setData(Qt::AccessibleTextRole, QString("use point %1 in the fits").arg(point));
+    DataTable->setItem(point - 1, 0, use);
     for (int column = 0; column < cells.size(); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      DataTable->setItem(point - 1, column, item);
+      DataTable->setItem(point - 1, column + 1, item);
     }
   }
   // Values read with many digits widen their column rather than lose them.
@@ -112,6 +122,18 @@ void InterpretationPage::FillDataTable() {
     DataTable->resizeColumnToContents(c);
     DataTable->setColumnWidth(c, std::max(DataTable->columnWidth(c), columns[static_cast<std::size_t>(c)].second));
   }
+  fillingDataTable_ = false;
+}
+
+void InterpretationPage::DataTableItemChanged(const QTableWidgetItem& item) {
+  if (fillingDataTable_ || item.column() != 0) return;
+  const int point = item.row() + 1;
+  const bool used = item.checkState() == Qt::Checked;
+  // The change refills this table, and the item still in Qt's hands would
+  // go with it: the point's new state is taken up once the click is done.
+  QMetaObject::invokeMethod(
+      Page, [this, point, used] { RunCommand([this, point, used] { SetPointUsed(point, used); }); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace kestrava

@@ -113,8 +113,8 @@ QLabel* NewResultLine(QWidget* page, const char* name, const char* purpose, int 
 const char* const kFactorTip =
     "factor f: the value is known within value ÷ f … value × f (one standard deviation)";
 const char* const kDataTip =
-    "Each point's electrodes (AB/2, MN/2 where measured with one, or the Wenner spacing a), its measured "
-    "apparent resistivity, the fitted model's and the difference in % of the measured";
+    "Whether each point is used in the fits (untick to leave it out; it stays in view), its electrodes (AB/2, "
+    "MN/2 where measured with one, or the Wenner spacing a), its measured apparent resistivity, the fitted model's and the difference in % of the measured";
 const char* const kRangeTip =
     "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
 
@@ -122,9 +122,21 @@ const char* const kRangeTip =
 
 void InterpretationPage::CreateControls() {
   QWidget* page = Page;
-  ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 156,
-                            {{"layer", 34}, {"resis., ohm.m", 86}, {"fix", 26}, {"thknss.,m", 64}, {"fix", 26}}, 19);
+  // Rows of 17 pixels, room enough for the tables' font: the seven layers of
+  // the largest model still show whole, and the fits' options fit beneath.
+  ParameterTable = NewTable(page, "ParameterTable", "Parameters to fit", 4, 4, 240, 142,
+                            {{"layer", 34}, {"resis., ohm.m", 86}, {"fix", 26}, {"thknss.,m", 64}, {"fix", 26}}, 17);
+  ParameterTable->verticalHeader()->setMinimumSectionSize(17);
+  ParameterTable->verticalHeader()->setDefaultSectionSize(17);
   ParameterTable->setToolTip("Start values of the fit; a ticked fix box keeps its value as it is");
+  RobustBox = Place(new QCheckBox("Robust fit", page), "RobustBox", "Robust fit", 6, 146, 96, 24);
+  RobustBox->setToolTip("Fit and Auto fit weight the points again and again so that outlying points lose their "
+                        "pull (Huber, then Tukey weights); the data tab shows each point's weight");
+  ShiftSegmentsBox =
+      Place(new QCheckBox("Shift segments", page), "ShiftSegmentsBox", "Shift segments", 106, 146, 138, 24);
+  ShiftSegmentsBox->setToolTip("Fit and Auto fit find one factor per MN/2 segment beside the model (the segment of "
+                               "the smallest MN/2 held at 1), for segments that do not join; needs data of more "
+                               "than one MN/2");
   FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 0);
   FromLayerTableButton->setToolTip("Take the start values from the layer table");
   // The error every point is fitted with, as kestrava-cli --error takes it.

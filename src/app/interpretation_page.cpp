@@ -18,7 +18,8 @@ namespace {
 
 enum ParameterColumn { kLayerColumn, kRhoColumn, kRhoFixedColumn, kThicknessColumn, kThicknessFixedColumn };
 
-// The results table's columns of S and T, last.
+// The results table's columns of the depth and of S and T, last.
+constexpr int kDepthColumn = 7;
 constexpr int kConductanceColumn = 9;
 
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
@@ -196,6 +197,25 @@ void InterpretationPage::Connect() {
   ConnectCommand(ParameterTable, &QTableWidget::itemChanged, Page, [this] { TableEdited(); });
   ConnectCommand(ToleranceBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(ToleranceBox); });
   ConnectCommand(DataErrorBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(DataErrorBox); });
+  ConnectCommand(RobustBox, &QCheckBox::toggled, Page, [this] { OptionToggled(RobustBox); });
+  ConnectCommand(ShiftSegmentsBox, &QCheckBox::toggled, Page, [this] { OptionToggled(ShiftSegmentsBox); });
+  QObject::connect(DataTable, &QTableWidget::itemChanged, Page,
+                   [this](QTableWidgetItem* item) { DataTableItemChanged(*item); });
+}
+
+void InterpretationPage::OptionToggled(const QCheckBox* box) {
+  if (drawing_) return;
+  if (box == RobustBox) context_.document.SetRobust(box->isChecked());
+  if (box == ShiftSegmentsBox) context_.document.SetShiftSegments(box->isChecked());
+  context_.changed();
+}
+
+bool InterpretationPage::SeveralSegments() const { return MN2Segments(context_.document.Data()).size() > 1; }
+
+void InterpretationPage::SetPointUsed(int point, bool used) {
+  if (!context_.document.SetPointUsed(point, used)) return;
+  DataChanged();
+  context_.changed();
 }
 
 void InterpretationPage::TableEdited() {
@@ -249,7 +269,10 @@ std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
     context_.status.SetStatusText(*message);
     return std::nullopt;
   }
-  return std::get<FitRequest>(std::move(read));
+  FitRequest request = std::get<FitRequest>(std::move(read));
+  request.robust = context_.document.Inputs().robust;
+  request.shiftSegments = context_.document.Inputs().shiftSegments;
+  return request;
 }
 
 void InterpretationPage::FitClick() {
@@ -392,6 +415,8 @@ void InterpretationPage::ShowDocument() {
   }
   ToleranceBox->setValue(document.Inputs().tolerancePercent);
   DataErrorBox->setValue(document.Inputs().dataErrorPercent);
+  RobustBox->setChecked(document.Inputs().robust);
+  ShiftSegmentsBox->setChecked(document.Inputs().shiftSegments);
   drawing_ = false;
   ShowResultLine(*SuggestionLabel, {}, false);
   ClearScan(*ScanPlot);
@@ -404,8 +429,10 @@ void InterpretationPage::UpdateButtons() {
   for (QWidget* control : {static_cast<QWidget*>(ParameterTable), static_cast<QWidget*>(FromLayerTableButton),
                            static_cast<QWidget*>(FitButton), static_cast<QWidget*>(AutoFitButton),
                            static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(SmoothButton),
-                           static_cast<QWidget*>(ToleranceBox), static_cast<QWidget*>(DataErrorBox)})
+                           static_cast<QWidget*>(ToleranceBox), static_cast<QWidget*>(DataErrorBox),
+                           static_cast<QWidget*>(RobustBox)})
     control->setEnabled(idle);
+  ShiftSegmentsBox->setEnabled(idle && SeveralSegments());
   EquivalenceButton->setEnabled(idle && Results().result.has_value());
   ApplyButton->setEnabled(idle && Results().result.has_value());
   CancelButton->setEnabled(!idle);
@@ -489,7 +516,19 @@ void InterpretationPage::FillResultsTable() {
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();
     }
-    cells << Number(l.depth) << DepthFactorText(result, i);
+    // The depth of the layer's top: the interface above it, whose spread
+    // over the equivalent models replaces the value once Equivalence ran.
+    QString depthTip;
+    const auto depthRange = std::ranges::find_if(
+        Results().depths, [row](const DepthRange& range) { return range.interface == row; });
+    if (depthRange != Results().depths.end()) {
+      const QString range = RangeText({{}, depthRange->best, depthRange->low, depthRange->high, false, false});
+      cells << range;
+      depthTip = "best " + Number(l.depth) + ", over the equivalent models " + range;
+    } else {
+      cells << Number(l.depth);
+    }
+    cells << DepthFactorText(result, i);
     // S and T: the value, or once Equivalence found it, the range around it.
     const std::pair<std::optional<double>, LayerProduct> layerProducts[] = {
         {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};
@@ -503,6 +542,7 @@ void InterpretationPage::FillResultsTable() {
       QTableWidgetItem* item = ReadOnlyItem(cells[column]);
       if (cells[column].endsWith(kAtBoundMark)) item->setToolTip(kAtBoundTip);
       if (column >= kConductanceColumn) item->setToolTip(productTips[column - kConductanceColumn]);
+      if (column == kDepthColumn && !depthTip.isEmpty()) item->setToolTip(depthTip);
       ResultsTable->setItem(row, column, item);
     }
   }

@@ -15,6 +15,7 @@
 #include "inversion/smooth_model.h"
 #include "plotpanel/plot_panel.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -94,6 +95,11 @@ class InterpretationPage {
   // of the data's own errors); 0 keeps the data as they are.
   QLabel* DataErrorLabel = nullptr;
   QDoubleSpinBox* DataErrorBox = nullptr;
+  // Fit and Auto fit as kestrava-cli --robust and --shift-segments ask
+  // them; shifting is offered only where the used points lie in more than
+  // one MN/2 segment.
+  QCheckBox* RobustBox = nullptr;
+  QCheckBox* ShiftSegmentsBox = nullptr;
   QPushButton* ApplyButton = nullptr;
   QLabel* ProgressLabel = nullptr;
   QProgressBar* Progress = nullptr;
@@ -124,6 +130,10 @@ class InterpretationPage {
   void CancelClick();
   // Ends a running job at once (the window is closing).
   void EndJob() { job_.StopAndWait(); UpdateButtons(); }
+  // Leaves a point (1 ... count) out of the fits or takes it back in, as its
+  // use box in the data tab does: the document ends the results of the data
+  // before, so they go from the page like those of replaced data.
+  void SetPointUsed(int point, bool used);
   // The data set in memory was replaced: every result shown belongs to the
   // one before, so all go (RMS line, suggestion, profile, bars, results),
   // and a job still running is stopped and delivers nothing.
@@ -138,6 +148,8 @@ class InterpretationPage {
   const std::vector<EquivalenceRange>& Ranges() const { return Results().ranges; }
   // The S and T ranges found with them.
   const std::vector<LayerProductRange>& Products() const { return Results().products; }
+  // And the interface depths' spread over the equivalent models.
+  const std::vector<DepthRange>& Depths() const { return Results().depths; }
   // The smooth model drawn in the profile, if any.
   const std::optional<SmoothModel>& Smooth() const { return Results().smooth; }
   const std::vector<ParameterRow>& Rows() const { return context_.document.Inputs().rows; }
@@ -168,6 +180,9 @@ class InterpretationPage {
   // what the page draws itself does not come back.
   void TableEdited();
   void BoxEdited(const QDoubleSpinBox* box);
+  void OptionToggled(const QCheckBox* box);
+  // Whether the used points lie in more than one MN/2 segment.
+  bool SeveralSegments() const;
   void RunJob(FitJob::Work work);
   void UpdateButtons();
   // Whether the data set is still the one of a job started at `generation`;
@@ -185,12 +200,16 @@ class InterpretationPage {
   // 100 000 points costs nothing until a user looks at them.
   void FillDataTable();
   void DataTableChanged();
+  // A use box of the data tab clicked: the point's new state.
+  void DataTableItemChanged(const QTableWidgetItem& item);
   void ShowDataTable();
 
   InterpretationContext context_;
   std::unique_ptr<kestrava::ParameterTablePort> tablePort_;
   std::vector<std::string> filledFrom_;
   bool dataTableStale_ = true;
+  // While the page fills the data tab, its use boxes change by its hand.
+  bool fillingDataTable_ = false;
   // While the page draws the document, the changes of its controls are its
   // own, not the user's.
   bool drawing_ = false;

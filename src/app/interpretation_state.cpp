@@ -21,7 +21,7 @@ void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double t
   document.SetTolerancePercent(tolerancePercent);
   document.SetDataErrorPercent(dataErrorPercent);
   if (fit) {
-    Equivalence ranges{fit->ranges, fit->products};
+    Equivalence ranges{fit->ranges, fit->products, fit->depths};
     document.SetFit(document.Generation(), fit->request, fit->result);
     document.SetRanges(document.Generation(), std::move(ranges), fit->rangeTolerance);
   }

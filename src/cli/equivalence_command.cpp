@@ -57,8 +57,14 @@ void WriteRangeTable(std::ostream& out, const FitResult& best, const Equivalence
                   range.highOpen);
   for (const LayerProductRange& range : ranges.products)
     WriteRangeRow(out, ProductName(range), range.best, range.low, range.lowOpen, range.high, range.highOpen);
+  for (const DepthRange& range : ranges.depths)
+    WriteRangeRow(out, "z" + std::to_string(range.interface), range.best, range.low, false, range.high, false);
   if (!ranges.products.empty())
     out << "\nSn = hn / rhon (S) and Tn = hn * rhon (ohm.m^2) of layer n, held by the refits while rhon and hn move\n";
+  if (!ranges.depths.empty())
+    out << (ranges.products.empty() ? "\n" : "")
+        << "zn = h1 + ... + hn (m), the depth of the bottom of layer n: least and greatest over the refits within "
+           "the tolerance\n";
   out << "\n< and >: the range reaches a bound, ends where another parameter reached its bound, or reaches\n"
          "the search limit; the data allow values beyond it\n";
 }
@@ -68,7 +74,8 @@ nlohmann::ordered_json RangesJson(const FitResult& best, const TSoundingData& da
   return {{"tolerance", tolerance},
           {"fit", FitJson(best, data)},
           {"ranges", ParameterRangesJson(ranges.parameters)},
-          {"layer_product_ranges", ProductRangesJson(ranges.products)}};
+          {"layer_product_ranges", ProductRangesJson(ranges.products)},
+          {"depth_ranges", DepthRangesJson(ranges.depths)}};
 }
 
 }  // namespace

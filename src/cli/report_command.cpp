@@ -54,6 +54,7 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
     Equivalence equivalence = EquivalenceRanges(request, fit.result, options, progress.Control("equivalence ranges"));
     fit.ranges = std::move(equivalence.parameters);
     fit.products = std::move(equivalence.products);
+    fit.depths = std::move(equivalence.depths);
     fit.rangeTolerance = options.tolerance;
   }
   return FitReportContents(request.data, fileName, fit, date);
@@ -70,6 +71,7 @@ ReportSubject SavedSubject(const Project& project, bool noRanges, const std::str
   if (noRanges) {
     fit.ranges.clear();
     fit.products.clear();
+    fit.depths.clear();
     fit.rangeTolerance = 0;
   }
   return FitReportContents(project.data, fileName, fit, date);

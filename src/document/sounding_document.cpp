@@ -104,6 +104,18 @@ void SoundingDocument::SetDataErrorPercent(double percent) {
   Changed();
 }
 
+void SoundingDocument::SetRobust(bool robust) {
+  if (robust == inputs_.robust) return;
+  inputs_.robust = robust;
+  Changed();
+}
+
+void SoundingDocument::SetShiftSegments(bool shift) {
+  if (shift == inputs_.shiftSegments) return;
+  inputs_.shiftSegments = shift;
+  Changed();
+}
+
 void SoundingDocument::SetStation(StationDetails station) {
   if (station == data_.Station()) return;
   data_.SetStation(std::move(station));
@@ -117,6 +129,16 @@ void SoundingDocument::NewData(TSoundingData data) {
   results_.generation = generation_;
   unsavedResults_ = false;
   Changed();
+}
+
+bool SoundingDocument::SetPointUsed(int point, bool used) {
+  if (point < 1 || point > data_.Count() || data_.Used(point) == used) return false;
+  TSoundingData data = data_;
+  data.SetUsed(point, used);
+  // The source file and everything asked of the page stay: only the fits'
+  // view of the same sounding changed.
+  NewData(std::move(data));
+  return true;
 }
 
 bool SoundingDocument::Load(const MemoPort& memo, StatusPort& status, PlotPort& plot) {
@@ -162,6 +184,8 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   sourceFile_ = BaseName(path);
   inputs_.rows = RowsOf(layerTable_);
   inputs_.dataErrorPercent = 0;
+  inputs_.robust = false;
+  inputs_.shiftSegments = false;
   Draw(data_, view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
@@ -170,8 +194,8 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
 std::optional<SavedFit> Interpretation::Fit() const {
   if (!request || !result) return std::nullopt;
   // A fit without ranges keeps no tolerance for them.
-  const bool withRanges = !ranges.empty() || !products.empty();
-  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0};
+  const bool withRanges = !ranges.empty() || !products.empty() || !depths.empty();
+  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0, depths};
 }
 
 bool SoundingDocument::Apply(LayerCountControlPort& layerCount, LayerTablePort& table) {
@@ -186,6 +210,7 @@ bool SoundingDocument::SetFit(std::uint64_t generation, FitRequest request, FitR
   results_.result = std::move(result);
   results_.ranges.clear();
   results_.products.clear();
+  results_.depths.clear();
   results_.rangeTolerance = 0;
   unsavedResults_ = true;
   return true;
@@ -195,6 +220,7 @@ bool SoundingDocument::SetRanges(std::uint64_t generation, Equivalence equivalen
   if (!Current(generation) || !results_.result) return false;
   results_.ranges = std::move(equivalence.parameters);
   results_.products = std::move(equivalence.products);
+  results_.depths = std::move(equivalence.depths);
   results_.rangeTolerance = tolerance;
   unsavedResults_ = true;
   return true;
@@ -223,6 +249,8 @@ Project SoundingDocument::ToProject() const {
   project.parameters = inputs_.rows;
   project.equivalenceTolerancePercent = inputs_.tolerancePercent;
   project.dataErrorPercent = inputs_.dataErrorPercent;
+  project.robust = inputs_.robust;
+  project.shiftSegments = inputs_.shiftSegments;
   project.fit = results_.Fit();
   return project;
 }
@@ -235,11 +263,14 @@ void SoundingDocument::Restore(Project project) {
   inputs_.rows = std::move(project.parameters);
   inputs_.tolerancePercent = project.equivalenceTolerancePercent;
   inputs_.dataErrorPercent = project.dataErrorPercent;
+  inputs_.robust = project.robust;
+  inputs_.shiftSegments = project.shiftSegments;
   if (project.fit) {
     results_.request = std::move(project.fit->request);
     results_.result = std::move(project.fit->result);
     results_.ranges = std::move(project.fit->ranges);
     results_.products = std::move(project.fit->products);
+    results_.depths = std::move(project.fit->depths);
     results_.rangeTolerance = project.fit->rangeTolerance;
   }
 }
@@ -290,6 +321,7 @@ ReportSubject FitReportContents(const TSoundingData& data, const std::string& fi
   subject.fit = fit.result;
   subject.ranges = fit.ranges;
   subject.products = fit.products;
+  subject.depths = fit.depths;
   subject.rangeTolerance = fit.rangeTolerance;
   subject.date = date;
   return subject;

@@ -33,6 +33,11 @@ struct InterpretationInputs {
   // Above 0 every point is fitted with this error in place of its own; 0
   // keeps the data's own errors.
   double dataErrorPercent = 0;
+  // The fits' options beside the model, as kestrava-cli's --robust and
+  // --shift-segments: reweight outlying points, and fit one factor per MN/2
+  // segment (with a single segment there is nothing to shift).
+  bool robust = false;
+  bool shiftSegments = false;
   friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
 };
 
@@ -47,6 +52,7 @@ struct Interpretation {
   std::optional<FitResult> result;
   std::vector<EquivalenceRange> ranges;
   std::vector<LayerProductRange> products;
+  std::vector<DepthRange> depths;
   double rangeTolerance = 0;
   std::optional<SmoothModel> smooth;
   std::optional<LayerScan> scan;
@@ -107,12 +113,21 @@ class SoundingDocument {
   void SetParameterRows(std::vector<ParameterRow> rows);
   void SetTolerancePercent(double percent);
   void SetDataErrorPercent(double percent);
+  void SetRobust(bool robust);
+  void SetShiftSegments(bool shift);
   // Where and when the sounding was measured, as the report prints it.
   void SetStation(StationDetails station);
 
   // A data set from elsewhere becomes the one in hand: what was found for
   // the one before goes.
   void NewData(TSoundingData data);
+  // Leaves point 1 ... Count() out of the fits (used false) or takes it back
+  // in; the point stays in the data set and in view. The data the fits see
+  // are then others, so, as with new data, what was found for the data
+  // before goes and a job still running on them delivers nothing (the
+  // generation moves on). False, with nothing changed, for a point outside
+  // the data set or a flag already so.
+  bool SetPointUsed(int point, bool used);
   // Load: the data text becomes the data set (commands/load_command.h); a
   // new data set ends the interpretation of the old one. False, with nothing
   // changed, where the text does not read.

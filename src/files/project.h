@@ -36,6 +36,8 @@ struct SavedFit {
   // The RMS tolerance the ranges were found with, a multiple of the best
   // RMS; 0 without ranges.
   double rangeTolerance = 0;
+  // The interface depths' spread over the equivalent models.
+  std::vector<DepthRange> depths;
 };
 
 struct Project {
@@ -54,6 +56,10 @@ struct Project {
   // fitted with this error (WithErrorPercent), in place of the data's own
   // errors; 0 leaves the data as they are.
   double dataErrorPercent = 0;
+  // The page's robust fit and segment factors, as the fits are asked with
+  // them (FitRequest::robust, FitRequest::shiftSegments).
+  bool robust = false;
+  bool shiftSegments = false;
   std::optional<SavedFit> fit;
 };
 

@@ -146,6 +146,7 @@ Json FitJson(const Project& project) {
             {"result", ResultJson(fit.result)},
             {"ranges", ParameterRangesJson(fit.ranges)},
             {"layer_product_ranges", ProductRangesJson(fit.products)},
+            {"depth_ranges", DepthRangesJson(fit.depths)},
             {"range_tolerance", fit.rangeTolerance}};
   DataQualityJson(json["result"], fit.result);
   if (fit.request.robust) json["robust"] = true;
@@ -163,7 +164,9 @@ Json InterpretationJson(const Project& project) {
                           {"thickness_fixed", row.thicknessFixed}});
   Json json{{"parameters", std::move(parameters)},
             {"equivalence_tolerance_percent", project.equivalenceTolerancePercent},
-            {"data_error_percent", project.dataErrorPercent}};
+            {"data_error_percent", project.dataErrorPercent},
+            {"robust", project.robust},
+            {"shift_segments", project.shiftSegments}};
   if (project.fit) json["fit"] = FitJson(project);
   return json;
 }

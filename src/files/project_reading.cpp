@@ -325,6 +325,21 @@ std::vector<LayerProductRange> ReadProducts(const Value& json, int layerCount) {
   return products;
 }
 
+std::vector<DepthRange> ReadDepths(const Value& json, int layerCount) {
+  std::vector<DepthRange> depths;
+  for (const Value& item : json.Items()) {
+    DepthRange range;
+    range.interface = item["interface"].Integer(1, kMaxLayers);
+    if (range.interface >= layerCount) item["interface"].Refuse("an interface above the half-space");
+    range.best = item["best"].Positive();
+    range.low = item["low"].Positive();
+    range.high = item["high"].Positive();
+    if (!(range.low <= range.best && range.best <= range.high)) item["best"].Refuse("a depth within low ... high");
+    depths.push_back(range);
+  }
+  return depths;
+}
+
 // The data the fit was given: its own "data" where the file holds them,
 // else the project's; with every point's error set to data_error_percent
 // where that is above 0.
@@ -364,8 +379,10 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
     fit.ranges.push_back(range);
   }
   if (Reads(json, "layer_product_ranges", version)) fit.products = ReadProducts(json["layer_product_ranges"], n);
+  // Written since interface depths had ranges; older projects have none.
+  if (json.Has("depth_ranges")) fit.depths = ReadDepths(json["depth_ranges"], n);
   fit.rangeTolerance = json["range_tolerance"].Number();
-  if (!(fit.ranges.empty() && fit.products.empty()) && !(fit.rangeTolerance >= 1))
+  if (!(fit.ranges.empty() && fit.products.empty() && fit.depths.empty()) && !(fit.rangeTolerance >= 1))
     json["range_tolerance"].Refuse("a number of at least 1");
   return fit;
 }
@@ -386,6 +403,9 @@ Project ReadProject(const Value& root) {
   project.equivalenceTolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
   if (Reads(interpretation, "data_error_percent", version))
     project.dataErrorPercent = interpretation["data_error_percent"].Percent();
+  // Projects written before the page had these options lack them: off.
+  if (interpretation.Has("robust")) project.robust = interpretation["robust"].Bool();
+  if (interpretation.Has("shift_segments")) project.shiftSegments = interpretation["shift_segments"].Bool();
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
   return project;
 }

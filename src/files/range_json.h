@@ -33,4 +33,12 @@ inline nlohmann::ordered_json ProductRangesJson(const std::vector<LayerProductRa
   return list;
 }
 
+// "z1" is the depth of the bottom of layer 1.
+inline nlohmann::ordered_json DepthRangesJson(const std::vector<DepthRange>& depths) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const DepthRange& r : depths)
+    list.push_back({{"interface", r.interface}, {"best", r.best}, {"low", r.low}, {"high", r.high}});
+  return list;
+}
+
 }  // namespace kestrava

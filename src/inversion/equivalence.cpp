@@ -77,11 +77,38 @@ class Quantity {
   std::optional<LayerProduct> product_;
 };
 
+// The interface depths of every model accepted as equivalent.
+class DepthSpread {
+ public:
+  explicit DepthSpread(const TLayerModel& best) {
+    for (int layer = 1; layer < best.LayerCount(); ++layer) {
+      const double depth = DepthOf(best, layer);
+      ranges_.push_back({layer, depth, depth, depth});
+    }
+  }
+  void Add(const TLayerModel& model) {
+    for (DepthRange& range : ranges_) {
+      const double depth = DepthOf(model, range.interface);
+      range.low = std::min(range.low, depth);
+      range.high = std::max(range.high, depth);
+    }
+  }
+  std::vector<DepthRange> Ranges() const { return ranges_; }
+
+ private:
+  static double DepthOf(const TLayerModel& model, int interface) {
+    double depth = 0;
+    for (int layer = 1; layer <= interface; ++layer) depth += model.Thickness(layer);
+    return depth;
+  }
+  std::vector<DepthRange> ranges_;
+};
+
 class EdgeSearch {
  public:
   EdgeSearch(const FitRequest& request, const FitResult& best, Quantity quantity, const EquivalenceOptions& options,
-             JobProgress& progress)
-      : request_(request), quantity_(quantity), options_(options), progress_(progress),
+             JobProgress& progress, DepthSpread& depths)
+      : request_(request), quantity_(quantity), options_(options), progress_(progress), depths_(depths),
         targetRms_(best.rmsPercent * options.tolerance), best_(best) {}
 
   // The edge on one side: direction -1 towards the lower bound, +1 towards the upper.
@@ -135,6 +162,7 @@ class EdgeSearch {
     std::optional<FitResult> refit = FitFrom(request, start);
     const bool fits = refit && refit->rmsPercent <= targetRms_;
     if (fits) {
+      depths_.Add(refit->model);
       inside_ = std::move(*refit);
     } else {
       beyond_ = std::move(refit);
@@ -176,6 +204,7 @@ class EdgeSearch {
   Quantity quantity_;
   const EquivalenceOptions& options_;
   JobProgress& progress_;
+  DepthSpread& depths_;
   double targetRms_;
   const FitResult& best_;
   FitResult inside_;                 // the last refit within the tolerance
@@ -219,9 +248,10 @@ Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, 
 
   const int quantities = static_cast<int>(free.size() + 2 * productLayers.size());
   JobProgress progress(control, quantities * 2 * options.maxRefitsPerSide);
+  DepthSpread depths(best.model);
   auto range = [&](Quantity quantity) {
     const Bounds bounds = quantity.Limits(request);
-    EdgeSearch search(request, best, quantity, options, progress);
+    EdgeSearch search(request, best, quantity, options, progress, depths);
     const Edge low = search.Find(-1, bounds.min);
     const Edge high = search.Find(+1, bounds.max);
     return std::pair{low, high};
@@ -238,6 +268,7 @@ Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, 
       equivalence.products.push_back(
           {layer, product, quantity.ValueIn(best.model), low.value, high.value, low.open, high.open});
     }
+  if (quantities > 0) equivalence.depths = depths.Ranges();
   return equivalence;
 }
 

@@ -51,6 +51,19 @@ struct LayerProductRange {
   bool highOpen = false;
 };
 
+// The depth of the bottom of layer `interface` (1 ... n-1): the least and
+// the greatest over the best model and every refit the search accepted (RMS
+// within the tolerance). Where thicknesses trade off against each other, the
+// depth below them can be known far better than any one of them. The spread
+// is what the refits met, so it never claims more than was seen: it is not
+// pushed to an edge of its own.
+struct DepthRange {
+  int interface = 1;
+  double best = 0;
+  double low = 0;
+  double high = 0;
+};
+
 struct Equivalence {
   // One per varying parameter of the request, fit order: rho1 ... rhon, h1 ... hn-1.
   std::vector<EquivalenceRange> parameters;
@@ -58,6 +71,9 @@ struct Equivalence {
   // thickness both vary (and stand in no held combination of the request),
   // from the top.
   std::vector<LayerProductRange> products;
+  // One per interface from the top, where any parameter or product had a
+  // range searched; none otherwise.
+  std::vector<DepthRange> depths;
 };
 
 // The ranges around best, the result of FitModel(request) or AutoFit(request).

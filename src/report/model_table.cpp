@@ -120,6 +120,13 @@ std::vector<std::string> ModelTableNotes(const ReportSubject& subject) {
                     (subject.products.empty()
                          ? ""
                          : "; S and T ranges hold S or T while the layer's resistivity and thickness move"));
+  if (!subject.depths.empty()) {
+    std::string depths = "depth of the bottom of layer n over the equivalent models:";
+    for (const DepthRange& range : subject.depths)
+      depths += std::string(range.interface > 1 ? "," : "") + " z" + std::to_string(range.interface) + " " +
+                RangeText(range.low, range.high, false, false) + " m";
+    notes.push_back(depths);
+  }
   return notes;
 }
 

@@ -34,6 +34,7 @@ struct ReportSubject {
   std::optional<FitResult> fit;
   std::vector<EquivalenceRange> ranges;
   std::vector<LayerProductRange> products;  // S and T ranges found with them
+  std::vector<DepthRange> depths;           // and the interface depths' spread
   // The RMS tolerance the ranges were found with (a multiple of the best RMS).
   double rangeTolerance = 0;
   std::string date;  // when the report was made, as the page prints it

@@ -7,6 +7,7 @@
 #include "commands/measured_points.h"
 #include "commands/plot_layers.h"
 #include "data/number_format.h"
+#include "files/project_file.h"
 #include "field_soundings.h"
 #include "plot_test_support.h"
 #include "window_driver.h"
@@ -72,19 +73,28 @@ class FieldSoundingWindow : public kestrava::test::AgreedWindow {
     while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
     ASSERT_FALSE(Page().JobRunning());
   }
+  // The columns after the use box.
   QStringList Headings() {
     QStringList headings;
-    for (int c = 0; c < Page().DataTable->columnCount(); ++c)
+    for (int c = 1; c < Page().DataTable->columnCount(); ++c)
       headings << Page().DataTable->horizontalHeaderItem(c)->text();
     return headings;
   }
   QStringList Row(int row) {
     QStringList cells;
-    for (int c = 0; c < Page().DataTable->columnCount(); ++c) {
+    for (int c = 1; c < Page().DataTable->columnCount(); ++c) {
       const QTableWidgetItem* item = Page().DataTable->item(row, c);
       cells << (item ? item->text() : QString());
     }
     return cells;
+  }
+  QTableWidgetItem& UseBox(int row) { return *Page().DataTable->item(row, 0); }
+  // Fit from the table's values (the page filled from the layer table).
+  void Fit() {
+    Press(Page().FitButton);
+    QDeadlineTimer deadline(60000);
+    while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+    ASSERT_FALSE(Page().JobRunning());
   }
 };
 
@@ -174,6 +184,96 @@ TEST_F(FieldSoundingWindow, TheDataTabNotesPointsLeftOutAndAfterAFitItsOutliers)
   EXPECT_EQ(Row(1).back(), "left out");
   EXPECT_EQ(Row(3).back(), "outlier");
   EXPECT_EQ(Row(0).back(), "");
+}
+
+// A use box unticked as a click does: the point leaves the fits through the
+// document, the fit of the data before goes, the point stays listed and the
+// next fit leaves it out; ticked again it is back.
+TEST_F(FieldSoundingWindow, TheUseBoxOfAPointLeavesItOutOfTheNextFitAndKeepsItInView) {
+  OpenDataTab();
+  const TSoundingData field = test::SegmentedSounding(Truth());
+  std::vector<std::array<double, 3>> points;
+  for (int point = 1; point <= field.Count(); ++point)
+    points.push_back({field.AB2(point), field.MN2(point), field.Measured(point) * (point == 4 ? 10 : 1)});
+  Install(Points(points));
+  EXPECT_EQ(Page().DataTable->horizontalHeaderItem(0)->text(), "use");
+  for (int row = 0; row < field.Count(); ++row) ASSERT_EQ(UseBox(row).checkState(), Qt::Checked) << row;
+  AutoFit();
+  ASSERT_TRUE(Page().Result());
+  const double withOutlier = Page().Result()->rmsPercent;
+  const std::uint64_t generation = form.Document().Generation();
+
+  UseBox(3).setCheckState(Qt::Unchecked);
+  QTest::qWait(20);
+  EXPECT_FALSE(form.Document().Data().Used(4));
+  EXPECT_GT(form.Document().Generation(), generation);
+  EXPECT_FALSE(Page().Result()) << "the fit was of the data with the point in";
+  EXPECT_TRUE(Page().RmsLabel->text().isEmpty());
+  ASSERT_EQ(Page().DataTable->rowCount(), field.Count());
+  EXPECT_EQ(UseBox(3).checkState(), Qt::Unchecked);
+  EXPECT_EQ(Row(3).back(), "left out");
+  EXPECT_EQ(Row(3)[2].toDouble(), field.Measured(4) * 10);
+
+  AutoFit();
+  ASSERT_TRUE(Page().Result());
+  EXPECT_FALSE(form.Document().Results().request->data.Used(4));
+  EXPECT_LT(Page().Result()->rmsPercent, withOutlier / 10);
+  EXPECT_EQ(Row(3).back(), "left out");
+
+  UseBox(3).setCheckState(Qt::Checked);
+  QTest::qWait(20);
+  EXPECT_TRUE(form.Document().Data().Used(4));
+  EXPECT_FALSE(Page().Result());
+  EXPECT_FALSE(form.Document().Data().HasUnused());
+}
+
+// The two boxes feed Fit as --robust and --shift-segments feed the command
+// line's fit; shifting is offered only for more than one MN/2 segment, and a
+// project gives the boxes back.
+TEST_F(FieldSoundingWindow, TheRobustAndShiftBoxesAskTheFitForWeightsAndSegmentFactors) {
+  OpenDataTab();
+  EXPECT_FALSE(Page().ShiftSegmentsBox->isEnabled()) << "the example has one segment";
+  EXPECT_TRUE(Page().RobustBox->isEnabled());
+  const TSoundingData field = test::SegmentedSounding(Truth());
+  Install(field);
+  EXPECT_TRUE(Page().ShiftSegmentsBox->isEnabled());
+  const std::size_t segments = MN2Segments(field).size();
+  ASSERT_GT(segments, 1u);
+
+  Fit();
+  ASSERT_TRUE(Page().Result());
+  EXPECT_FALSE(form.Document().Results().request->robust);
+  EXPECT_TRUE(Page().Result()->weights.empty());
+  EXPECT_TRUE(Page().Result()->segmentFactors.empty());
+
+  Page().RobustBox->click();
+  Page().ShiftSegmentsBox->click();
+  EXPECT_TRUE(form.Document().Inputs().robust);
+  EXPECT_TRUE(form.Document().Inputs().shiftSegments);
+  Fit();
+  ASSERT_TRUE(Page().Result());
+  EXPECT_TRUE(form.Document().Results().request->robust);
+  EXPECT_TRUE(form.Document().Results().request->shiftSegments);
+  EXPECT_EQ(Page().Result()->weights.size(), static_cast<std::size_t>(field.Count()));
+  EXPECT_EQ(Page().Result()->segmentFactors.size(), segments);
+  EXPECT_TRUE(Headings().contains("weight"));
+  EXPECT_TRUE(Headings().contains("segment factor"));
+
+  // Saved and opened again, the boxes are as they were.
+  const std::string saved = ProjectFileText(form.CurrentProject());
+  Page().RobustBox->click();
+  EXPECT_FALSE(form.Document().Inputs().robust);
+  auto project = ParseProjectFile(saved);
+  ASSERT_TRUE(std::holds_alternative<Project>(project));
+  form.Document().Restore(std::get<Project>(project));
+  Page().ShowDocument();
+  EXPECT_TRUE(Page().RobustBox->isChecked());
+  EXPECT_TRUE(Page().ShiftSegmentsBox->isChecked());
+
+  // One segment left among the used points: nothing to shift.
+  for (int point = 1; point <= field.Count(); ++point)
+    if (field.MN2(point) != field.MN2(1)) Page().SetPointUsed(point, false);
+  EXPECT_FALSE(Page().ShiftSegmentsBox->isEnabled());
 }
 
 TEST_F(FieldSoundingWindow, TheTabsTakeNoneOfTheModelTablesHeightAndItNeedsNoSidewaysScrolling) {

@@ -515,6 +515,19 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
     EXPECT_GE(range.high, range.best);
   }
   EXPECT_TRUE(Page().ResultsTable->item(layers - 1, 9)->text().isEmpty());  // the half-space has none
+  // The depth of each layer's top below the surface: the interface above it,
+  // with its spread over the equivalent models.
+  ASSERT_EQ(Page().Depths().size(), static_cast<std::size_t>(layers - 1));
+  EXPECT_EQ(Page().ResultsTable->item(0, 7)->text(), "0");
+  for (const DepthRange& range : Page().Depths()) {
+    SCOPED_TRACE(range.interface);
+    const QTableWidgetItem* cell = Page().ResultsTable->item(range.interface, 7);
+    EXPECT_EQ(cell->text(), RangeCell({range.interface, LayerProduct::Conductance, range.best, range.low, range.high,
+                                       false, false}));
+    EXPECT_TRUE(cell->toolTip().startsWith("best ")) << cell->toolTip().toStdString();
+    EXPECT_NEAR(range.best, Page().Result()->layers[static_cast<std::size_t>(range.interface)].depth,
+                1e-9 * range.best);
+  }
   const std::optional<SavedFit> shown = Page().ShownFit();
   ASSERT_TRUE(shown.has_value());
   ASSERT_EQ(shown->products.size(), products.size());
@@ -542,6 +555,8 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
   EXPECT_EQ(restored->rangeTolerance, shown->rangeTolerance);
   EXPECT_EQ(page.ResultsTable->item(0, 9)->text(), Page().ResultsTable->item(0, 9)->text());
   EXPECT_EQ(page.ResultsTable->item(0, 10)->text(), Page().ResultsTable->item(0, 10)->text());
+  EXPECT_EQ(page.ResultsTable->item(1, 7)->text(), Page().ResultsTable->item(1, 7)->text());
+  EXPECT_EQ(restored->depths.size(), Page().Depths().size());
 }
 
 TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALoadClearsIt) {
@@ -714,11 +729,23 @@ TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
 
 TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) {
   TForm1 form;
-  const InterpretationPage& page = *form.Interpretation;
+  InterpretationPage& page = *form.Interpretation;
   for (const QLabel* legend : {page.StartLegend, page.FittedLegend, page.SmoothLegend}) {
     SCOPED_TRACE(legend->text().toStdString());
     EXPECT_LE(legend->fontMetrics().horizontalAdvance(legend->text()), legend->width());
   }
+  for (const QCheckBox* box : {page.RobustBox, page.ShiftSegmentsBox}) {
+    SCOPED_TRACE(box->text().toStdString());
+    EXPECT_LE(box->sizeHint().width(), box->width());
+    EXPECT_LE(box->sizeHint().height(), box->height());
+  }
+  // The largest model's rows show whole above the fits' options.
+  form.show();
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  page.ParameterTable->setRowCount(kMaxLayers);
+  QApplication::processEvents();
+  EXPECT_LE(page.ParameterTable->rowViewportPosition(kMaxLayers - 1) + page.ParameterTable->rowHeight(kMaxLayers - 1),
+            page.ParameterTable->viewport()->height());
   const QFontMetrics header = page.ResultsTable->horizontalHeader()->fontMetrics();
   for (int column = 0; column < page.ResultsTable->columnCount(); ++column) {
     const QString text = page.ResultsTable->horizontalHeaderItem(column)->text();

@@ -343,6 +343,33 @@ TEST(EquivalenceCommand, GivesRangesOfEachLayersConductanceAndTransverseResistan
   EXPECT_TRUE(s1 && t1) << text.out;
 }
 
+// z1, z2: the depth of the bottom of each layer above the half-space, its
+// spread over the equivalent models, in the table and the JSON alike.
+TEST(EquivalenceCommand, GivesEachInterfaceDepthItsSpreadOverTheEquivalentModels) {
+  const Json result = RunJson({"equivalence", "--model", "50,10,80/9,45", "--json", "-"});
+  const Json& depths = result["depth_ranges"];
+  ASSERT_EQ(depths.size(), 2u);
+  double depth = 0;
+  for (std::size_t i = 0; i < depths.size(); ++i) {
+    const Json& range = depths[i];
+    EXPECT_EQ(range["interface"].get<int>(), static_cast<int>(i) + 1);
+    depth += result["fit"]["layers"][i]["thickness"].get<double>();
+    EXPECT_NEAR(range["best"].get<double>(), depth, 1e-9 * depth);
+    EXPECT_LE(range["low"].get<double>(), range["best"].get<double>());
+    EXPECT_GE(range["high"].get<double>(), range["best"].get<double>());
+  }
+  // The first interface is h1 itself: at least h1's range.
+  EXPECT_LE(depths[0]["low"].get<double>(), result["ranges"][3]["low"].get<double>());
+  EXPECT_GE(depths[0]["high"].get<double>(), result["ranges"][3]["high"].get<double>());
+  const CliRun text = RunCli({"equivalence", "--model", "50,10,80/9,45", "-"}, kExample);
+  bool z1 = false, z2 = false;
+  for (const std::string& line : SplitTextLines(text.out)) {
+    z1 = z1 || line.rfind("z1 ", 0) == 0;
+    z2 = z2 || line.rfind("z2 ", 0) == 0;
+  }
+  EXPECT_TRUE(z1 && z2) << text.out;
+}
+
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
   // fit succeeds on these data; many refits of the search fault at their start.
   const std::string data = AsProject({"4", "1 1e-300 0", "10 1 0", "100 1e300 0", "1000 1 0"});

@@ -121,6 +121,55 @@ TEST_F(Document, AProjectSavedAndOpenedAgainIsTheSameValueForValue) {
   EXPECT_EQ(other.Cell(1, 4), "20");
 }
 
+// A point left out changes the data the fits see: the fit of the data before
+// goes (and a late result for them is dropped), the point stays in view, and
+// the project carries the flag and the page's fit options.
+TEST_F(Document, APointLeftOutEndsTheFitOfTheDataBeforeAndIsSaved) {
+  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "ves7.csv")), OpenedAs::Sounding);
+  Interpret();
+  document.SetRobust(true);
+  document.SetShiftSegments(true);
+  const TSoundingData before = document.Data();
+  const std::uint64_t old = document.Generation();
+  const InterpretationInputs inputs = document.Inputs();
+
+  for (const auto& [point, used] : {std::pair{0, false}, std::pair{5, false}, std::pair{2, true}})
+    EXPECT_FALSE(document.SetPointUsed(point, used)) << point;
+  EXPECT_EQ(document.Generation(), old);
+  ASSERT_TRUE(document.Results().result.has_value());
+
+  ASSERT_TRUE(document.SetPointUsed(2, false));
+  EXPECT_FALSE(document.SetPointUsed(2, false));
+  EXPECT_GT(document.Generation(), old);
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.SetFit(old, FitRequest{}, SomeFit(DefaultLayerModel())));
+  EXPECT_EQ(document.Data().Count(), 4);
+  EXPECT_FALSE(document.Data().Used(2));
+  EXPECT_FALSE(document.FitData().Used(2));
+  EXPECT_TRUE(document.FitData().Used(3));
+  EXPECT_EQ(document.Inputs(), inputs);
+  EXPECT_EQ(document.SourceFile(), "ves7.csv");
+  EXPECT_TRUE(document.Modified());
+
+  const std::string saved = ProjectFileText(document.ToProject());
+  SoundingDocument reopened;
+  FakeWindow other;
+  DocumentView otherView{other, other, other, other};
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(reopened.Open(saved, "p.kestrava", otherView)));
+  EXPECT_FALSE(reopened.Data().Used(2));
+  EXPECT_TRUE(reopened.Inputs().robust);
+  EXPECT_TRUE(reopened.Inputs().shiftSegments);
+  EXPECT_EQ(reopened.Inputs(), inputs);
+
+  // Taken back in, the data are the ones read from the file again; a
+  // sounding file opened afterwards starts without the page's options.
+  ASSERT_TRUE(document.SetPointUsed(2, true));
+  EXPECT_EQ(document.Data(), before);
+  ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "ves8.csv")), OpenedAs::Sounding);
+  EXPECT_FALSE(document.Inputs().robust);
+  EXPECT_FALSE(document.Inputs().shiftSegments);
+}
+
 // Nothing counts as lost in the use without files; once a file is in hand,
 // every change does, and results never saved do always.
 TEST_F(Document, SaysWhenItHoldsWorkNotSaved) {

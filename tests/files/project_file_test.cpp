@@ -199,6 +199,39 @@ TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
   }
 }
 
+TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
+  Project project = AwkwardProject();
+  project.robust = true;
+  project.shiftSegments = true;
+  const int interfaces = project.fit->request.start.LayerCount() - 1;
+  ASSERT_GE(interfaces, 1);
+  project.fit->depths = {{1, 2.5, 2.25, 3.125}};
+  if (project.fit->rangeTolerance < 1) project.fit->rangeTolerance = 1.05;
+  const std::string text = ProjectFileText(project);
+  auto parsed = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  ASSERT_EQ(read.fit->depths.size(), 1u);
+  EXPECT_EQ(read.fit->depths[0].interface, 1);
+  EXPECT_EQ(read.fit->depths[0].low, 2.25);
+  EXPECT_EQ(read.fit->depths[0].high, 3.125);
+  EXPECT_TRUE(read.robust);
+  EXPECT_TRUE(read.shiftSegments);
+  EXPECT_EQ(ProjectFileText(read), text);
+
+  // An interface at or below the half-space, or a best outside its range, is refused by name.
+  for (const auto& [from, to] : {std::pair{"\"interface\": 1", "\"interface\": 9"},
+                                 std::pair{"\"low\": 2.25", "\"low\": 2.75"}}) {
+    std::string bad = text;
+    const std::size_t at = bad.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bad.replace(at, std::string(from).size(), to);
+    auto refused = ParseProjectFile(bad);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << to;
+    EXPECT_NE(std::get<std::string>(refused).find("depth_ranges[0]"), std::string::npos) << std::get<std::string>(refused);
+  }
+}
+
 TEST(ProjectFile, CarriesPointsLeftOutAndWhatTheFitSaidOfTheData) {
   Project project = AwkwardProject();
   project.data.SetUsed(3, false);
@@ -267,6 +300,8 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   const Project& read = std::get<Project>(parsed);
   EXPECT_EQ(read.data.ErrorPercent(3), 3);
   EXPECT_EQ(read.dataErrorPercent, 0);
+  EXPECT_FALSE(read.robust);
+  EXPECT_FALSE(read.shiftSegments);
   ASSERT_TRUE(read.fit.has_value());
   EXPECT_EQ(read.fit->request.data, read.data);
   EXPECT_EQ(read.fit->result.rmsPercent, 1.5);

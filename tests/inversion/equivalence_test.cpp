@@ -157,6 +157,43 @@ TEST(EquivalenceRanges, KnowTheTransverseResistanceOfAThinResistiveLayerWhoseRho
   }
 }
 
+// Two upper layers of nearly one resistivity trade their thicknesses, while
+// the depth of the resistive base below them is what the data pin down.
+TEST(EquivalenceRanges, GiveEachInterfaceDepthTheSpreadOfTheAcceptedModels) {
+  const EquivalenceCase c = Case(Model({50, 35, 400}, {4, 3}), Model({60, 30, 300}, {3, 5}), 11);
+  const Equivalence equivalence = EquivalenceRanges(c.request, c.best);
+  ASSERT_EQ(equivalence.depths.size(), 2u);
+  const EquivalenceRange& h1 = equivalence.parameters[3];
+  const EquivalenceRange& h2 = equivalence.parameters[4];
+  ASSERT_EQ(h1.parameter, (ParameterId{ParameterKind::Thickness, 1}));
+  double depth = 0;
+  for (const DepthRange& range : equivalence.depths) {
+    SCOPED_TRACE(range.interface);
+    depth += c.best.model.Thickness(range.interface);
+    EXPECT_DOUBLE_EQ(range.best, depth);
+    EXPECT_LE(range.low, range.best);
+    EXPECT_GE(range.high, range.best);
+  }
+  // The first interface's depth is h1: its range holds the models at h1's ends.
+  const DepthRange& top = equivalence.depths[0];
+  const DepthRange& base = equivalence.depths[1];
+  EXPECT_EQ(top.interface, 1);
+  EXPECT_LE(top.low, h1.low * (1 + 1e-12));
+  EXPECT_GE(top.high, h1.high * (1 - 1e-12));
+  // The base: far narrower than either thickness above it.
+  const double baseSpread = base.high / base.low;
+  EXPECT_GT(h1.high / h1.low, 1.5);
+  EXPECT_GT(h2.high / h2.low, 1.5);
+  EXPECT_LT(baseSpread - 1, (h1.high / h1.low - 1) / 3) << base.low << " - " << base.high;
+  EXPECT_LT(baseSpread - 1, (h2.high / h2.low - 1) / 3) << base.low << " - " << base.high;
+
+  // Nothing searched, nothing spread: every parameter fixed.
+  FitRequest fixed = c.request;
+  for (const ParameterId id : ModelParameters(3)) fixed.SetSetup(id, {true, std::nullopt, std::nullopt});
+  fixed.start = c.best.model;
+  EXPECT_TRUE(EquivalenceRanges(fixed, c.best).depths.empty());
+}
+
 TEST(EquivalenceRanges, PassOverRefitsTheArithmeticCannotCarry) {
   // No model comes near both 1e-300 and 1e300 ohm.m, and many refits of
   // these data fault at their start: each such refit fits nothing, the

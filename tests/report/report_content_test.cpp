@@ -319,6 +319,16 @@ TEST(ModelTable, ShowsTheSAndTRangesBesideSAndT) {
   EXPECT_NE(ModelTableNotes(subject)[1].find("S and T ranges hold S or T"), std::string::npos);
 }
 
+TEST(ModelTable, NotesEachInterfaceDepthsSpreadUnderTheTable) {
+  ReportSubject subject = FittedSubject();
+  subject.depths = {{1, 10, 9.5, 10.25}};
+  const std::vector<std::string> notes = ModelTableNotes(subject);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "depth of the bottom of layer n over the equivalent models: z1 9.5 – 10.25 m");
+  subject.depths.clear();
+  for (const std::string& note : ModelTableNotes(subject)) EXPECT_EQ(note.find("z1"), std::string::npos);
+}
+
 TEST(ReportedChiSquare, IsTheFitsOrElseTheModelsOverDataWithErrorsOnEveryPoint) {
   // Two points, the model's values known: chi^2 = mean((ln calc - ln meas)^2 / sigma^2).
   TSoundingData data({0, 3, 30}, {0, 90, 120});
