@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QKeySequence>
 
 namespace kestrava {
 
@@ -38,6 +39,14 @@ int RowTop(int row) { return 4 + 24 * row; }
 QPushButton* NewButton(QWidget* page, const char* name, const char* text, int row, int left = kColumnLeft,
                        int width = kColumnWidth) {
   return Place(new QPushButton(QString::fromUtf8(text), page), name, text, left, RowTop(row), width, kRowHeight);
+}
+
+// A command's key, named at the end of its tooltip so that it can be found.
+// The keys are clear of the window's menus (Open, Save, Print) and of the
+// tables' Copy and Select all.
+void GiveShortcut(QPushButton* button, const QKeySequence& keys) {
+  button->setShortcut(keys);
+  button->setToolTip(button->toolTip() + " (" + keys.toString(QKeySequence::NativeText) + ")");
 }
 
 // A labelled percentage in the command column, as Equivalence's tolerance.
@@ -144,6 +153,7 @@ void InterpretationPage::CreateControls() {
                                "the smallest MN/2 held at 1), for segments that do not join; needs data of more "
                                "than one MN/2");
   FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 0);
+  FromLayerTableButton->setToolTip("Take the start values from the layer table");
   // The error every point is fitted with, as kestrava-cli --error takes it.
   DataErrorBox = NewPercentBox(page, DataErrorLabel, "DataErrorLabel", "error", "DataErrorBox",
                                "Data error, percent of each measured value", 1);
@@ -189,6 +199,15 @@ void InterpretationPage::CreateControls() {
   Progress->setTextVisible(false);
   ProgressLabel->setBuddy(Progress);
   CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, RowTop(7), 58, kRowHeight);
+  CancelButton->setToolTip("Stop the running fit");
+  GiveShortcut(FromLayerTableButton, QKeySequence(Qt::CTRL | Qt::Key_T));
+  GiveShortcut(FitButton, QKeySequence(Qt::CTRL | Qt::Key_F));
+  GiveShortcut(AutoFitButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+  GiveShortcut(SuggestLayersButton, QKeySequence(Qt::CTRL | Qt::Key_G));
+  GiveShortcut(SmoothButton, QKeySequence(Qt::CTRL | Qt::Key_M));
+  GiveShortcut(EquivalenceButton, QKeySequence(Qt::CTRL | Qt::Key_E));
+  GiveShortcut(ApplyButton, QKeySequence(Qt::CTRL | Qt::Key_Return));
+  GiveShortcut(CancelButton, QKeySequence(Qt::CTRL | Qt::Key_Period));
 
   // In the tables' font, so that its two lines fit above the results table.
   RmsLabel = NewResultLine(page, "RmsLabel", "Misfit", 4, 196, 356, 28);

@@ -6,6 +6,9 @@
 #include "app/plot_setup.h"
 #include "commands/interpretation_command.h"
 #include "commands/plot_axes.h"
+#include "lcl/bitmap.h"
+#include "plotpanel/axis_steps.h"
+#include "plotpanel/point_mapping.h"
 
 namespace kestrava {
 
@@ -26,7 +29,55 @@ void SetUpCommon(TPlotPanel& p, const QRect& bounds) {
   p.SetYMarks(true);
 }
 
+// The profile is narrow, and a start model may reach far up the resistivity
+// axis: the decades are written only as densely as their texts allow.
+constexpr int kLabelGap = 4;
+
+void SpacedDecadeMarkText(lcl::TCustomPanel* sender, long double value, std::string& text, lcl::TFont& font,
+                          bool& handled) {
+  text = DecadeMarkText(value, kLargestPlainProfileDecade);
+  handled = true;
+  const auto* panel = dynamic_cast<const TPlotPanel*>(sender);
+  if (panel == nullptr) return;
+  lcl::TBitmap measure;
+  measure.Canvas().SetFont(font);
+  const PointMapping map = panel->Mapping();
+  std::vector<AxisLabel> marks;
+  for (const DecadeMark& mark : LogXMarkDecades(panel->XMin(), panel->XMax())) {
+    if (!mark.written) continue;
+    const std::string markText = DecadeMarkText(mark.value, kLargestPlainProfileDecade);
+    marks.push_back({static_cast<int>(std::lround(std::log10(static_cast<double>(mark.value)))),
+                     map.ColumnOfValue(mark.value), markText, measure.Canvas().TextWidth(markText)});
+  }
+  const int rank = static_cast<int>(std::lround(std::log10(static_cast<double>(value))));
+  const std::vector<AxisLabel> kept = SpacedLabels(std::move(marks), kLabelGap);
+  if (std::none_of(kept.begin(), kept.end(), [rank](const AxisLabel& l) { return l.rank == rank; })) text.clear();
+}
+
 }  // namespace
+
+std::vector<AxisLabel> SpacedLabels(std::vector<AxisLabel> marks, int gap) {
+  std::sort(marks.begin(), marks.end(), [](const AxisLabel& a, const AxisLabel& b) { return a.position < b.position; });
+  const auto fits = [gap](const std::vector<AxisLabel>& labels) {
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+      // Written as the panel writes them: from position − width / 2.
+      const long long rightOfLeft = labels[i - 1].position - labels[i - 1].width / 2 + labels[i - 1].width;
+      const long long leftOfRight = labels[i].position - labels[i].width / 2;
+      if (leftOfRight - rightOfLeft < gap) return false;
+    }
+    return true;
+  };
+  for (std::size_t step = 1; step <= marks.size(); ++step) {
+    std::vector<AxisLabel> kept;
+    const int s = static_cast<int>(step);
+    for (const AxisLabel& mark : marks)
+      if ((mark.rank % s + s) % s == 0) kept.push_back(mark);
+    if (!kept.empty() && fits(kept)) return kept;
+  }
+  // Not even one in so many fits apart: the middle one alone.
+  if (marks.empty()) return marks;
+  return {marks[marks.size() / 2]};
+}
 
 // Depth grows downward: a linear axis from 0 at the top, inverted, so the
 // marks read 0 at the top and the bottom depth at the bottom.
@@ -39,7 +90,7 @@ TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds) {
   p.SetYLabel("depth, m");
   p.SetXScaleLog(true);
   // The right margin is narrow: "10000" there would be cut to "1000".
-  p.SetOnXMarksWrite(DecadeMarks(kLargestPlainProfileDecade));
+  p.SetOnXMarksWrite(SpacedDecadeMarkText);
   p.SetYInverted(true);
   p.PlotPen().SetWidth(2);
   p.SetPlotMode(pmLine);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,20 @@ inline constexpr std::uint32_t kSuggestedBarColor = 0x008000;  // green
 // Decades of resistivity up to this are marked in digits on the profile,
 // larger ones as 1E4 and up.
 inline constexpr long double kLargestPlainProfileDecade = 1000;
+
+// A mark of an axis as written: its rank (a decade's exponent), the pixel
+// it is centred on, its text and the text's width in pixels.
+struct AxisLabel {
+  int rank = 0;
+  int position = 0;
+  std::string text;
+  int width = 0;
+};
+
+// The marks to write of `marks`: those whose rank is a multiple of the
+// smallest step at which neighbouring texts, each centred on its position,
+// stay at least `gap` pixels apart. In position order.
+std::vector<AxisLabel> SpacedLabels(std::vector<AxisLabel> marks, int gap);
 
 // Creates the panels on `owner`, configured but empty.
 TPlotPanel* CreateProfilePlot(QWidget* owner, const QRect& bounds);

@@ -1,6 +1,6 @@
 #pragma once
 // A plot panel's picture for export: what the panel itself composes, at its
-// own size or drawn by the panel again at a multiple of it (sharper for print
+// own resolution or drawn again at a multiple of its size (sharper for print
 // and high-resolution screens, not an enlarged copy).
 #include <QImage>
 
@@ -8,9 +8,12 @@
 
 namespace kestrava {
 
-// scale 1: the panel's composed picture (PlotBMP) as it is. scale n > 1: an
-// off-screen panel n times as large with n times the margin, fonts, pen and
-// bevel, the same axes, texts and mark handlers, and the same points.
+// The panel's face inside its bevel (InnerRect) at scale device pixels per
+// pixel. At the panel's own device scale that part of its composed picture
+// (PlotBMP) as it is; else an off-screen copy of the panel
+// (same size, margin, fonts, pen, axes, texts, mark handlers, points and
+// the lines joining them) drawn at `scale` device pixels per pixel, so that
+// every line and text stands where it stands at 1×.
 QImage PlotPicture(const TPlotPanel& panel, int scale);
 
 }  // namespace kestrava

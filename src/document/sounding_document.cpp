@@ -283,13 +283,18 @@ void SoundingDocument::MarkSaved(const std::string& path) {
 
 ReportSubject SoundingDocument::ReportContents(const std::string& date) const {
   const std::string fileName = sourceFile_.empty() ? "the data text of the window" : sourceFile_;
-  if (const std::optional<SavedFit> fit = results_.Fit()) return FitReportContents(data_, fileName, *fit, date);
   ReportSubject subject;
-  subject.data = data_;
-  subject.fileName = fileName;
-  subject.source = ModelSource::LastCalculate;
-  subject.model = layerModel_;
-  subject.date = date;
+  if (const std::optional<SavedFit> fit = results_.Fit()) {
+    subject = FitReportContents(data_, fileName, *fit, date);
+  } else {
+    subject.data = data_;
+    subject.fileName = fileName;
+    subject.source = ModelSource::LastCalculate;
+    subject.model = layerModel_;
+    subject.date = date;
+  }
+  subject.smooth = results_.smooth;
+  subject.scan = results_.scan;
   return subject;
 }
 

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,14 +26,14 @@ QRect ToQRect(const TRect& r) {
                static_cast<int>(std::min<long long>(h, 1 << 30)));
 }
 
-// `area` grown by `by` pixels on every side and cut to the image. Worked
-// out in 64 bits: a pen may be as wide as an int allows.
-QRect GrownWithin(const QRect& area, int by, const QImage& image) {
+// `area` grown by `by` pixels on every side and cut to `bounds` (which starts
+// at 0, 0). Worked out in 64 bits: a pen may be as wide as an int allows.
+QRect GrownWithin(const QRect& area, int by, const QRect& bounds) {
   const long long grow = std::max(by, 0);
   const long long left = std::max<long long>(0, area.left() - grow);
   const long long top = std::max<long long>(0, area.top() - grow);
-  const long long right = std::min<long long>(image.width() - 1LL, area.right() + grow);
-  const long long bottom = std::min<long long>(image.height() - 1LL, area.bottom() + grow);
+  const long long right = std::min<long long>(bounds.width() - 1LL, area.right() + grow);
+  const long long bottom = std::min<long long>(bounds.height() - 1LL, area.bottom() + grow);
   if (left > right || top > bottom) return QRect();
   return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
                QPoint(static_cast<int>(right), static_cast<int>(bottom)));
@@ -87,6 +88,25 @@ TCanvas::TCanvas(QImage* image) : image_(image) {
 
 void TCanvas::Changed(const QRect&) {}
 
+int TCanvas::Scale() const {
+  const qreal ratio = image_->devicePixelRatio();
+  return ratio > 1 ? static_cast<int>(std::lround(ratio)) : 1;
+}
+
+// Both only ever see rectangles already cut to the image, so nothing
+// overflows.
+QRect TCanvas::ToDevice(const QRect& logical) const {
+  const int s = Scale();
+  if (logical.isEmpty()) return QRect();
+  return QRect(logical.left() * s, logical.top() * s, logical.width() * s, logical.height() * s);
+}
+
+QRect TCanvas::ToLogical(const QRect& device) const {
+  const int s = Scale();
+  if (device.isEmpty()) return QRect();
+  return QRect(QPoint(device.left() / s, device.top() / s), QPoint(device.right() / s, device.bottom() / s));
+}
+
 void TCanvas::FillClipped(const QRect& area, QRgb value) {
   const QRect r = area & ImageRect(*image_);
   if (r.isEmpty()) return;
@@ -99,9 +119,9 @@ void TCanvas::FillClipped(const QRect& area, QRgb value) {
 }
 
 void TCanvas::FillRect(const TRect& R) {
-  const QRect r = ToQRect(R) & ImageRect(*image_);
+  const QRect r = ToQRect(R) & LogicalRect();
   if (r.isEmpty()) return;
-  FillClipped(r, ToQRgb(brush_.Color()));
+  FillClipped(ToDevice(r), ToQRgb(brush_.Color()));
   Changed(r);
 }
 
@@ -121,16 +141,33 @@ void TCanvas::ThinLine(int x0, int y0, int x1, int y1) {
   const TPenStyle style = pen_.Style();
   uchar* bits = image_->bits();
   const qsizetype stride = image_->bytesPerLine();
-  int left = image_->width(), top = image_->height(), right = -1, bottom = -1;
-  RasterLine(x0, y0, x1, y1, image_->width(), image_->height(), [&](int x, int y, long long step) {
-    if (style != psSolid && !DashPaints(style, step)) return;
+  const int w = image_->width(), h = image_->height();
+  const std::int64_t s = Scale();
+  // In device pixels the line is walked at the device resolution and each
+  // step paints s pixels across the walk: as wide as one logical pixel,
+  // covering exactly the logical pixels a straight line covers at scale 1,
+  // while a slanted one steps in device pixels. Dashes keep their logical
+  // lengths.
+  const bool xMajor = std::abs(std::int64_t{x1} - x0) >= std::abs(std::int64_t{y1} - y0);
+  int left = w, top = h, right = -1, bottom = -1;
+  auto paint = [&](int x, int y) {
     reinterpret_cast<QRgb*>(bits + y * stride)[x] = value;
     left = std::min(left, x);
     right = std::max(right, x);
     top = std::min(top, y);
     bottom = std::max(bottom, y);
+  };
+  // Walking towards smaller coordinates starts from the far device pixel of
+  // the start pixel, so that each logical step is s whole device steps.
+  const std::int64_t ox = xMajor && x1 < x0 ? s - 1 : 0, oy = !xMajor && y1 < y0 ? s - 1 : 0;
+  RasterLine(x0 * s + ox, y0 * s + oy, x1 * s + ox, y1 * s + oy, w, h, [&](int x, int y, long long step) {
+    if (style != psSolid && !DashPaints(style, step / s)) return;
+    for (int k = 0; k < s; ++k) {
+      const int px = xMajor ? x : x + k, py = xMajor ? y + k : y;
+      if (px < w && py < h) paint(px, py);
+    }
   });
-  if (right >= left) Changed(QRect(QPoint(left, top), QPoint(right, bottom)));
+  if (right >= left) Changed(ToLogical(QRect(QPoint(left, top), QPoint(right, bottom))));
 }
 
 void TCanvas::WideLine(int x0, int y0, int x1, int y1) {
@@ -144,14 +181,14 @@ void TCanvas::WideLine(int x0, int y0, int x1, int y1) {
     p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
   }
   const QRect span = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
-  Changed(GrownWithin(span, w, *image_));
+  Changed(GrownWithin(span, w, LogicalRect()));
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   const TRect r = Rect(X1, Y1, X2, Y2);
-  const QRect area = ToQRect(r) & ImageRect(*image_);
+  const QRect area = ToQRect(r) & LogicalRect();
   if (r.IsEmpty() || image_->isNull()) return;
-  FillClipped(area, ToQRgb(brush_.Color()));
+  FillClipped(ToDevice(area), ToQRgb(brush_.Color()));
   if (pen_.Style() == psClear) {
     Changed(area);
     return;
@@ -162,10 +199,11 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   }
   if (pen_.Style() == psSolid) {
     const QRgb value = ToQRgb(pen_.Color());
-    FillClipped(QRect(X1, Y1, X2 - X1, 1), value);
-    FillClipped(QRect(X1, Y2 - 1, X2 - X1, 1), value);
-    FillClipped(QRect(X1, Y1, 1, Y2 - Y1), value);
-    FillClipped(QRect(X2 - 1, Y1, 1, Y2 - Y1), value);
+    const QRect all = LogicalRect();
+    FillClipped(ToDevice(QRect(X1, Y1, X2 - X1, 1) & all), value);
+    FillClipped(ToDevice(QRect(X1, Y2 - 1, X2 - X1, 1) & all), value);
+    FillClipped(ToDevice(QRect(X1, Y1, 1, Y2 - Y1) & all), value);
+    FillClipped(ToDevice(QRect(X2 - 1, Y1, 1, Y2 - Y1) & all), value);
     Changed(area);
     return;
   }
@@ -194,7 +232,7 @@ void TCanvas::WideRectangleOutline(const TRect& r) {
     // The outline is centred on the rectangle's border pixels.
     p.drawRect(QRectF(r.Left + 0.5, r.Top + 0.5, r.Width() - 1, r.Height() - 1));
   }
-  Changed(GrownWithin(ToQRect(r), w, *image_));
+  Changed(GrownWithin(ToQRect(r), w, LogicalRect()));
 }
 
 const QFont& TCanvas::ResolvedFont() {
@@ -225,7 +263,7 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   const QString text = QString::fromStdString(Text);
   const QFontMetrics& m = Metrics();
   const QRect background(X, Y, m.horizontalAdvance(text), m.ascent() + m.descent());
-  FillClipped(background, ToQRgb(brush_.Color()));
+  FillClipped(ToDevice(background & LogicalRect()), ToQRgb(brush_.Color()));
   {
     QPainter p(image_);
     p.setFont(resolvedFont_);
@@ -234,23 +272,34 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   }
   // Glyphs may overhang their advance (italics, some serifs).
   const QRect ink = m.boundingRect(text).translated(X, Y + m.ascent());
-  Changed((background | ink) & ImageRect(*image_));
+  Changed((background | ink) & LogicalRect());
 }
 
 TColor TCanvas::Pixels(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clNone;
+  return DevicePixels(X * Scale(), Y * Scale());
+}
+
+void TCanvas::SetPixels(int X, int Y, TColor Value) {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height() || Value == clNone) return;
+  FillClipped(ToDevice(QRect(X, Y, 1, 1)), ToQRgb(Value));
+  Changed(QRect(X, Y, 1, 1));
+}
+
+TColor TCanvas::DevicePixels(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= image_->width() || Y >= image_->height()) return clNone;
   return FromQRgb(reinterpret_cast<const QRgb*>(image_->constScanLine(Y))[X]);
 }
 
-void TCanvas::SetPixels(int X, int Y, TColor Value) {
+void TCanvas::SetDevicePixels(int X, int Y, TColor Value) {
   if (X < 0 || Y < 0 || X >= image_->width() || Y >= image_->height() || Value == clNone) return;
   reinterpret_cast<QRgb*>(image_->scanLine(Y))[X] = ToQRgb(Value);
-  Changed(QRect(X, Y, 1, 1));
+  Changed(ToLogical(QRect(X, Y, 1, 1)));
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Canvas, const TRect& Source) {
   if (Dest.IsEmpty() || Source.IsEmpty()) return;
-  if (Dest.Width() != Source.Width() || Dest.Height() != Source.Height()) {
+  if (Dest.Width() != Source.Width() || Dest.Height() != Source.Height() || Scale() != Canvas.Scale()) {
     CopyScaled(Dest, Canvas, Source);
     return;
   }
@@ -258,9 +307,11 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Canvas, const TRect& So
   // whose destination lies in this image.
   const QImage& src = *Canvas.image_;
   const QPoint shift(Dest.Left - Source.Left, Dest.Top - Source.Top);
-  const QRect from = ToQRect(Source) & ImageRect(src) & ImageRect(*image_).translated(-shift);
-  if (from.isEmpty()) return;
-  const QRect to = from.translated(shift);
+  const QRect logicalFrom = ToQRect(Source) & Canvas.LogicalRect() & LogicalRect().translated(-shift);
+  if (logicalFrom.isEmpty()) return;
+  const QRect logicalTo = logicalFrom.translated(shift);
+  const QRect from = ToDevice(logicalFrom);
+  const QRect to = ToDevice(logicalTo);
 
   const uchar* srcBits = src.constBits();
   const qsizetype srcStride = src.bytesPerLine();
@@ -277,7 +328,7 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Canvas, const TRect& So
     uchar* d = dstBits + (to.top() + i) * dstStride + to.left() * sizeof(QRgb);
     std::memmove(d, s, rowBytes);
   }
-  Changed(to);
+  Changed(logicalTo);
 }
 
 void TCanvas::CopyScaled(const TRect& dest, const TCanvas& source, const TRect& src) {
@@ -287,9 +338,12 @@ void TCanvas::CopyScaled(const TRect& dest, const TCanvas& source, const TRect& 
   {
     QPainter p(image_);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(ToQRect(dest), from, ToQRect(src));
+    // The target is logical, the source in the source's own device pixels.
+    const qreal s = source.Scale();
+    const QRect r = ToQRect(src);
+    p.drawImage(QRectF(ToQRect(dest)), from, QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s));
   }
-  Changed(ToQRect(dest) & ImageRect(*image_));
+  Changed(ToQRect(dest) & LogicalRect());
 }
 
 }  // namespace lcl

@@ -10,6 +10,12 @@
 // image memory directly: exact and cheap. Text and pens wider than one pixel
 // go through a short-lived QPainter with antialiasing off (glyphs keep Qt's
 // usual antialiasing). Everything is clipped to the image.
+//
+// Coordinates are logical pixels. An image whose device pixel ratio is an
+// integer s > 1 holds s × s device pixels per logical pixel: the rules above
+// hold for the logical pixels exactly, while lines step and text is drawn at
+// the device resolution, so a high-density screen shows the picture sharp
+// rather than enlarged. At ratio 1 the two kinds of pixel are the same.
 
 #include "lcl/colors.h"
 #include "lcl/font.h"
@@ -46,8 +52,10 @@ class TCanvas : public TObject {
   TPoint PenPos() const { return penPos_; }
   void SetPenPos(TPoint value) { penPos_ = value; }
 
-  int Width() const { return image_->width(); }
-  int Height() const { return image_->height(); }
+  // The logical size, and the device pixels per logical pixel (at least 1).
+  int Width() const { return image_->width() / Scale(); }
+  int Height() const { return image_->height() / Scale(); }
+  int Scale() const;
 
   void MoveTo(int X, int Y) { penPos_ = {X, Y}; }
   // A line with the pen from the pen position to (X, Y), end point not
@@ -65,13 +73,19 @@ class TCanvas : public TObject {
   int TextWidth(const std::string& Text);
   int TextHeight(const std::string& Text);  // ascent + descent of the font
 
-  // Outside the image a read answers clNone and a write does nothing.
+  // Outside the image a read answers clNone and a write does nothing. A
+  // logical pixel reads as its top left device pixel and is written whole.
   TColor Pixels(int X, int Y) const;
   void SetPixels(int X, int Y, TColor Value);
+  // The same for one device pixel, for work that moves pixels about at the
+  // full resolution (a text turned on its side).
+  TColor DevicePixels(int X, int Y) const;
+  void SetDevicePixels(int X, int Y, TColor Value);
 
   // Copies the Source rectangle of `Canvas` onto Dest of this canvas (the two
-  // may be the same canvas). Equal sizes copy pixel for pixel, clipped to
-  // both images; different sizes scale. Nothing when either is empty.
+  // may be the same canvas). Equal sizes at equal scales copy pixel for
+  // pixel, clipped to both images; anything else scales. Nothing when either
+  // is empty.
   void CopyRect(const TRect& Dest, const TCanvas& Canvas, const TRect& Source);
 
   const QImage& Image() const { return *image_; }
@@ -82,6 +96,10 @@ class TCanvas : public TObject {
   virtual void Changed(const QRect& area);
 
  private:
+  QRect LogicalRect() const { return QRect(0, 0, Width(), Height()); }
+  QRect ToDevice(const QRect& logical) const;
+  QRect ToLogical(const QRect& device) const;
+  // Works in device pixels.
   void FillClipped(const QRect& area, QRgb value);
   void ThinLine(int x0, int y0, int x1, int y1);
   void WideLine(int x0, int y0, int x1, int y1);

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -171,9 +172,26 @@ void TCustomPanel::Invalidate() {
   update();
 }
 
+int TCustomPanel::DeviceScale() const {
+  if (deviceScale_ > 0) return deviceScale_;
+  const qreal ratio = devicePixelRatioF();
+  return ratio > 1 ? static_cast<int>(std::ceil(ratio - 1e-9)) : 1;
+}
+
+void TCustomPanel::SetDeviceScale(int value) {
+  SetIfChanged(deviceScale_, std::max(value, 0), [this] {
+    EnsureBackingSize();
+    Invalidate();
+  });
+}
+
 void TCustomPanel::EnsureBackingSize() {
-  if (backing_.size() == size() || (backing_.isNull() && size().isEmpty())) return;
-  QImage next = NewCanvasImage(width(), height());
+  const int scale = DeviceScale();
+  const int oldScale = canvas_->Scale();
+  if ((backing_.size() == size() * scale && oldScale == scale) || (backing_.isNull() && size().isEmpty())) return;
+  QImage next = NewCanvasImage(width(), height(), scale);
+  // A change of scale keeps nothing: Paint draws it all again.
+  if (oldScale != scale) backing_ = QImage();
   if (!next.isNull()) {
     next.fill(ToQRgb(color_));
     const int w = std::min(next.width(), backing_.width());
@@ -263,7 +281,8 @@ void TCustomPanel::paintEvent(QPaintEvent* event) {
     Paint();
   }
   QPainter p(this);
-  p.drawImage(area, backing_, area);
+  const int s = canvas_->Scale();
+  p.drawImage(area, backing_, QRect(area.x() * s, area.y() * s, area.width() * s, area.height() * s));
 }
 
 void TCustomPanel::resizeEvent(QResizeEvent* event) {

@@ -146,6 +146,13 @@ class TCustomPanel : public QWidget, public TObject {
   // Asks for a real repaint: Paint runs before the next presentation.
   void Invalidate();
 
+  // Device pixels per logical pixel of the backing image: the screen's
+  // device pixel ratio rounded up to a whole number, so the picture is drawn
+  // at the screen's resolution and never enlarged; or the scale set here
+  // (0 follows the screen again), for pictures made off the screen.
+  int DeviceScale() const;
+  void SetDeviceScale(int value);
+
  protected:
   // Paints the panel's face onto Canvas: the fill in Color, the border, the
   // bevels and the caption. Overrides call it first and then draw their own
@@ -208,6 +215,7 @@ class TCustomPanel : public QWidget, public TObject {
   QMetaObject::Connection focusWatch_;
 
   QImage backing_;
+  int deviceScale_ = 0;  // 0: the screen's
   std::unique_ptr<PanelCanvas> canvas_;
   bool painting_ = false;
   bool needsPaint_ = true;

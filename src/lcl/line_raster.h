@@ -14,7 +14,8 @@ namespace lcl {
 // Calls plot(x, y, step) for every visited pixel; step counts from 0 at the
 // start point, which lets dashed pens pick their pattern.
 template <class Plot>
-void RasterLine(int x0, int y0, int x1, int y1, int width, int height, Plot&& plot) {
+void RasterLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t width,
+                std::int64_t height, Plot&& plot) {
   const std::int64_t dx = std::int64_t{x1} - x0;
   const std::int64_t dy = std::int64_t{y1} - y0;
   const std::int64_t adx = dx < 0 ? -dx : dx;

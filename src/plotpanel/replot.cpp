@@ -30,6 +30,9 @@ void TPlotPanel::Replot(lcl::TObject*) {
   leftMargin_ = layout.leftMargin;
   UpdateScales();
   PrepareLinearAxes();
+  // The pictures behind the screen share its resolution.
+  plotBmp_->SetScale(screen.Scale());
+  dataBmp_->SetScale(screen.Scale());
   if (!designing_) plotBmp_->SetSize(layout.plotBitmapWidth, layout.plotBitmapHeight);
   dataBmp_->SetSize(Width(), Height());
   innerRect_ = layout.innerRect;
@@ -151,15 +154,22 @@ void TPlotPanel::DrawYLabel(lcl::TCanvas& canvas) {
   const I jLast = std::min<I>(textHeight - 1, I{canvas.Width()} - 1 - x0);
   if (iFirst > iLast || jFirst > jLast) return;
 
+  // At a device scale s each logical pixel turns as a block of s × s device
+  // pixels, so the label keeps the full resolution.
+  const I s = canvas.Scale();
   lcl::TBitmap upright;  // released on every way out
+  upright.SetScale(static_cast<int>(s));
   upright.Canvas().SetFont(*yMarksFont_);
   upright.SetSize(static_cast<int>(iLast - iFirst + 1), static_cast<int>(jLast + 1));
   upright.Canvas().Brush().SetColor(canvas.Brush().Color());
   upright.Canvas().TextOut(static_cast<int>(-iFirst), 0, yLabel_);
   for (I i = iFirst; i <= iLast; ++i)
     for (I j = jFirst; j <= jLast; ++j)
-      canvas.SetPixels(static_cast<int>(x0 + j), static_cast<int>(y0 + textWidth - i),
-                       upright.Canvas().Pixels(static_cast<int>(i - iFirst), static_cast<int>(j)));
+      for (I u = 0; u < s; ++u)
+        for (I v = 0; v < s; ++v)
+          canvas.SetDevicePixels(static_cast<int>((x0 + j) * s + v), static_cast<int>((y0 + textWidth - i) * s + s - 1 - u),
+                                 upright.Canvas().DevicePixels(static_cast<int>((i - iFirst) * s + u),
+                                                               static_cast<int>(j * s + v)));
 }
 
 }  // namespace kestrava

@@ -1,6 +1,7 @@
 #include "report/curve_painter.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "commands/plot_axes.h"
@@ -124,9 +125,12 @@ QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vect
   return image;
 }
 
-ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model) {
+ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model,
+                               const TLayerModel* smooth) {
   std::vector<double> resistivities;
-  for (int layer = 1; layer <= model.LayerCount(); ++layer) resistivities.push_back(model.Resistivity(layer));
+  for (const TLayerModel* m : {&model, smooth})
+    if (m != nullptr)
+      for (int layer = 1; layer <= m->LayerCount(); ++layer) resistivities.push_back(m->Resistivity(layer));
   // A layer on the axis' end would hide in the frame: the axis leaves room
   // either side, ending on 1, 2 or 5 times a power of ten.
   const AxisRange decades = DecadesHolding(resistivities, {1, 1000});
@@ -141,17 +145,24 @@ ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayer
                      {0, ProfileBottom({&model}), false, true, "depth, m"});
 }
 
-void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title) {
+void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title,
+                  const TLayerModel* smooth) {
   PaintChartFrame(painter, layout, title);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(layout.Plot());
-  painter.setPen(QPen(kProfileColour, 0.15 * layout.FontPixels(), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   painter.setBrush(Qt::NoBrush);
-  const std::vector<std::pair<double, double>> steps = ProfileSteps(model, layout.Y().high);
-  QPainterPath path(layout.Map(steps.front().first, steps.front().second));
-  for (std::size_t i = 1; i < steps.size(); ++i) path.lineTo(layout.Map(steps[i].first, steps[i].second));
-  painter.drawPath(path);
+  // The smooth model first: the layered one stays readable where they meet.
+  const std::pair<const TLayerModel*, QColor> lines[] = {{smooth, kSmoothProfileColour}, {&model, kProfileColour}};
+  for (const auto& [line, colour] : lines) {
+    if (line == nullptr) continue;
+    painter.setPen(QPen(colour, 0.15 * layout.FontPixels(), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    const std::vector<std::pair<double, double>> steps = ProfileSteps(*line, layout.Y().high);
+    QPainterPath path(layout.Map(steps.front().first, std::min(steps.front().second, layout.Y().high)));
+    for (std::size_t i = 1; i < steps.size(); ++i)
+      path.lineTo(layout.Map(steps[i].first, std::min(steps[i].second, layout.Y().high)));
+    painter.drawPath(path);
+  }
   painter.restore();
 }
 

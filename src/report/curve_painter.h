@@ -31,9 +31,15 @@ QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vect
 ChartLayout SoundingCurveImageLayout(const TSoundingData& data, const std::vector<std::vector<CurvePoint>>& curves,
                                      QSize size);
 
+inline const QColor kSmoothProfileColour(255, 128, 0);
+
 // A model's profile in green: resistivity against depth, depth downward to
-// ProfileBottom.
-ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model);
-void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title);
+// ProfileBottom. A smooth model, where given, is drawn over it in orange,
+// its resistivities on the axis too, its depth cut where the layered
+// model's profile ends (its thin layers reach much deeper).
+ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model,
+                               const TLayerModel* smooth = nullptr);
+void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title,
+                  const TLayerModel* smooth = nullptr);
 
 }  // namespace kestrava

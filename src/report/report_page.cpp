@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/number_format.h"
@@ -80,8 +81,54 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
     figures.push_back(std::string("  ") + StopReasonText(fit.stopReason));
     if (const std::string starts = StartsText(fit); !starts.empty()) figures.push_back(starts);
   }
+  if (subject.smooth)
+    figures.push_back("Smooth model (orange): RMS " + FormatReadable(subject.smooth->rmsPercent, 4) + " %" +
+                      (subject.smooth->chiSquared ? ", χ² " + FormatReadable(*subject.smooth->chiSquared, 4) : ""));
   figures.push_back("RMS % = 100·√(mean(((calc − meas)/meas)²))");
   return figures;
+}
+
+// The RMS of each layer count Suggest layers fitted, as bars on a
+// logarithmic scale (their RMS often lie decades apart), the suggested
+// count's in green, each bar's count under it and its RMS over it.
+void PaintLayerScan(QPainter& painter, const QRectF& box, const LayerScan& scan) {
+  if (scan.fits.empty()) return;
+  painter.save();
+  painter.setPen(Qt::black);
+  painter.setFont(ChartFont(painter, kTextFont));
+  const std::string title = "Suggest layers: " + std::to_string(scan.suggestedLayerCount) + " suggested";
+  painter.drawText(QRectF(box.left(), box.top(), box.width(), 1.5 * kTextFont), Qt::AlignLeft | Qt::AlignTop,
+                   Text(title));
+  const double label = 1.4 * kTableFont;
+  const QRectF bars(box.left(), box.top() + 1.5 * kTextFont + label, box.width(),
+                    box.height() - 1.5 * kTextFont - 2 * label);
+  double low = 0, high = 0;
+  bool first = true;
+  for (const LayerCountFit& fit : scan.fits) {
+    if (!(fit.rmsPercent > 0)) continue;
+    const double decade = std::log10(fit.rmsPercent);
+    low = first ? decade : std::min(low, decade);
+    high = first ? decade : std::max(high, decade);
+    first = false;
+  }
+  // A floor a decade below the smallest RMS, so every bar shows.
+  const double floor = std::floor(low) - 1, top = std::max(std::ceil(high), floor + 1);
+  painter.setFont(ChartFont(painter, kTableFont));
+  painter.drawLine(bars.bottomLeft(), bars.bottomRight());
+  const double slot = bars.width() / static_cast<double>(scan.fits.size());
+  for (std::size_t i = 0; i < scan.fits.size(); ++i) {
+    const LayerCountFit& fit = scan.fits[i];
+    const double share = fit.rmsPercent > 0 ? (std::log10(fit.rmsPercent) - floor) / (top - floor) : 0;
+    const double x = bars.left() + slot * static_cast<double>(i);
+    const QRectF bar(x + 0.25 * slot, bars.bottom() - share * bars.height(), 0.5 * slot, share * bars.height());
+    const bool suggested = fit.layerCount == scan.suggestedLayerCount;
+    painter.fillRect(bar, suggested ? QColor(0, 128, 0) : QColor(0, 0, 255));
+    painter.drawText(QRectF(x, bars.bottom(), slot, label), Qt::AlignHCenter | Qt::AlignTop,
+                     Text(std::to_string(fit.layerCount)));
+    painter.drawText(QRectF(x, bar.top() - label, slot, label), Qt::AlignHCenter | Qt::AlignBottom,
+                     Text(FormatReadable(fit.rmsPercent, 2)));
+  }
+  painter.restore();
 }
 
 double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
@@ -304,8 +351,9 @@ void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
   PaintSoundingCurve(painter, curve, subject.data, curves, "Sounding curve");
   y += curveHeight + 10;
 
-  const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model);
-  PaintProfile(painter, profile, subject.model, "Model profile");
+  const TLayerModel* smooth = subject.smooth ? &subject.smooth->model : nullptr;
+  const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model, smooth);
+  PaintProfile(painter, profile, subject.model, "Model profile", smooth);
   double figureY = y + 14;
   for (const std::string& figure : Figures(subject)) {
     painter.setFont(ChartFont(painter, kTextFont));
@@ -314,6 +362,9 @@ void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
                      Text(figure));
     figureY += 1.5 * kTextFont;
   }
+  // The bars take what the figures leave of the profile's height.
+  if (subject.scan && y + 214 - figureY >= 50)
+    PaintLayerScan(painter, QRectF(kMargin + 275, figureY + 4, kWidth - 275, y + 214 - figureY - 4), *subject.scan);
   y += 220;
   PaintTable(painter, y, subject);
 }

@@ -9,6 +9,8 @@
 #include "data/sounding_data.h"
 #include "inversion/equivalence.h"
 #include "inversion/fit_result.h"
+#include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -40,6 +42,10 @@ struct ReportSubject {
   // (the page's data error, --error), in percent; none where the fit took
   // the data's own errors, as `data` holds them.
   std::optional<double> dataErrorPercent;
+  // The smooth model and the fits of each layer count of Suggest layers,
+  // where they were computed for these data.
+  std::optional<SmoothModel> smooth;
+  std::optional<LayerScan> scan;
 };
 
 // "last fit", "layer model of the last Calculate", "given model": the page's

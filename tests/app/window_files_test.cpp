@@ -363,7 +363,9 @@ void ExpectDots(const TPlotPanel& panel, int layer, const QImage& once, const QI
   for (std::size_t i = 1; i < points.size(); ++i) {
     const QColor colour = lcl::ToQColor(points[i].Color);
     const lcl::TRect dot = DotRect(map, points[i].X, points[i].Y, panel.PlotPen().Width(), layer == kCalculatedLayer);
-    const QPoint centre((dot.Left + dot.Right) / 2, (dot.Top + dot.Bottom) / 2);
+    // In the pictures' coordinates, which start at the bevel's inside.
+    const QPoint centre =
+        QPoint((dot.Left + dot.Right) / 2, (dot.Top + dot.Bottom) / 2) - QPoint(panel.InnerRect().Left, panel.InnerRect().Top);
     EXPECT_EQ(once.pixelColor(centre), colour) << "point " << i;
     int hits = 0;
     for (int dx = -2; dx <= 2; ++dx)
@@ -380,15 +382,102 @@ TEST_F(WindowFiles, TheCurvePlotExportsAsThePanelsPictureAtOnceAndTwiceTheSize) 
     EXPECT_EQ(Status(), " Saved curve@2x.png");
     const QImage once(Path("curve.png"));
     const QImage twice(Path("curve@2x.png"));
-    // The panel's picture is all of it but the bevel round its edge.
-    ASSERT_EQ(once.size(), QSize(panel.Width() - 2 * panel.BevelWidth(), panel.Height() - 2 * panel.BevelWidth()));
+    // The panel's picture is all of it inside the bevel.
+    const lcl::TRect inner = panel.InnerRect();
+    ASSERT_EQ(once.size(), QSize(inner.Width(), inner.Height()));
     ASSERT_EQ(twice.size(), 2 * once.size());
-    EXPECT_EQ(once, panel.PlotBMP().Image().convertToFormat(once.format()));
+    EXPECT_EQ(once, panel.PlotBMP()
+                        .Image()
+                        .copy(inner.Left, inner.Top, inner.Width(), inner.Height())
+                        .convertToFormat(once.format()));
     ExpectDots(panel, layer, once, twice);
   };
   exported(kMeasuredLayer);  // red; after Calculate the blue ones lie over some of them
   Calculate();
   exported(kCalculatedLayer);
+}
+
+// A field sheet in two MN/2 segments: at twice the size the picture is the
+// panel's own drawn finer, with the lines that join each segment's points and
+// no edge of another colour than the panel's picture has.
+TEST_F(WindowFiles, TheCurveAtTwiceTheSizeKeepsTheSegmentLinesAndTheEdgesOfThePicture) {
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  const TPlotPanel& panel = form.PlotPanel();
+  ASSERT_FALSE(panel.LayerJoins(kMeasuredLayer).empty());
+  ASSERT_TRUE(form.ExportCurvePicture(Path("curve.png"), 1));
+  ASSERT_TRUE(form.ExportCurvePicture(Path("curve@2x.png"), 2));
+  const QImage once = QImage(Path("curve.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage twice = QImage(Path("curve@2x.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(twice.size(), 2 * once.size());
+
+  // Each join's middle is drawn in the measured colour.
+  const PointMapping map = panel.Mapping();
+  const QPointF corner(panel.InnerRect().Left, panel.InnerRect().Top);
+  const QColor red = lcl::ToQColor(kMeasuredColor);
+  for (const PointJoin& join : panel.LayerJoins(kMeasuredLayer)) {
+    const QPointF middle = QPointF(map.x0 + (map.U(join.X1) + map.U(join.X2)) / 2,
+                                   map.yb - (map.V(join.Y1) + map.V(join.Y2)) / 2) -
+                           corner;
+    int hits = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy)
+        hits += twice.pixelColor((2 * middle).toPoint() + QPoint(dx, dy)) == red;
+    EXPECT_GT(hits, 0) << "join at AB/2 " << static_cast<double>(join.X1);
+  }
+  // Along every edge both pictures show the panel's face, nothing white
+  // from under the bevel, and the larger the colour of the pixel it stands for.
+  const QRgb face = lcl::ToQRgb(panel.Color());
+  int differing = 0;
+  for (int x = 0; x < twice.width(); ++x)
+    for (const int y : {0, 1, twice.height() - 2, twice.height() - 1})
+      differing += twice.pixel(x, y) != face || once.pixel(x / 2, y / 2) != face;
+  for (int y = 0; y < twice.height(); ++y)
+    for (const int x : {0, 1, twice.width() - 2, twice.width() - 1})
+      differing += twice.pixel(x, y) != face || once.pixel(x / 2, y / 2) != face;
+  EXPECT_EQ(differing, 0);
+}
+
+// What Smooth and Suggest layers found is in the report: the smooth model's
+// line in the profile with its misfit, and a bar per layer count.
+TEST_F(WindowFiles, TheReportShowsTheSmoothModelAndTheLayerCountsWhereTheyWereFound) {
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  ASSERT_TRUE(form.ExportReport(Path("plain.pdf")));
+  Press(Page().SmoothButton);
+  WaitForJob(Page());
+  ASSERT_TRUE(Page().Smooth().has_value());
+  Press(Page().SuggestLayersButton);
+  WaitForJob(Page());
+  const ReportSubject subject = form.CurrentReportSubject();
+  ASSERT_TRUE(subject.scan.has_value());
+  ASSERT_TRUE(form.ExportReport(Path("report.pdf")));
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const auto text = [&pdftotext](const QString& pdf) {
+    QProcess process;
+    process.start(pdftotext, {"-layout", pdf, "-"});
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput().toStdString();
+  };
+  const std::string plain = text(Path("plain.pdf"));
+  EXPECT_EQ(plain.find("Smooth model"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("Suggest layers"), std::string::npos) << plain;
+
+  const std::string report = text(Path("report.pdf"));
+  EXPECT_NE(report.find("Smooth model (orange): RMS " + FormatReadable(Page().Smooth()->rmsPercent, 4) + " %"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Suggest layers: " + std::to_string(subject.scan->suggestedLayerCount) + " suggested"),
+            std::string::npos)
+      << report;
+  for (const LayerCountFit& fit : subject.scan->fits)
+    EXPECT_NE(report.find(FormatReadable(fit.rmsPercent, 2)), std::string::npos) << fit.layerCount << report;
+  // The figures the report always gives: the forward engine with the RMS,
+  // χ² where the data carry errors, and the data error.
+  EXPECT_NE(report.find("forward model)"), std::string::npos) << report;
+  EXPECT_NE(report.find("χ² "), std::string::npos) << report;
+  EXPECT_NE(report.find("Data error: 3 % on every point"), std::string::npos) << report;
 }
 
 TEST_F(WindowFiles, TheTablesAndTheReportHoldTheFittedModelAndTheData) {
@@ -416,6 +505,7 @@ TEST_F(WindowFiles, TheTablesAndTheReportHoldTheFittedModelAndTheData) {
   ASSERT_TRUE(process.waitForFinished(30000));
   const std::string text = process.readAllStandardOutput().toStdString();
   EXPECT_NE(text.find("Model: last fit, 3 layers"), std::string::npos) << text;
+  EXPECT_NE(text.find("Data error: none"), std::string::npos) << "the example carries no errors\n" << text;
   for (int layer = 1; layer <= 3; ++layer)
     EXPECT_NE(text.find(FormatReadable(fit.model.Resistivity(layer), 4)), std::string::npos) << layer << text;
   EXPECT_NE(text.find("RMS " + FormatReadable(fit.rmsPercent, 4) + " %"), std::string::npos) << text;

@@ -377,3 +377,128 @@ TEST(Canvas, TextMetricsFollowTheFontAndNotThePaintDevice) {
 }
 
 }  // namespace
+
+// At a device scale of 2 the logical pixel rules stay as they are, each
+// logical pixel becoming a 2 × 2 block; slanted lines step in device pixels.
+namespace scaled {
+
+// `image` enlarged by `s` pixel for pixel, as an enlarged 1× picture looks.
+QImage Blocks(const QImage& image, int s) {
+  QImage out(image.width() * s, image.height() * s, QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) out.setPixel(x, y, image.pixel(x / s, y / s));
+  return out;
+}
+
+QImage Drawn(int scale, const std::function<void(lcl::TCanvas&)>& draw, int width = 9, int height = 7) {
+  TBitmap bitmap;
+  bitmap.SetScale(scale);
+  bitmap.SetSize(width, height);
+  bitmap.Canvas().Pen().SetColor(lcl::clRed);
+  bitmap.Canvas().Brush().SetColor(lcl::clBlue);
+  draw(bitmap.Canvas());
+  QImage image = bitmap.Image().copy();
+  image.setDevicePixelRatio(1);
+  return image;
+}
+
+}  // namespace scaled
+
+TEST(Canvas, AtScaleTwoEveryRuleHoldsForLogicalPixelsAtTwiceTheResolution) {
+  const std::vector<std::pair<const char*, std::function<void(lcl::TCanvas&)>>> draws = {
+      {"fill_rect", [](lcl::TCanvas& c) { c.FillRect(1, 2, 5, 4); }},
+      {"fill_rect_clipped", [](lcl::TCanvas& c) { c.FillRect(-3, 5, 20, 40); }},
+      {"rectangle", [](lcl::TCanvas& c) { c.Rectangle(1, 1, 6, 5); }},
+      {"dashed_rectangle",
+       [](lcl::TCanvas& c) {
+         c.Pen().SetStyle(lcl::psDot);
+         c.Rectangle(0, 0, 8, 6);
+       }},
+      {"row_and_column",
+       [](lcl::TCanvas& c) {
+         c.MoveTo(1, 1);
+         c.LineTo(7, 1);  // (7, 1) left out
+         c.LineTo(7, 6);
+       }},
+      {"line_leaving_the_picture",
+       [](lcl::TCanvas& c) {
+         c.MoveTo(4, 3);
+         c.LineTo(40, 3);
+       }},
+      {"pixels",
+       [](lcl::TCanvas& c) {
+         c.SetPixels(0, 0, lcl::clGray);
+         c.SetPixels(8, 6, lcl::clRed);
+         c.SetPixels(9, 6, lcl::clRed);  // outside: nothing
+       }},
+      {"copy_within",
+       [](lcl::TCanvas& c) {
+         c.FillRect(0, 0, 2, 2);
+         c.CopyRect(lcl::Rect(3, 3, 5, 5), c, lcl::Rect(0, 0, 2, 2));
+       }},
+  };
+  for (const auto& [name, draw] : draws) {
+    SCOPED_TRACE(name);
+    const QImage once = scaled::Drawn(1, draw);
+    const QImage twice = scaled::Drawn(2, draw);
+    ASSERT_EQ(twice.size(), once.size() * 2);
+    EXPECT_TRUE(SameImage(scaled::Blocks(once, 2), twice, name, kPalette));
+  }
+  TBitmap bitmap;
+  bitmap.SetScale(2);
+  bitmap.SetSize(9, 7);
+  EXPECT_EQ(bitmap.Canvas().Width(), 9) << "the canvas speaks logical pixels";
+  EXPECT_EQ(bitmap.Canvas().Height(), 7);
+  bitmap.Canvas().SetPixels(3, 2, lcl::clRed);
+  EXPECT_EQ(bitmap.Canvas().Pixels(3, 2), lcl::clRed);
+  EXPECT_EQ(bitmap.Canvas().DevicePixels(7, 5), lcl::clRed);
+  EXPECT_EQ(bitmap.Canvas().DevicePixels(8, 5), lcl::clWhite);
+}
+
+TEST(Canvas, AtScaleTwoASlantedLineStepsInDevicePixels) {
+  // (0, 0) to (4, 2): walked from device (0, 0) to (8, 4), two device pixels
+  // thick across the walk, its end left out.
+  const QImage twice = scaled::Drawn(
+      2,
+      [](lcl::TCanvas& c) {
+        c.MoveTo(0, 0);
+        c.LineTo(4, 2);
+      },
+      5, 3);
+  EXPECT_TRUE(SameImage(ImageFromRows({"#.........",
+                                       "###.......",
+                                       ".####.....",
+                                       "...####...",
+                                       ".....###..",
+                                       ".......#.."},
+                                      kPalette),
+                        twice, "slanted_at_2", kPalette));
+}
+
+TEST(Canvas, AtScaleTwoTextKeepsItsLogicalBackgroundAndCopiesBetweenScalesEnlarge) {
+  TBitmap bitmap;
+  bitmap.SetScale(2);
+  bitmap.SetSize(60, 30);
+  lcl::TCanvas& c = bitmap.Canvas();
+  c.Font().SetName("DejaVu Sans");
+  c.Font().SetHeight(-12);
+  c.Brush().SetColor(lcl::clBlue);
+  const int w = c.TextWidth("Hg"), h = c.TextHeight("Hg");
+  c.TextOut(3, 4, "Hg");
+  // The opaque background is exactly the text's logical box, in blocks.
+  const QRect box(3 * 2, 4 * 2, w * 2, h * 2);
+  for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+    EXPECT_EQ(c.DevicePixels(corner.x(), corner.y()), lcl::clBlue);
+  for (const QPoint outside : {box.topLeft() - QPoint(1, 0), box.topLeft() - QPoint(0, 1), box.bottomRight() + QPoint(1, 0),
+                               box.bottomRight() + QPoint(0, 1)})
+    EXPECT_EQ(c.DevicePixels(outside.x(), outside.y()), lcl::clWhite);
+
+  // A 1× picture copied onto the 2× one at the same logical size lands in blocks.
+  TBitmap once;
+  once.SetSize(2, 1);
+  once.Canvas().SetPixels(1, 0, lcl::clRed);
+  c.CopyRect(lcl::Rect(50, 20, 52, 21), once.Canvas(), lcl::Rect(0, 0, 2, 1));
+  EXPECT_EQ(c.DevicePixels(101, 41), lcl::clWhite);
+  EXPECT_EQ(c.DevicePixels(102, 40), lcl::clRed);
+  EXPECT_EQ(c.DevicePixels(103, 41), lcl::clRed);
+}
