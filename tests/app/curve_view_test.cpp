@@ -254,7 +254,7 @@ class CurveTab : public kestrava::test::AgreedWindow {
     ASSERT_FALSE(Page().JobRunning());
   }
   void Click(int point) {
-    const CurveMark& mark = MarkOf(Page().CurveTab->Geometry(), point);
+    const CurveMark mark = MarkOf(Page().CurveTab->Geometry(), point);
     QTest::mouseClick(Page().CurveTab, Qt::LeftButton, {}, mark.centre.toPoint());
   }
 };
