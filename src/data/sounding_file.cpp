@@ -82,7 +82,9 @@ void CheckPoints(const TSoundingData& read, std::span<const std::string> lines, 
   for (int i = 1; i <= read.Count(); ++i) {
     const double values[] = {read.AB2(i), read.Measured(i)};
     for (std::size_t field = 0; field < 2; ++field) {
-      const char* expected = ValueExpectation(values[field]);
+      // A Wenner spacing a must keep its AB/2 (1.5 a) within the bounds too.
+      const bool wennerSpacing = field == 0 && std::string_view(spacingName) == "a";
+      const char* expected = wennerSpacing ? WennerSpacingExpectation(values[field]) : ValueExpectation(values[field]);
       if (!expected) continue;
       const DataLineFields fields = SplitDataLine(lines[static_cast<std::size_t>(i)]);
       RefuseSoundingFile(firstLineNumber + i, static_cast<int>(field) + 1,
