@@ -153,13 +153,16 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
         evaluation.jacobian(k, variable) = 1;
       }
     }
+    // With every parameter fixed the Jacobian has no columns, and a row of
+    // an empty matrix is an offset from no storage at all.
+    const bool columns = evaluation.jacobian.cols() > 0;
     if (!inverseSigma_.empty()) {
       evaluation.residuals[k] *= inverseSigma_[p];
-      evaluation.jacobian.row(k) *= inverseSigma_[p];
+      if (columns) evaluation.jacobian.row(k) *= inverseSigma_[p];
     }
     if (!rootWeight_.empty()) {
       evaluation.residuals[k] *= rootWeight_[p];
-      evaluation.jacobian.row(k) *= rootWeight_[p];
+      if (columns) evaluation.jacobian.row(k) *= rootWeight_[p];
     }
     ++k;
   }
