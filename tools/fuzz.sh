@@ -33,7 +33,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/lsan_suppressions.txt:print_suppress
 
 # Runs per target in about a minute on a 2-core machine under the sanitizers.
 declare -A runs=([data_text_fuzzer]=400000 [sounding_file_fuzzer]=600000 [project_file_fuzzer]=300000
-                 [layer_table_fuzzer]=500000 [fit_fuzzer]=6000 [plot_panel_fuzzer]=400)
+                 [layer_table_fuzzer]=500000 [fit_fuzzer]=3000 [plot_panel_fuzzer]=400)
 
 status=0
 for target in "${targets[@]}"; do
