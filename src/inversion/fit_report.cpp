@@ -253,9 +253,13 @@ std::vector<int> Outliers(const std::vector<double>& normalised, const TSounding
 
 double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
                   const std::vector<double>& factors) {
-  // In extended precision: a relative misfit leaves the double range when the
-  // data span hundreds of decades (a calculated 1e10 against a measured
-  // 1e-300), and its square does so far sooner. Extended values carry both.
+  RelativeMisfitSum sum;
+  sum.Add(calculated, data, factors);
+  return sum.Percent();
+}
+
+void RelativeMisfitSum::Add(const std::vector<double>& calculated, const TSoundingData& data,
+                            const std::vector<double>& factors) {
   FloatingPointFaultCheck check;
   long double sum = 0;
   for (int point = 1; point <= data.Count(); ++point) {
@@ -265,7 +269,13 @@ double RmsPercent(const std::vector<double>& calculated, const TSoundingData& da
     const long double relative = (calculated[static_cast<std::size_t>(point - 1)] - measured) / measured;
     sum += relative * relative;
   }
-  const long double rms = 100 * std::sqrt(sum / static_cast<long double>(data.UsedCount()));
+  sum_ += check.Finish(sum);
+  points_ += data.UsedCount();
+}
+
+double RelativeMisfitSum::Percent() const {
+  FloatingPointFaultCheck check;
+  const long double rms = 100 * std::sqrt(sum_ / static_cast<long double>(points_));
   // Only such absurd data give a figure beyond the doubles: it is shown as
   // the largest one rather than failing a fit that did end.
   const long double largest = std::numeric_limits<double>::max();

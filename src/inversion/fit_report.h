@@ -23,6 +23,22 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
 double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
                   const std::vector<double>& factors = {});
 
+// The same RMS % over the used points of several soundings together (a
+// profile's line): each sounding's points added as RmsPercent reads them.
+class RelativeMisfitSum {
+ public:
+  void Add(const std::vector<double>& calculated, const TSoundingData& data, const std::vector<double>& factors = {});
+  // A FloatingPointError while no used point was added, as RmsPercent's.
+  double Percent() const;
+
+ private:
+  // In extended precision: a relative misfit leaves the double range when
+  // the data span hundreds of decades (a calculated 1e10 against a measured
+  // 1e-300), and its square does so far sooner. Extended values carry both.
+  long double sum_ = 0;
+  long long points_ = 0;
+};
+
 // The log residuals ln(f calculated) - ln(measured) of the used points
 // (index point - 1; 0 for a point left out) divided by sigma: the data's
 // error where they carry one, else the residuals' robust scale (see

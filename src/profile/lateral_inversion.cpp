@@ -400,7 +400,7 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
   const std::vector<std::optional<Eigen::MatrixXd>> covariance =
       options.constraint ? CovarianceBlocks(system, current)
                          : std::vector<std::optional<Eigen::MatrixXd>>(static_cast<std::size_t>(system.Soundings()));
-  double squaredRelative = 0;
+  RelativeMisfitSum lineMisfit;
   int points = 0;
   for (int i = 0; i < system.Soundings(); ++i) {
     const LayeredEarthFunction& function = system.Function(i);
@@ -426,17 +426,14 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
     sounding.errorPercent = system.Error(i).percent;
     sounding.errorEstimated = system.Error(i).estimated;
     const TSoundingData& data = function.Data();
-    for (int k = 1; k <= data.Count(); ++k) {
-      const double relative = (fit.calculated[static_cast<std::size_t>(k - 1)] - data.Measured(k)) / data.Measured(k);
-      squaredRelative += relative * relative;
-    }
+    lineMisfit.Add(fit.calculated, data);
     points += data.Count();
     result.soundings.push_back(std::move(sounding));
   }
   result.dataMisfit = system.DataMisfit(current);
   result.constraintMisfit = cost - result.dataMisfit;
   result.chiSquared = result.dataMisfit / points;
-  result.rmsPercent = 100 * std::sqrt(squaredRelative / points);
+  result.rmsPercent = lineMisfit.Percent();
   return result;
 }
 
