@@ -101,10 +101,7 @@ void InterpretationPage::FillDataTable() {
     } else if (noted) {
       while (cells.size() < static_cast<int>(columns.size()) - 2) cells << QString();
     }
-    if (noted) {
-      const bool outlier = fitted && std::ranges::find(result->outliers, point) != result->outliers.end();
-      cells << (!data.Used(point) ? QStringLiteral("left out") : outlier ? QStringLiteral("outlier") : QString());
-    }
+    if (noted) cells << QString::fromStdString(PointNote(fitted ? &*result : nullptr, data, point));
     auto* use = new QTableWidgetItem;
     use->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     use->setCheckState(data.Used(point) ? Qt::Checked : Qt::Unchecked);

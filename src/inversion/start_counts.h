@@ -6,7 +6,7 @@ namespace kestrava {
 
 // Whether an automatic search of several starts reached its model from one
 // of them alone, so that a better model may have been missed: the one rule
-// the page's RMS line and kestrava-cli's tables warn by.
+// the page's RMS line, the report's figures and kestrava-cli's tables warn by.
 inline bool OneStartAloneFoundIt(const FitResult& result) {
   return result.startsTried > 1 && result.startsReachingBest <= 1;
 }

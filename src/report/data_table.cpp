@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/number_format.h"
+#include "data/point_geometry.h"
 #include "report/model_curve.h"
 
 namespace kestrava {
@@ -42,7 +43,7 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
   heading.emplace_back("mark");
   rows.push_back(std::move(heading));
   for (int point = 1; point <= data.Count(); ++point) {
-    std::vector<std::string> row{std::to_string(point), Measured(wenner ? data.AB2(point) / 1.5 : data.AB2(point))};
+    std::vector<std::string> row{std::to_string(point), Measured(wenner ? WennerSpacingOf(data, point) : data.AB2(point))};
     if (mn2) row.push_back(data.MN2(point) > 0 ? Measured(data.MN2(point)) : "");
     row.push_back(Measured(data.Measured(point)));
     if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");

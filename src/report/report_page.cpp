@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/number_format.h"
+#include "inversion/start_counts.h"
 #include "report/curve_painter.h"
 #include "report/data_table.h"
 #include "report/model_curve.h"
@@ -80,6 +81,8 @@ std::vector<std::string> Figures(const ReportSubject& subject) {
                       ", stopped:");
     figures.push_back(std::string("  ") + StopReasonText(fit.stopReason));
     if (const std::string starts = StartsText(fit); !starts.empty()) figures.push_back(starts);
+    // The page and kestrava-cli warn of such a fit; its report does too.
+    if (OneStartAloneFoundIt(fit)) figures.push_back("Warning: one start alone found this model");
   }
   if (subject.smooth)
     figures.push_back("Smooth model (orange): RMS " + FormatReadable(subject.smooth->rmsPercent, 4) + " %" +
