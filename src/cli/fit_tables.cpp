@@ -10,6 +10,7 @@
 #include "inversion/start_counts.h"
 #include "cli/point_columns.h"
 #include "data/number_format.h"
+#include "files/fit_json.h"
 #include "files/station_json.h"
 
 namespace kestrava {
@@ -105,15 +106,6 @@ void WriteSegmentFactors(std::ostream& out, const FitResult& result) {
   }
 }
 
-nlohmann::ordered_json OrNull(std::optional<double> value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
-// The starts' counts of an automatic fit; null for a fit from one start.
-nlohmann::ordered_json StartCount(const FitResult& result, int count) {
-  return result.startsTried > 0 ? nlohmann::ordered_json(count) : nlohmann::ordered_json(nullptr);
-}
-
 // How many starts of an automatic fit reached the result.
 void WriteStarts(std::ostream& out, const FitResult& result) {
   // However many starts reached it, a fit far worse than the data allow is
@@ -154,25 +146,6 @@ void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingD
 }
 
 nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& data) {
-  nlohmann::ordered_json layers = nlohmann::ordered_json::array();
-  for (const FittedLayer& layer : result.layers) {
-    layers.push_back({
-        {"resistivity", layer.resistivity},
-        {"thickness", OrNull(layer.thickness)},
-        {"depth", layer.depth},
-        {"depth_factor", OrNull(layer.depthFactor)},
-        {"resistivity_factor", OrNull(layer.resistivityFactor)},
-        {"thickness_factor", OrNull(layer.thicknessFactor)},
-        {"conductance", OrNull(layer.conductance)},
-        {"conductance_factor", OrNull(layer.conductanceFactor)},
-        {"transverse_resistance", OrNull(layer.transverseResistance)},
-        {"transverse_resistance_factor", OrNull(layer.transverseResistanceFactor)},
-        {"resistivity_fixed", layer.resistivityFixed},
-        {"resistivity_at_bound", layer.resistivityAtBound},
-        {"thickness_fixed", layer.thicknessFixed},
-        {"thickness_at_bound", layer.thicknessAtBound},
-    });
-  }
   nlohmann::ordered_json points = nlohmann::ordered_json::array();
   for (int point = 1; point <= data.Count(); ++point) {
     nlohmann::ordered_json entry = PointGeometryJson(data, point);
@@ -191,10 +164,10 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
       {"iterations", result.iterations},
       {"stop_reason", StopReasonKey(result.stopReason)},
       {"free_parameters", result.freeParameters},
-      {"starts_tried", StartCount(result, result.startsTried)},
-      {"starts_reaching_best", StartCount(result, result.startsReachingBest)},
+      {"starts_tried", StartsTriedJson(result)},
+      {"starts_reaching_best", StartsReachingBestJson(result)},
       {"explains_data", !result.unexplained},
-      {"layers", std::move(layers)},
+      {"layers", FittedLayersJson(result)},
       {"outliers", result.outliers},
       {"segment_factors", SegmentFactorsJson(result)},
       {"data", std::move(points)},
@@ -216,30 +189,10 @@ void WriteLeftOut(std::ostream& out, const TSoundingData& data) {
   out << '\n';
 }
 
-nlohmann::ordered_json SegmentFactorsJson(const FitResult& result) {
-  nlohmann::ordered_json segments = nlohmann::ordered_json::array();
-  for (const SegmentFactor& segment : result.segmentFactors)
-    segments.push_back({{"mn2", segment.mn2},
-                        {"factor", segment.factor},
-                        {"factor_uncertainty", OrNull(segment.uncertainty)},
-                        {"held", &segment == &result.segmentFactors.front()}});
-  return segments;
-}
-
 nlohmann::ordered_json WithStation(const TSoundingData& data, nlohmann::ordered_json json) {
   nlohmann::ordered_json output{{"station", StationJson(data.Station())}};
   for (auto& [key, value] : json.items()) output[key] = std::move(value);
   return output;
-}
-
-nlohmann::ordered_json ModelJson(const TLayerModel& model) {
-  nlohmann::ordered_json resistivities = nlohmann::ordered_json::array();
-  nlohmann::ordered_json thicknesses = nlohmann::ordered_json::array();
-  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
-    resistivities.push_back(model.Resistivity(layer));
-    if (layer < model.LayerCount()) thicknesses.push_back(model.Thickness(layer));
-  }
-  return {{"resistivities", std::move(resistivities)}, {"thicknesses", std::move(thicknesses)}};
 }
 
 }  // namespace kestrava

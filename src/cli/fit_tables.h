@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/sounding_data.h"
+#include "files/fit_json.h"
 #include "inversion/fit_result.h"
 
 namespace kestrava {
@@ -27,7 +28,7 @@ void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingD
 std::string MisfitText(double rmsPercent, std::optional<double> chiSquared);
 
 // {"rms_percent", "chi_squared", "iterations", "stop_reason", "free_parameters",
-// "starts_tried", "starts_reaching_best", "layers": [...], "outliers": [point
+// "starts_tried", "starts_reaching_best", "layers": [FittedLayerJson ...], "outliers": [point
 // numbers], "segment_factors" (SegmentFactorsJson), "data": [...]}, each
 // point of "data" {"ab2", "mn2" (null for an ideal point), ["a" for Wenner,]
 // "measured", "calculated", "used", "weight" (null unless robust),
@@ -36,17 +37,10 @@ std::string MisfitText(double rmsPercent, std::optional<double> chiSquared);
 // starts of a fit from --model are null. Numbers keep full precision.
 nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& data);
 
-// The fitted segment factors, [{"mn2", "factor", "factor_uncertainty",
-// "held"}] by increasing MN/2; empty where no segments were shifted.
-nlohmann::ordered_json SegmentFactorsJson(const FitResult& result);
-
 // The points left out of the fits (1-based), and the line that lists them
 // ("Left out of the fit: points 3 7"; nothing when every point is used).
 std::vector<int> LeftOutPoints(const TSoundingData& data);
 void WriteLeftOut(std::ostream& out, const TSoundingData& data);
-
-// The model alone, as {"resistivities": [...], "thicknesses": [...]}.
-nlohmann::ordered_json ModelJson(const TLayerModel& model);
 
 // A command's JSON output with the sounding's station details in front
 // ("station": {} where the file gave none), so every --json output says

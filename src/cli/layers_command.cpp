@@ -49,9 +49,9 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
                     {"chi_squared", fit.fit.chiSquared ? nlohmann::ordered_json(*fit.fit.chiSquared) : nullptr},
                     {"chi_squared_limit", fit.chiSquaredLimit ? nlohmann::ordered_json(*fit.chiSquaredLimit) : nullptr},
                     {"bic", fit.bic},
-                    {"starts_tried", fit.fit.startsTried},
-                    {"starts_reaching_best", fit.fit.startsReachingBest},
-                    {"model", ModelJson(fit.fit.model)}});
+                    {"starts_tried", StartsTriedJson(fit.fit)},
+                    {"starts_reaching_best", StartsReachingBestJson(fit.fit)},
+                    {"model", ModelJson(fit.fit.model, HalfSpaceThickness::Left)}});
   return {{"forward", ForwardEngineName(scan.fits.empty() ? ForwardEngine::Accurate : scan.fits.front().fit.forward)},
           {"suggested_layers", scan.suggestedLayerCount},
           {"criterion", ChosenByChiSquared(scan) ? "chi_squared" : "bic"},

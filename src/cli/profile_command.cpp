@@ -114,7 +114,7 @@ nlohmann::ordered_json ProfileJson(const ProfileRun& run) {
     const FitResult& alone = run.independent[s];
     sounding["independent"] = {{"rms_percent", alone.rmsPercent},
                                {"chi_squared", OptionalJson(alone.chiSquared)},
-                               {"model", ModelJson(alone.model)}};
+                               {"model", ModelJson(alone.model, HalfSpaceThickness::Left)}};
     soundings.push_back(sounding);
   }
   json["soundings"] = soundings;

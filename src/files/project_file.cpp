@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "files/fit_json.h"
 #include "files/range_json.h"
 #include "files/station_json.h"
 #include "inversion/data_error.h"
@@ -47,16 +48,7 @@ Json DataJson(const TSoundingData& data) {
 
 // Every layer's thickness, the half-space's included: the model comes back
 // as it was.
-Json ModelJson(const TLayerModel& model) {
-  Json resistivities = Json::array(), thicknesses = Json::array();
-  for (int layer = 1; layer <= model.LayerCount(); ++layer) {
-    resistivities.push_back(model.Resistivity(layer));
-    thicknesses.push_back(model.Thickness(layer));
-  }
-  return {{"resistivities", std::move(resistivities)}, {"thicknesses", std::move(thicknesses)}};
-}
-
-Json OrNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+Json WholeModelJson(const TLayerModel& model) { return ModelJson(model, HalfSpaceThickness::Written); }
 
 Json SetupsJson(const FitRequest& request) {
   Json setups = Json::array();
@@ -71,28 +63,9 @@ Json SetupsJson(const FitRequest& request) {
   return setups;
 }
 
-Json LayerJson(const FittedLayer& l) {
-  return {{"resistivity", l.resistivity},
-          {"resistivity_factor", OrNull(l.resistivityFactor)},
-          {"resistivity_fixed", l.resistivityFixed},
-          {"resistivity_at_bound", l.resistivityAtBound},
-          {"thickness", OrNull(l.thickness)},
-          {"thickness_factor", OrNull(l.thicknessFactor)},
-          {"thickness_fixed", l.thicknessFixed},
-          {"thickness_at_bound", l.thicknessAtBound},
-          {"depth", l.depth},
-          {"depth_factor", OrNull(l.depthFactor)},
-          {"conductance", OrNull(l.conductance)},
-          {"conductance_factor", OrNull(l.conductanceFactor)},
-          {"transverse_resistance", OrNull(l.transverseResistance)},
-          {"transverse_resistance_factor", OrNull(l.transverseResistanceFactor)}};
-}
-
 Json ResultJson(const FitResult& result) {
-  Json layers = Json::array();
-  for (const FittedLayer& layer : result.layers) layers.push_back(LayerJson(layer));
-  return {{"model", ModelJson(result.model)},
-          {"layers", std::move(layers)},
+  return {{"model", WholeModelJson(result.model)},
+          {"layers", FittedLayersJson(result)},
           {"calculated", result.calculated},
           {"rms_percent", result.rmsPercent},
           {"forward", ForwardEngineName(result.forward)},
@@ -101,8 +74,8 @@ Json ResultJson(const FitResult& result) {
           {"stop_reason", StopReasonKey(result.stopReason)},
           {"free_parameters", result.freeParameters},
           {"chi_squared", OrNull(result.chiSquared)},
-          {"starts_reaching_best", result.startsReachingBest},
-          {"starts_tried", result.startsTried},
+          {"starts_reaching_best", StartsReachingBestJson(result)},
+          {"starts_tried", StartsTriedJson(result)},
           {"evaluations", result.evaluations}};
 }
 
@@ -110,11 +83,7 @@ Json ResultJson(const FitResult& result) {
 void DataQualityJson(Json& json, const FitResult& result) {
   if (!result.outliers.empty()) json["outliers"] = result.outliers;
   if (!result.weights.empty()) json["weights"] = result.weights;
-  if (result.segmentFactors.empty()) return;
-  Json segments = Json::array();
-  for (const SegmentFactor& segment : result.segmentFactors)
-    segments.push_back({{"mn2", segment.mn2}, {"factor", segment.factor}, {"factor_uncertainty", OrNull(segment.uncertainty)}});
-  json["segment_factors"] = std::move(segments);
+  if (!result.segmentFactors.empty()) json["segment_factors"] = SegmentFactorsJson(result);
 }
 
 // The error percent every point of the fitted data was given, where the
@@ -141,7 +110,7 @@ void FitDataJson(Json& fit, const TSoundingData& project, const TSoundingData& f
 
 Json FitJson(const Project& project) {
   const SavedFit& fit = *project.fit;
-  Json json{{"start", ModelJson(fit.request.start)},
+  Json json{{"start", WholeModelJson(fit.request.start)},
             {"setups", SetupsJson(fit.request)},
             {"result", ResultJson(fit.result)},
             {"ranges", ParameterRangesJson(fit.ranges)},
@@ -183,7 +152,7 @@ std::string ProjectFileText(const Project& project) {
                    {{"layers", project.layerTable.layerCount},
                     {"resistivity", project.layerTable.resistivity},
                     {"thickness", project.layerTable.thickness}}},
-                  {"layer_model", ModelJson(project.layerModel)},
+                  {"layer_model", WholeModelJson(project.layerModel)},
                   {"interpretation", InterpretationJson(project)}};
   return json.dump(2) + "\n";
 }

@@ -11,7 +11,7 @@
 namespace kestrava {
 
 inline constexpr const char* kProjectFormat = "kestrava-project";
-inline constexpr int kProjectVersion = 2;
+inline constexpr int kProjectVersion = 3;
 inline constexpr const char* kProjectSuffix = "kestrava";
 
 // The project as the text of its file.
@@ -19,7 +19,7 @@ std::string ProjectFileText(const Project& project);
 
 // The project a file's text holds, or why it cannot be read ("not a Kestrava
 // project", "data.ab2[3]: expected a number", "written by a newer Kestrava:
-// format version 3"). A project from an older version of the format reads as
+// format version 4"). A project from an older version of the format reads as
 // it was meant. Never throws for anything the text holds.
 std::variant<Project, std::string> ParseProjectFile(std::string_view text);
 

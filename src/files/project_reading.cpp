@@ -73,6 +73,10 @@ class Value {
       Refuse("a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return json_.get<int>();
   }
+  std::optional<int> OptionalInteger(int low, int high) const {
+    if (json_.is_null()) return std::nullopt;
+    return Integer(low, high);
+  }
   bool Bool() const {
     if (!json_.is_boolean()) Refuse("true or false");
     return json_.get<bool>();
@@ -230,15 +234,21 @@ StopReason ReadStopReason(const Value& json) {
 }
 
 // The chi-square, the start counts and the evaluations, which files of
-// version 1 lack: no chi-square then, and 0 starts as for a fit from one.
+// version 1 lack: no chi-square then, and no starts as for a fit from one.
+// A fit from one start has null counts; files before version 3 wrote 0.
 void ReadSearchFigures(const Value& json, FitResult& result, int version) {
   if (Reads(json, "chi_squared", version)) {
     result.chiSquared = json["chi_squared"].OptionalNumber();
     if (result.chiSquared && *result.chiSquared < 0) json["chi_squared"].Refuse("null or a number of at least 0");
   }
-  if (Reads(json, "starts_tried", version)) result.startsTried = json["starts_tried"].Integer(0, 1 << 30);
-  if (Reads(json, "starts_reaching_best", version))
-    result.startsReachingBest = json["starts_reaching_best"].Integer(0, result.startsTried);
+  if (Reads(json, "starts_tried", version)) result.startsTried = json["starts_tried"].OptionalInteger(0, 1 << 30).value_or(0);
+  if (Reads(json, "starts_reaching_best", version)) {
+    const Value reaching = json["starts_reaching_best"];
+    if (result.startsTried > 0)
+      result.startsReachingBest = reaching.Integer(0, result.startsTried);
+    else if (reaching.OptionalInteger(0, 1 << 30).value_or(0) != 0)
+      reaching.Refuse("null, as the fit tried no starts");
+  }
   if (Reads(json, "evaluations", version)) result.evaluations = json["evaluations"].Integer(0, 1 << 30);
 }
 

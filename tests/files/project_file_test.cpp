@@ -322,6 +322,36 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   EXPECT_EQ(ProjectFileText(std::get<Project>(again)), text);
 }
 
+// A fit from one given start searched nothing: its start counts are null,
+// as kestrava-cli's --json writes them; the 0 of older files reads the same.
+TEST(ProjectFile, AFitFromOneStartHasNullStartCountsAndOlderFilesZeroReadTheSame) {
+  Project project = AwkwardProject();
+  project.fit->result.startsTried = 0;
+  project.fit->result.startsReachingBest = 0;
+  Json json = Json::parse(ProjectFileText(project));
+  const Json& result = json["interpretation"]["fit"]["result"];
+  EXPECT_TRUE(result["starts_tried"].is_null());
+  EXPECT_TRUE(result["starts_reaching_best"].is_null());
+  for (const int version : {2, kProjectVersion}) {
+    SCOPED_TRACE(version);
+    json["version"] = version;
+    json["interpretation"]["fit"]["result"]["starts_tried"] = 0;
+    json["interpretation"]["fit"]["result"]["starts_reaching_best"] = 0;
+    for (const Json& text : {json, Json::parse(ProjectFileText(project))}) {
+      auto parsed = ParseProjectFile(text.dump());
+      ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+      EXPECT_EQ(std::get<Project>(parsed).fit->result.startsTried, 0);
+      EXPECT_EQ(std::get<Project>(parsed).fit->result.startsReachingBest, 0);
+    }
+  }
+  // A count beside a fit that tried no starts is no count of it.
+  json["interpretation"]["fit"]["result"]["starts_reaching_best"] = 2;
+  const auto refused = ParseProjectFile(json.dump());
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_EQ(std::get<std::string>(refused),
+            "interpretation.fit.result.starts_reaching_best: expected null, as the fit tried no starts");
+}
+
 TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
   Project project;
   project.data = TSoundingData({0, 5, 6.3}, {0, 49.24, 48.45});
@@ -349,8 +379,8 @@ struct Refusal {
 
 const Refusal kRefusals[] = {
     {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
-    {"a newer version", [](Json& j) { j["version"] = 3; },
-     "written by a newer Kestrava: format version 3, this one reads up to 2"},
+    {"a newer version", [](Json& j) { j["version"] = 4; },
+     "written by a newer Kestrava: format version 4, this one reads up to 3"},
     {"a text for a number", [](Json& j) { j["data"]["ab2"][1] = "5"; }, "data.ab2[1]: expected a number"},
     {"columns of different lengths", [](Json& j) { j["data"]["measured"].erase(0); },
      "data.measured: expected 4 numbers, one per point"},
