@@ -161,6 +161,54 @@ TEST_F(InterpretationTab, FitKeepsFixedValuesAndApplyWritesThemBack) {
   EXPECT_NE(form.StringGrid1->Cells(1, 2), "10");  // the free ones moved
 }
 
+// The layer table holds three layers at the least: a 2-layer result goes in
+// as its equivalent, the half-space split at the interface's depth with the
+// same resistivity, and no row of the table's old model stays behind.
+TEST_F(InterpretationTab, ApplyOfATwoLayerResultWritesItsThreeLayerEquivalent) {
+  TLayerModel truth(2);
+  truth.SetResistivity(1, 100);
+  truth.SetThickness(1, 8);
+  truth.SetResistivity(2, 10);
+  truth.SetThickness(2, kHalfSpaceThickness);
+  std::string text = "16\n";
+  for (int k = 0; k < 16; ++k) {
+    const double ab2 = std::pow(10.0, 0.15 * k) * 1.5;
+    text += FormatFixed(ab2, 0, 6) + " " + FormatFixed(ApparentResistivity(truth, ab2), 0, 6) + " 0\n";
+  }
+  PasteAndLoad(text);
+  ASSERT_EQ(Status(), "");
+  form.TrackBar1->setValue(5);  // a table of more rows than the result
+  OpenPage();
+  // Within an error of 1 % two layers explain the data: the fewest that do.
+  Page().DataErrorBox->setValue(1);
+  PressAndWait(Page().SuggestLayersButton);
+  ASSERT_TRUE(Page().Result().has_value());
+  const TLayerModel fitted = Page().Result()->model;
+  ASSERT_EQ(fitted.LayerCount(), 2);
+  Press(Page().ApplyButton);
+
+  EXPECT_EQ(form.TrackBar1->value(), 3);
+  EXPECT_EQ(form.Label4->Caption(), "3");
+  EXPECT_EQ(form.StringGrid1->RowCount(), 4);
+  const std::string rho1 = FormatSignificant(fitted.Resistivity(1)), rho2 = FormatSignificant(fitted.Resistivity(2));
+  const std::string h1 = FormatSignificant(fitted.Thickness(1));
+  const std::vector<std::vector<std::string>> expected{{rho1, h1}, {rho2, h1}, {rho2, "99999"}};
+  for (int layer = 1; layer <= 3; ++layer) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(form.StringGrid1->Cells(1, layer), expected[static_cast<std::size_t>(layer - 1)][0]);
+    EXPECT_EQ(form.StringGrid1->Cells(2, layer), expected[static_cast<std::size_t>(layer - 1)][1]);
+  }
+  // Calculate ran on the table's model: the fitted curve, to its 4 digits.
+  ASSERT_EQ(form.LayerModel().LayerCount(), 3);
+  for (int point = 1; point <= 16; ++point) {
+    const double ab2 = form.SoundingData().AB2(point);
+    EXPECT_NEAR(ApparentResistivity(form.LayerModel(), ab2), ApparentResistivity(fitted, ab2),
+                2e-3 * ApparentResistivity(fitted, ab2))
+        << ab2;
+  }
+  EXPECT_EQ(Status(), "");
+}
+
 TEST_F(InterpretationTab, MarksAFittedValueThatEndedOnItsBound) {
   // A basement of 1e6 ohm.m under spacings that reach 300 m: the curve only
   // rises, and the fit runs into the upper bound of 100 times the largest

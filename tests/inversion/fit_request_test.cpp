@@ -121,7 +121,12 @@ TEST(FitModel, IgnoresTheBoundsOfAFixedParameterAndOutOfRangeSetups) {
   FitRequest request = SoundRequest();
   request.SetSetup({ParameterKind::Resistivity, 2}, {true, -1.0, -2.0});
   request.SetSetup({ParameterKind::Thickness, 5}, {false, -1.0, std::nullopt});  // no such layer
-  EXPECT_NO_THROW(FitModel(request));
+  const double held = request.start.Resistivity(2);
+  const FitResult fit = FitModel(request);
+  // Bounds that exclude it (and each other) do not move a fixed value.
+  EXPECT_EQ(fit.model.Resistivity(2), held);
+  EXPECT_TRUE(fit.layers[1].resistivityFixed);
+  EXPECT_EQ(fit.model.LayerCount(), request.start.LayerCount());
 }
 
 TEST(FitModel, ClampsAStartBeyondTheDefaultBoundsInsteadOfRefusing) {
