@@ -1,6 +1,7 @@
 #include "app/kestrava_application.h"
 
 #include "app/error_reporting.h"
+#include "program_version.h"
 
 #include <QMetaObject>
 
@@ -10,7 +11,7 @@ KestravaApplication::KestravaApplication(int& argc, char** argv) : QApplication(
   // Only the name: a display name of its own would be appended to every
   // window title on X11.
   setApplicationName("Kestrava");
-  setApplicationVersion(KESTRAVA_VERSION);
+  setApplicationVersion(kProgramVersion);
   // Ties the window to kestrava.desktop, whose icon the desktop then shows.
   setDesktopFileName("kestrava");
 }

@@ -1,5 +1,6 @@
 #include "report/report_subject.h"
 
+#include "program_version.h"
 #include "report/model_curve.h"
 
 namespace kestrava {
@@ -16,7 +17,7 @@ const char* ModelSourceText(ModelSource source) {
   return "";
 }
 
-const char* ProgramVersion() { return KESTRAVA_VERSION; }
+const char* ProgramVersion() { return kProgramVersion; }
 
 std::optional<double> ReportedChiSquare(const ReportSubject& subject) {
   if (subject.fit && subject.fit->chiSquared) return subject.fit->chiSquared;
