@@ -1,6 +1,7 @@
 #include "app/curve_picture.h"
 
 #include "data/point_geometry.h"
+#include "data/round_steps.h"
 #include "model/spacing_apparent_resistivity.h"
 
 #include <QFont>
@@ -70,14 +71,6 @@ std::vector<CurveLine> DenseCurves(const TSoundingData& data, const TLayerModel&
 
 bool Positive(double value) { return std::isfinite(value) && value > 0; }
 
-// The smallest of 1, 2, 5 times a power of ten at or above `value`.
-double NiceCeiling(double value) {
-  const double power = std::pow(10.0, std::floor(std::log10(value)));
-  for (const double step : {1.0, 2.0, 5.0, 10.0})
-    if (step * power >= value * (1 - 1e-12)) return step * power;
-  return 10 * power;
-}
-
 QString TickLabel(double value, int decade) {
   if (decade >= -3 && decade <= 5) return QString::number(value, 'f', std::max(0, -decade));
   return QStringLiteral("%1E%2").arg(std::round(value / std::pow(10.0, decade))).arg(decade);
@@ -90,7 +83,7 @@ std::vector<std::pair<double, QString>> Ticks(double low, double high) {
   const int first = static_cast<int>(std::floor(low)), last = static_cast<int>(std::ceil(high));
   const bool fine = std::floor(high) - std::ceil(low) < 1;
   for (int decade = first; decade <= last; ++decade)
-    for (const double step : {1.0, 2.0, 5.0}) {
+    for (const double step : kRoundSteps) {
       if (step != 1 && !fine) continue;
       const double value = step * std::pow(10.0, decade);
       const double position = std::log10(value);
@@ -206,7 +199,7 @@ CurveGeometry LayOutCurve(const CurveContent& content, QSize size) {
   double largestMisfit = 0;
   for (const CurvePoint& point : content.points)
     if (point.misfitPercent) largestMisfit = std::max(largestMisfit, std::abs(*point.misfitPercent));
-  geometry.misfitScalePercent = misfit ? NiceCeiling(std::max(largestMisfit, 0.1)) : 0;
+  geometry.misfitScalePercent = misfit ? RoundStepAtOrAbove(std::max(largestMisfit, 0.1)) : 0;
 
   const QRectF& strip = geometry.misfitStrip;
   for (const CurvePoint& point : content.points) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "data/round_steps.h"
+
 namespace kestrava {
 
 namespace {
@@ -22,24 +24,6 @@ constexpr std::array<Rgb, 10> kViridis = {{{0x44, 0x01, 0x54},
                                            {0x6D, 0xCD, 0x59},
                                            {0xB4, 0xDE, 0x2C},
                                            {0xFD, 0xE7, 0x25}}};
-
-constexpr std::array<double, 3> kSteps = {1, 2, 5};
-
-// The largest 1-2-5 value at or below value, and the smallest at or above.
-double StepBelow(double value) {
-  const double decade = std::pow(10.0, std::floor(std::log10(value)));
-  double below = decade;
-  for (const double step : kSteps)
-    if (step * decade <= value * (1 + 1e-12)) below = step * decade;
-  return below;
-}
-
-double StepAbove(double value) {
-  const double decade = std::pow(10.0, std::floor(std::log10(value)));
-  for (const double step : kSteps)
-    if (step * decade >= value * (1 - 1e-12)) return step * decade;
-  return 10 * decade;
-}
 
 }  // namespace
 
@@ -64,8 +48,8 @@ LogColourScale LogColourScale::Around(const std::vector<double>& values) {
   if (values.empty()) return {1, 1000};
   const auto [least, most] = std::ranges::minmax(values);
   if (!(least > 0 && std::isfinite(most))) throw std::invalid_argument("LogColourScale: values must be above 0");
-  double low = StepBelow(least);
-  double high = StepAbove(most);
+  double low = RoundStepAtOrBelow(least);
+  double high = RoundStepAtOrAbove(most);
   if (high <= low) {
     low = least / std::sqrt(10.0);
     high = least * std::sqrt(10.0);
@@ -83,7 +67,7 @@ std::vector<double> LogColourScale::Ticks() const {
   const bool decadesOnly = std::log10(high_ / low_) > 3;
   std::vector<double> ticks;
   for (double decade = std::pow(10.0, std::floor(std::log10(low_))); decade <= high_ * (1 + 1e-12); decade *= 10)
-    for (const double step : kSteps) {
+    for (const double step : kRoundSteps) {
       if (decadesOnly && step != 1) continue;
       const double value = step * decade;
       if (value >= low_ * (1 - 1e-12) && value <= high_ * (1 + 1e-12)) ticks.push_back(value);

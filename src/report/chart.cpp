@@ -4,6 +4,7 @@
 
 #include "commands/plot_axes.h"
 #include "data/number_format.h"
+#include "data/round_steps.h"
 
 namespace kestrava {
 
@@ -119,11 +120,7 @@ std::string MarkText(double value) { return FormatReadable(value, 4); }
 
 double LinearStep(double high) {
   if (!(high > 0)) return 1;
-  const double rough = high / 5;
-  const double decade = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double step : {1.0, 2.0, 5.0})
-    if (step * decade >= rough * (1 - 1e-9)) return step * decade;
-  return 10 * decade;
+  return RoundStepAtOrAbove(high / 5);
 }
 
 }  // namespace kestrava

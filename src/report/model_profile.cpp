@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/round_steps.h"
+
 namespace kestrava {
-
-namespace {
-
-// 1, 2 or 5 times a power of ten, not below value (> 0).
-double RoundUp125(double value) {
-  const double decade = std::pow(10.0, std::floor(std::log10(value)));
-  for (double step : {1.0, 2.0, 5.0, 10.0})
-    if (step * decade >= value) return step * decade;
-  return 10 * decade;
-}
-
-}  // namespace
 
 std::vector<std::pair<double, double>> ProfileSteps(const TLayerModel& model, double bottomDepth) {
   std::vector<std::pair<double, double>> corners;
@@ -38,7 +28,7 @@ double ProfileBottom(const std::vector<const TLayerModel*>& models) {
     for (int layer = 1; layer < model->LayerCount(); ++layer) top += model->Thickness(layer);
     deepest = std::max(deepest, top);
   }
-  return deepest > 0 ? RoundUp125(1.5 * deepest) : 100;
+  return deepest > 0 ? RoundStepAtOrAbove(1.5 * deepest) : 100;
 }
 
 }  // namespace kestrava
