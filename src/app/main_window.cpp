@@ -23,6 +23,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   CreateInterpretationPage();
   ConnectHandlers();
   CreateFileControls();
+  SetTabOrder();
   RunCommand([this] { FormCreate(); });
 }
 

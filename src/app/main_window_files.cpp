@@ -110,11 +110,6 @@ void TForm1::CreateFileControls() {
   setAcceptDrops(true);
   // The data text takes dropped text itself; a dropped file is opened there too.
   Memo1->viewport()->installEventFilter(this);
-  // After the page's own controls.
-  setTabOrder(Button6, OpenButton);
-  setTabOrder(OpenButton, SaveButton);
-  setTabOrder(SaveButton, ExportButton);
-  setTabOrder(ExportButton, Memo2);
 }
 
 std::string TForm1::DataName() const {

@@ -3,6 +3,8 @@
 // (main_window.cpp) completes the window at run time.
 
 #include "app/main_window.h"
+#include "commands/interpretation_command.h"
+#include "model/layer_model.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -78,7 +80,6 @@ void TForm1::CreateLayout() {
   CreateDisclaimerPanel();
 
   for (lcl::TLabel* label : {Label1, Label2, Label3, Label4, Label6, Label7, Label5}) GrowToFitText(*label);
-  SetTabOrder();
   SetAccessibleNames();
 }
 
@@ -122,8 +123,8 @@ void TForm1::CreateCurvePage() {
   gridPalette.setColor(QPalette::Window, lcl::ToQColor(lcl::clWindow));
   StringGrid1->setPalette(gridPalette);
   TrackBar1 = Place(new QSlider(Qt::Vertical, TabSheet1), "TrackBar1", 524, 150, 25, 128);
-  TrackBar1->setRange(3, 7);
-  TrackBar1->setValue(3);
+  TrackBar1->setRange(kFewestTableLayers, kMaxLayers);
+  TrackBar1->setValue(kFewestTableLayers);
   TrackBar1->setSingleStep(1);
   TrackBar1->setPageStep(1);
   // 3 at the top, 7 at the bottom, and the Down key moves the thumb down.
@@ -186,10 +187,11 @@ void TForm1::CreateDisclaimerPanel() {
 }
 
 void TForm1::SetTabOrder() {
-  // Form: the page control, then the disclaimer; within each parent the
-  // layout's order.
-  QWidget* const order[] = {PageControl1, Button1, StringGrid1, TrackBar1, Button5, Memo1,
-                            Button2,      Button6, Memo2,       Button3,   Button4};
+  // The whole window's order in one list: the page control, each page's
+  // controls in the layout's order (the file buttons after the data page's
+  // own), then the disclaimer.
+  QWidget* const order[] = {PageControl1, Button1,    StringGrid1, TrackBar1,    Button5, Memo1,   Button2,
+                            Button6,      OpenButton, SaveButton,  ExportButton, Memo2,   Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
