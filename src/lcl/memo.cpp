@@ -1,7 +1,5 @@
 #include "lcl/memo.h"
 
-#include "data/text_lines.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,7 +35,16 @@ void TMemoLines::Add(const std::string& S) {
   cursor.insertText(text);
 }
 
-void TMemoLines::Assign(const std::vector<std::string>& lines) { SetText(kestrava::JoinTextLines(lines)); }
+// The text-list convention: every line, the last one too, followed by a line
+// feed, so Count() gives back as many lines as were assigned.
+void TMemoLines::Assign(const std::vector<std::string>& lines) {
+  QString text;
+  for (const std::string& line : lines) {
+    text += QString::fromStdString(line);
+    text += QChar::LineFeed;
+  }
+  edit_->setPlainText(text);
+}
 
 std::string TMemoLines::Text() const { return edit_->toPlainText().toStdString(); }
 

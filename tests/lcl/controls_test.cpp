@@ -125,6 +125,13 @@ TEST(Memo, LinesAreAddedReadAndCountedByTheTextListConvention) {
   lines.Clear();
   EXPECT_EQ(lines.Count(), 0);
   EXPECT_EQ(memo.toPlainText(), "");
+  // A list assigned whole comes back line for line, an empty last one too.
+  lines.Assign({"3", "", "1 2 3", ""});
+  EXPECT_EQ(lines.Count(), 4);
+  EXPECT_EQ(lines[2], "1 2 3");
+  EXPECT_EQ(lines.Text(), "3\n\n1 2 3\n\n");
+  lines.Assign({});
+  EXPECT_EQ(lines.Count(), 0);
 }
 
 TEST(Memo, ReadingALineThatDoesNotExistIsAnError) {
