@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "commands/command_ports.h"
+#include "data/parameter_row.h"
 #include "data/sounding_data.h"
 #include "inversion/fit_request.h"
 #include "model/layer_model.h"
 #include "data/number_format.h"
 
 namespace kestrava {
-
-// One layer of the parameter table, as the user left it. The half-space's
-// row has no thickness: its thickness text and flag are not read.
-struct ParameterRow {
-  std::string resistivity;
-  bool resistivityFixed = false;
-  std::string thickness;
-  bool thicknessFixed = false;
-
-  friend bool operator==(const ParameterRow&, const ParameterRow&) = default;
-};
 
 // The page's parameter table, row k (from 0) being layer k + 1.
 class ParameterTablePort {

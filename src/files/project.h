@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/interpretation_command.h"
+#include "data/parameter_row.h"
 #include "data/sounding_data.h"
 #include "inversion/equivalence.h"
 #include "inversion/fit_request.h"

@@ -9,7 +9,7 @@
 #include "files/range_json.h"
 #include "files/station_json.h"
 #include "inversion/data_error.h"
-#include "report/report_subject.h"
+#include "program_version.h"
 
 namespace kestrava {
 
@@ -145,7 +145,7 @@ Json InterpretationJson(const Project& project) {
 std::string ProjectFileText(const Project& project) {
   const Json json{{"format", kProjectFormat},
                   {"version", kProjectVersion},
-                  {"program", std::string("Kestrava ") + ProgramVersion()},
+                  {"program", std::string("Kestrava ") + kProgramVersion},
                   {"source_file", project.sourceFile},
                   {"data", DataJson(project.data)},
                   {"layer_table",
