@@ -5,7 +5,7 @@
 
 #include "app/plot_setup.h"
 #include "commands/interpretation_command.h"
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 #include "lcl/bitmap.h"
 #include "plotpanel/axis_steps.h"
 #include "plotpanel/point_mapping.h"
@@ -210,7 +210,7 @@ void ShowScan(TPlotPanel& panel, const LayerScan& scan) {
   panel.SetYMax(axis.decades);
   panel.SetYInterval(axis.markStep);
   panel.SetXMin(0);
-  panel.SetXMax(8);
+  panel.SetXMax(kMaxLayers + 1);
   panel.SetXInterval(1);
   for (const LayerCountFit& fit : scan.fits) {
     const bool suggested = fit.layerCount == scan.suggestedLayerCount;

@@ -1,6 +1,6 @@
 #include "app/plot_setup.h"
 
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 #include "plotpanel/mark_text.h"
 
 #include <cmath>
@@ -36,10 +36,10 @@ TPlotPanel* CreateSoundingPlot(QWidget* owner) {
   p.SetYMarks(true);
   p.SetXScaleLog(true);
   p.SetYScaleLog(true);
-  p.SetXMin(1);
-  p.SetXMax(10000);
-  p.SetYMin(1);
-  p.SetYMax(1000);
+  p.SetXMin(kAB2Axis.low);
+  p.SetXMax(kAB2Axis.high);
+  p.SetYMin(kApparentResistivityAxis.low);
+  p.SetYMax(kApparentResistivityAxis.high);
   p.SetVisible(true);
   p.Freeze(true);
   p.ClearAllData();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 #include "data/number_format.h"
 #include "data/round_steps.h"
 

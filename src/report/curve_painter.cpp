@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 #include "report/model_profile.h"
 
 namespace kestrava {

@@ -4,7 +4,7 @@
 #include "data/example_data.h"
 #include "app/main_window.h"
 #include "app/plot_setup.h"
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 #include "pixel_compare.h"
 #include "plot_test_support.h"
 #include "plotpanel/axis_steps.h"

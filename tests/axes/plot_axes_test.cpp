@@ -1,6 +1,6 @@
 // The plots' axis ranges as exact lists: the standard range while every
 // value fits it, whole decades widened outward where one does not.
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/plot_axes.h"
+#include "axes/plot_axes.h"
 
 #include <algorithm>
 #include <charconv>
