@@ -787,18 +787,6 @@ TEST(InterpretationPageLifetime, AWindowDestroyedDuringAJobWaitsForItsWorker) {
   QCoreApplication::processEvents();
 }
 
-TEST(ModelProfile, StepsDownEachLayerAndRunsTheHalfSpaceToTheBottom) {
-  const std::vector<std::pair<double, double>> expected = {{50, 0}, {50, 9}, {10, 9}, {10, 54}, {80, 54}, {80, 100}};
-  EXPECT_EQ(ProfileSteps(DefaultLayerModel(), 100), expected);
-  // The deepest top and half again, up to 1, 2 or 5 times a power of ten.
-  const TLayerModel model = DefaultLayerModel();
-  EXPECT_EQ(ProfileBottom({&model}), 100);  // 54 * 1.5 = 81
-  TLayerModel deep(2);
-  deep.SetThickness(1, 150);
-  EXPECT_EQ(ProfileBottom({&model, &deep}), 500);  // 225
-  EXPECT_EQ(ProfileBottom({nullptr}), 100);
-}
-
 TEST(InterpretationPageControls, EveryControlHasAnAccessibleName) {
   TForm1 form;
   for (QWidget* control : form.TabSheet3->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

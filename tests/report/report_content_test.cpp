@@ -17,6 +17,7 @@
 #include "report/csv_export.h"
 #include "report/data_table.h"
 #include "report/model_curve.h"
+#include "report/model_profile.h"
 #include "report/model_table.h"
 #include "report/report_subject.h"
 
@@ -93,6 +94,18 @@ ReportSubject Homogeneous(TSoundingData data) {
   subject.model.SetResistivity(1, 100);
   subject.model.SetThickness(1, 99999);
   return subject;
+}
+
+TEST(ModelProfile, StepsDownEachLayerAndRunsTheHalfSpaceToTheBottom) {
+  const std::vector<std::pair<double, double>> expected = {{50, 0}, {50, 9}, {10, 9}, {10, 54}, {80, 54}, {80, 100}};
+  EXPECT_EQ(ProfileSteps(DefaultLayerModel(), 100), expected);
+  // The deepest top and half again, up to 1, 2 or 5 times a power of ten.
+  const TLayerModel model = DefaultLayerModel();
+  EXPECT_EQ(ProfileBottom({&model}), 100);  // 54 * 1.5 = 81
+  TLayerModel deep(2);
+  deep.SetThickness(1, 150);
+  EXPECT_EQ(ProfileBottom({&model, &deep}), 500);  // 225
+  EXPECT_EQ(ProfileBottom({nullptr}), 100);
 }
 
 TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
