@@ -11,6 +11,7 @@
 #include "inversion/data_error.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
+#include "layer_models.h"
 #include "plot_test_support.h"
 #include "plotpanel/mark_text.h"
 #include "window_driver.h"
@@ -165,11 +166,7 @@ TEST_F(InterpretationTab, FitKeepsFixedValuesAndApplyWritesThemBack) {
 // as its equivalent, the half-space split at the interface's depth with the
 // same resistivity, and no row of the table's old model stays behind.
 TEST_F(InterpretationTab, ApplyOfATwoLayerResultWritesItsThreeLayerEquivalent) {
-  TLayerModel truth(2);
-  truth.SetResistivity(1, 100);
-  truth.SetThickness(1, 8);
-  truth.SetResistivity(2, 10);
-  truth.SetThickness(2, kHalfSpaceThickness);
+  const TLayerModel truth = test::Model({100, 10}, {8});
   std::string text = "16\n";
   for (int k = 0; k < 16; ++k) {
     const double ab2 = std::pow(10.0, 0.15 * k) * 1.5;
@@ -213,12 +210,7 @@ TEST_F(InterpretationTab, MarksAFittedValueThatEndedOnItsBound) {
   // A basement of 1e6 ohm.m under spacings that reach 300 m: the curve only
   // rises, and the fit runs into the upper bound of 100 times the largest
   // measured value.
-  TLayerModel truth(3);
-  const double rho[] = {100, 30, 1e6}, h[] = {5, 10, 0};
-  for (int i = 1; i <= 3; ++i) {
-    truth.SetResistivity(i, rho[i - 1]);
-    truth.SetThickness(i, h[i - 1]);
-  }
+  const TLayerModel truth = test::Model({100, 30, 1e6}, {5, 10});
   std::string text = "12\n";
   for (int k = 0; k < 12; ++k) {
     const double ab2 = std::pow(10.0, 0.2 * k) * 2;

@@ -22,6 +22,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "data/text_lines.h"
+#include "layer_models.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "files/project_file.h"
 #include "inversion/fit.h"
@@ -251,23 +252,16 @@ TEST_F(DrawingCommands, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
 // A saved interpretation is reported from the command line as the window
 // reports it: the project's fit, or where it has none its last Calculate's
 // model; the data, their file's name and the electrodes are the project's.
-TLayerModel ThreeLayers(std::array<double, 3> resistivity, std::array<double, 2> thickness) {
-  TLayerModel model(3);
-  for (int layer = 1; layer <= 3; ++layer) model.SetResistivity(layer, resistivity[static_cast<std::size_t>(layer - 1)]);
-  for (int layer = 1; layer <= 2; ++layer) model.SetThickness(layer, thickness[static_cast<std::size_t>(layer - 1)]);
-  model.SetThickness(3, 99999);
-  return model;
-}
 
 TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
   Project project;
   project.sourceFile = "site7.csv";
   project.data = ExampleSoundingData();
   project.layerTable = {3, {"61.5", "8.25", "123"}, {"7.5", "33", "99999"}};
-  project.layerModel = ThreeLayers({61.5, 8.25, 123}, {7.5, 33.0});
+  project.layerModel = test::Model({61.5, 8.25, 123}, {7.5, 33.0});
   FitRequest request;
   request.data = project.data;
-  request.start = ThreeLayers({50, 10, 80}, {9, 45});
+  request.start = test::Model({50, 10, 80}, {9, 45});
   const FitResult fit = FitModel(request);
   const fs::path withFit = dir / "fitted.json";  // read by what it holds, not by its name
   project.fit = SavedFit{request, fit, {}, {}, 0};

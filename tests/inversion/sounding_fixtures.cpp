@@ -27,16 +27,6 @@ Columns ColumnsOf(const TSoundingData& data) {
 
 }  // namespace
 
-TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness) {
-  TLayerModel model(static_cast<int>(resistivity.size()));
-  int i = 1;
-  for (const double rho : resistivity) model.SetResistivity(i++, rho);
-  i = 1;
-  for (const double h : thickness) model.SetThickness(i++, h);
-  model.SetThickness(model.LayerCount(), kHalfSpaceThickness);
-  return model;
-}
-
 TSoundingData Sounding(std::vector<double> ab2, std::vector<double> measured) {
   ab2.insert(ab2.begin(), 0.0);
   measured.insert(measured.begin(), 0.0);

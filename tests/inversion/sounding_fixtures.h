@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "inversion/fit_request.h"
+#include "layer_models.h"
 
 namespace kestrava::test {
-
-TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness);
 
 // A data set of the given points: AB/2 and measured value of point k + 1 at index k.
 TSoundingData Sounding(std::vector<double> ab2, std::vector<double> measured);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "layer_models.h"
 #include "profile/colour_map.h"
 
 namespace kestrava {
@@ -50,12 +51,7 @@ TEST(SectionGeometry, PseudoSectionTiles) {
   }
 }
 
-TLayerModel Model(std::vector<double> rho, std::vector<double> h) {
-  TLayerModel model(static_cast<int>(rho.size()));
-  for (std::size_t i = 0; i < rho.size(); ++i) model.SetResistivity(static_cast<int>(i) + 1, rho[i]);
-  for (std::size_t i = 0; i < h.size(); ++i) model.SetThickness(static_cast<int>(i) + 1, h[i]);
-  return model;
-}
+using test::Model;
 
 // Columns to each boundary's depth, the half-spaces to the section's
 // bottom; bands join neighbours of the same layer count only.
