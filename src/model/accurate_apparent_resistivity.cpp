@@ -405,28 +405,38 @@ double SpacingValueAndLogGradient(const TLayerModel& model, ElectrodeSpacing spa
 // of the ideal curve over the dipole by a two-node Gauss rule in ln r instead
 // (its error falls as (MN/2 / AB/2)^4: below 1e-10 here), which costs about
 // what the two potentials would.
-constexpr double kPotentialFromSpacingRatio = 1e-3;
+constexpr double kPotentialFromSpacingRatio = 3e-3;
 
-// The J0 weights reach down to lambda = 4.1e-6 / r. Under a conductive cover
-// of conductance S = sum h_i / rho_i, a transform reaches the resistivity
-// beneath only where lambda rho S is small: the kernel keeps its shape down
-// to lambda ~ 1 / (rho_max S), below the filter's reach where r is small
-// against rho_max S (the current spreads along the cover, far beyond the
-// electrodes). Measured on two-layer earths, the potential form is within
-// 1e-8 where the nearer distance AB/2 - MN/2 is at least this many times
-// rho_max S; closer in, the point is the mean of the ideal curve
-// (SpacingQuadrature), which needs no potential.
-constexpr double kPotentialReachesCover = 1e-3;
+// The J0 weights reach down to lambda = 4.1e-6 / r. Under a cover of
+// conductance S = sum h_i / rho_i, a transform reaches the resistivity
+// rho_max beneath only where lambda rho_max S is small: the kernel keeps its
+// shape down to lambda_c ~ 1 / (rho_max S), below the filter's reach where r
+// is small against rho_max S (the current spreads along the cover far beyond
+// the electrodes, and the potentials carry a large common part that the
+// array's difference takes out again). Measured on two-layer earths, the
+// potential form's error is at most about 3e-8 (rho_max / rho_min)
+// (lambda_0 / lambda_c)^2, lambda_0 = 4.1e-6 / (AB/2 - MN/2); where that
+// could exceed 1e-9 the point is the mean of the ideal curve
+// (SpacingQuadrature) instead, which needs no potential. Resistive basements
+// under a thick conductive cover at short spacings take that path; it is
+// exact there but costs more.
+constexpr double kPotentialErrorFactor = 3e-8;
+constexpr double kPotentialErrorAllowed = 1e-9;
 
 bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
   const int n = model.LayerCount();
   double highest = model.Resistivity(1);
+  double lowest = highest;
   double conductance = 0.0;
-  for (int i = 1; i <= n; ++i) highest = std::max(highest, model.Resistivity(i));
+  for (int i = 1; i <= n; ++i) {
+    highest = std::max(highest, model.Resistivity(i));
+    lowest = std::min(lowest, model.Resistivity(i));
+  }
   for (int i = 1; i < n; ++i) conductance += model.Thickness(i) / model.Resistivity(i);
-  // Quiet comparison: a model whose cover is not physical goes on to fault
-  // where the recurrence always has.
-  return !std::isless(nearDistance, kPotentialReachesCover * highest * conductance);
+  const double reach = HankelJ1Filter[0].base * highest * conductance / nearDistance;  // lambda_0 / lambda_c
+  // Quiet comparison: a model that is not physical goes on to fault where
+  // the recurrence always has.
+  return !std::isgreater(kPotentialErrorFactor * (highest / lowest) * reach * reach, kPotentialErrorAllowed);
 }
 
 // sum_i w_i rhoS(r_i) over the nodes, with its log-gradient sum_i w_i rhoS_i

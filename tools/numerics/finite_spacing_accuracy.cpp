@@ -33,8 +33,7 @@ int main() {
       for (int j = 0; j <= 5 * 11; ++j) {
         const double L = std::pow(10.0, -2.0 + j / 11.0);
         const double l = q * L;
-        const exact::Real near = static_cast<exact::Real>(L) - l, far = static_cast<exact::Real>(L) + l;
-        const exact::Real reference = exact::TwoLayerArray(1.0L, contrast, 1.0L, near, far, far, near);
+        const exact::Real reference = exact::TwoLayerSchlumbergerDipole(1.0L, contrast, 1.0L, L, l);
         const double value = AccurateApparentResistivity(model, ElectrodeSpacing{L, l});
         worst = std::max(worst, std::fabs(static_cast<double>((value - reference) / reference)));
       }
