@@ -27,9 +27,12 @@ constexpr double kExpIsZeroBelow = -746.0;
 // rounds to nothing against rho1: those samples are not computed.
 constexpr double kTopLayerHidesBelow = 40.0;
 
-// Samples at the small-lambda end whose weights together, times the model's
-// contrast, stay below this are left out: their share of rho_a is below it
-// relative to the smallest resistivity, far below the filter's own error.
+// Samples at the small-lambda end whose weights together, times the largest
+// resistivity over the smallest, stay below this are left out: their share of
+// rho_a (T - rho1 there is at most the largest resistivity) and of its
+// derivatives (d T / d ln rho_i is too, even where every layer has the same
+// resistivity and T - rho1 vanishes) is below it relative to the smallest
+// resistivity, far below the filter's own error.
 constexpr double kNegligibleLowEnd = 1e-13;
 
 struct Weights {
@@ -69,13 +72,13 @@ SampleRange RangeFor(const TLayerModel& model, double ab2, const Weights& weight
     while (range.last > 0 && HankelJ1Filter[range.last - 1].base > largestBase) --range.last;
   }
   double smallest = rho1;
-  double spread = 0.0;
+  double largest = rho1;
   for (int i = 1; i <= n; ++i) {
     smallest = std::min(smallest, model.Resistivity(i));
-    spread = std::max(spread, std::abs(model.Resistivity(i) - rho1));
+    largest = std::max(largest, model.Resistivity(i));
   }
-  if (smallest > 0.0 && std::isfinite(spread)) {
-    const double contrast = spread / smallest;
+  if (smallest > 0.0 && std::isfinite(largest)) {
+    const double contrast = largest / smallest;
     while (range.first < range.last && weights.cumulativeAbs[range.first] * contrast < kNegligibleLowEnd)
       ++range.first;
   }

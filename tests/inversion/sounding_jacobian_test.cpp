@@ -108,6 +108,9 @@ TEST(ApparentResistivityAndLogGradient, OfTheAccurateEngineIsExactForItsOwnValue
   models.push_back(Model({1e4, 1, 1}, {1, 1}));
   models.push_back(Model({100, 0.01}, {5}));
   models.push_back(Model({10, 1e4}, {5}));  // the potentials beyond the filter's reach at short spacings
+  // No contrast at all, as a smooth model's homogeneous start: every layer's
+  // resistivity still moves the value.
+  models.push_back(Model({30, 30, 30}, {5, 20}));
   models.push_back(ManyThinLayers(20));
   for (const TLayerModel& model : models) {
     const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
