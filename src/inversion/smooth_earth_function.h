@@ -31,13 +31,9 @@ class SmoothEarthFunction {
   // thicknesses of the layers above the half-space (all above 0); the data
   // have passed CheckFitRequest. Throws std::invalid_argument for more layers
   // than the Jacobian carries (kMostGradientLayers).
-  // The smooth model stays on the 70-coefficient filter for now. With the
-  // accurate engine its own model barely moves (1.41 % RMS on the noise-free
-  // KH earth of the tests either way), but the depth of investigation's
-  // reference fits, tuned with this filter, then differ near the surface of
-  // a noise-free rising earth, and its index rises at a few metres.
+  // The accurate engine unless asked otherwise, as every interpretation.
   SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation,
-                      ForwardEngine engine = ForwardEngine::Filter70);
+                      ForwardEngine engine = ForwardEngine::Accurate);
 
   struct Reference {
     double lnResistivity = 0;
