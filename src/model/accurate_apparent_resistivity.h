@@ -44,10 +44,13 @@ double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, doubl
 // L + l (L = AB/2, l = MN/2), by the J0 weights of the same 201-point filter
 // (model/hankel_j0_filter.h), with rho1 and the first image of the half-space
 // taken out analytically. Two potentials cost about two ideal points whatever
-// MN/2 is. An ideal point (see SpacingQuadrature) is
+// MN/2 is. Below MN/2 = 3e-3 AB/2 (where the difference of the potentials
+// would lose digits) and where a resistive base lies beyond the filter's
+// reach (short spacings under a conductive cover), the point is the mean of
+// the ideal curve over the dipole instead. An ideal point (see SpacingQuadrature) is
 // AccurateApparentResistivity(model, spacing.ab2) bit for bit. Measured
 // against the exact image series of two-layer earths
-// (tools/numerics/finite_spacing_error.cpp): within 1e-9 for resistivity
+// (tools/numerics/finite_spacing_accuracy.cpp): within 5e-8 for resistivity
 // ratios 1e-6 ... 1e6, AB/2 from 0.01 to 1000 top thicknesses and MN/2 from
 // AB/2 / 1000 to 0.9 AB/2. Throws std::invalid_argument unless
 // 0 < MN/2 < AB/2, FloatingPointError for a floating-point fault.
