@@ -115,14 +115,19 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
     return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);
   });
-  // The kept run goes on from where it settled to its limit.
+  // The kept run goes on from where it settled to its limit. The runs that
+  // settled beside it stopped where it did: they reached its optimum when
+  // they reached its misfit there.
+  const double settledRms = best->fit.Result().rmsPercent;
   best->fit.Iterate(request.options.maxIterations);
   if (!best->fit.Stopped())
     best->fit.Extend(KeptRunIterationLimit(request.options.maxIterations) - request.options.maxIterations);
   FitResult result = best->fit.Result();
   std::vector<const Run*> reaching;
-  for (const Run* run : ended)
-    if (SameOptimum(run->fit.Result().rmsPercent, result.rmsPercent)) reaching.push_back(run);
+  for (const Run* run : ended) {
+    const double rms = run == best ? result.rmsPercent : run->fit.Result().rmsPercent;
+    if (SameOptimum(rms, result.rmsPercent) || SameOptimum(rms, settledRms)) reaching.push_back(run);
+  }
   result.startsTried = tried;
   result.startsReachingBest = static_cast<int>(std::ranges::count_if(runs, [&reaching](const Run& run) {
     return std::ranges::find(reaching, run.follows ? run.follows : &run) != reaching.end();
