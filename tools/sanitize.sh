@@ -9,11 +9,13 @@
 # out of -fsanitize=undefined); the plot turns extended values into pixels.
 # The real-window check runs too: the sanitized program on its own Xvfb
 # screen (skipped where Xvfb is missing, as in the plain run).
+# -O1 -g1 rather than RelWithDebInfo's -O2 -g: half the compile time of a
+# full build on a small machine, and the reports still name file and line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKESTRAVA_SANITIZE=address,undefined,float-cast-overflow -DKESTRAVA_GUI=ON
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DKESTRAVA_SANITIZE=address,undefined,float-cast-overflow -DKESTRAVA_GUI=ON
 cmake --build build-asan
 
 export QT_QPA_PLATFORM=offscreen
