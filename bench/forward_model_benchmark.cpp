@@ -4,14 +4,20 @@
 // makes (it skips arguments whose exponential is exactly zero). Run all in
 // one process and compare the times per call. The apparent resistivity with
 // a finite MN/2 is timed against the ideal one over the same spacings, for
-// both engines (engine 0 the 70-coefficient filter, 1 the accurate one); the
-// accurate ideal point is timed against the 70-coefficient one.
+// both engines (engine 0 the 70-coefficient filter, 1 the accurate one, which
+// takes a finite MN/2 from two potentials); the accurate ideal point is timed
+// against the 70-coefficient one. BM_AccurateMeanOfIdealCurve is the mean of
+// the accurate ideal curve over the dipole (SpacingQuadrature), the way the
+// accurate engine took a finite MN/2 before the potentials, and the way it
+// still takes one beyond the J0 filter's reach (BM_ResistiveBase: a resistive
+// base under a conductive cover, whose short spacings take that path).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "data/example_data.h"
 #include "model/apparent_resistivity.h"
+#include "model/electrode_spacing.h"
 #include "model/schlumberger_filter.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "benchmark_models.h"
@@ -42,17 +48,53 @@ void BM_AccurateApparentResistivity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Args: layers, MN/2 in percent of AB/2 (0 ideal, 20 a field segment, 33
-// as many nodes as Wenner, 90 five pieces), engine (0 filter70, 1 accurate).
+// Args: layers, MN/2 in thousandths of AB/2 (0 ideal, 1 a near-ideal dipole,
+// 200 a field segment, 333 Wenner, 900 five pieces of the quadrature),
+// engine (0 filter70, 1 accurate).
 void BM_SpacingApparentResistivity(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const double ratio = static_cast<double>(state.range(1)) / 100.0;
+  const double ratio = static_cast<double>(state.range(1)) / 1000.0;
   const ForwardEngine engine = state.range(2) == 1 ? ForwardEngine::Accurate : ForwardEngine::Filter70;
   int point = 0;
   for (auto _ : state) {
     point = point % kExampleCount + 1;
     const double ab2 = ExampleAB2(point);
     benchmark::DoNotOptimize(ApparentResistivity(model, ElectrodeSpacing{ab2, ratio * ab2}, engine));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Args: layers, MN/2 in thousandths of AB/2.
+void BM_AccurateMeanOfIdealCurve(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const double ratio = static_cast<double>(state.range(1)) / 1000.0;
+  int point = 0;
+  for (auto _ : state) {
+    point = point % kExampleCount + 1;
+    const double ab2 = ExampleAB2(point);
+    const SpacingQuadrature rule(ElectrodeSpacing{ab2, ratio * ab2});
+    double sum = 0.0;
+    for (int i = 0; i < rule.NodeCount(); ++i)
+      sum += rule.Node(i).weight * ApparentResistivity(model, rule.Node(i).spacing, ForwardEngine::Accurate);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Args: MN/2 in thousandths of AB/2 (0 ideal). 10 ohm.m, 5 m thick, on
+// 10000 ohm.m: spacings below about 4 m take the mean of the ideal curve.
+void BM_ResistiveBase(benchmark::State& state) {
+  TLayerModel model(2);
+  model.SetResistivity(1, 10);
+  model.SetResistivity(2, 1e4);
+  model.SetThickness(1, 5);
+  model.SetThickness(2, kHalfSpaceThickness);
+  const double ratio = static_cast<double>(state.range(0)) / 1000.0;
+  int point = 0;
+  for (auto _ : state) {
+    point = point % kExampleCount + 1;
+    const double ab2 = ExampleAB2(point);
+    benchmark::DoNotOptimize(ApparentResistivity(model, ElectrodeSpacing{ab2, ratio * ab2}, ForwardEngine::Accurate));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -83,8 +125,10 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
 BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_AccurateApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_SpacingApparentResistivity)
-    ->ArgNames({"layers", "mn2_percent", "engine"})
-    ->ArgsProduct({{3, 7}, {0, 20, 33, 90}, {0, 1}});
+    ->ArgNames({"layers", "mn2_permille", "engine"})
+    ->ArgsProduct({{3, 7}, {0, 1, 200, 333, 900}, {0, 1}});
+BENCHMARK(BM_AccurateMeanOfIdealCurve)->ArgNames({"layers", "mn2_permille"})->ArgsProduct({{3, 7}, {1, 200, 333, 900}});
+BENCHMARK(BM_ResistiveBase)->ArgName("mn2_permille")->Arg(0)->Arg(200)->Arg(900);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<false>)->Name("BM_AllExpCalls")->Arg(3)->Arg(7);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<true>)->Name("BM_ExpCallsMade")->Arg(3)->Arg(7);
 

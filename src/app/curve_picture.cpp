@@ -14,9 +14,8 @@ namespace kestrava {
 
 namespace {
 
-// The smooth model is fitted with the short filter (its regularisation was
-// tuned with it); its curve is drawn with the engine that gave its values.
-constexpr ForwardEngine kSmoothCurveEngine = ForwardEngine::Filter70;
+// The smooth model's curve is drawn with the engine that fitted it.
+constexpr ForwardEngine kSmoothCurveEngine = ForwardEngine::Accurate;
 
 constexpr double kMarkRadius = 3.5;
 constexpr double kOutlierHalfSide = 6;

@@ -93,8 +93,8 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
              {"below_model", doi->belowModel},
              {"threshold", kDoiThreshold},
              {"references", {doi->referenceLow, doi->referenceHigh}}};
-  // The smooth model is computed with the 70-coefficient filter.
-  return {{"forward", ForwardEngineName(ForwardEngine::Filter70)},
+  // The smooth model is computed with the accurate engine.
+  return {{"forward", ForwardEngineName(ForwardEngine::Accurate)},
           {"rms_percent", smooth.rmsPercent},
           {"chi_squared", smooth.chiSquared ? nlohmann::ordered_json(*smooth.chiSquared) : nullptr},
           {"roughness", smooth.roughness},
@@ -132,7 +132,8 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
     std::vector<double> calculated;
     for (int point = 1, used = 0; point <= data.Count(); ++point)
       calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
-                                            : ApparentResistivity(smooth.model, data.Spacing(point)));
+                                            : ApparentResistivity(smooth.model, data.Spacing(point),
+                                                                  ForwardEngine::Accurate));
     smooth.calculated = std::move(calculated);
     if (arguments->json) {
       nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));

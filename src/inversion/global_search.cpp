@@ -65,7 +65,16 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   const auto screened = static_cast<std::size_t>(std::ceil(static_cast<double>(runs.size()) * options.screened));
   for (std::size_t i = 0; i < std::min(screened, runs.size()); ++i) {
     progress.CheckStop();
-    runs[i].fit.Iterate(options.screeningIterations - options.firstIterations);
+    FitRun& fit = runs[i].fit;
+    const int screening = options.screeningIterations - options.firstIterations;
+    if (options.lateIterations > 0 && screening > kScreeningTail) {
+      fit.Iterate(screening - kScreeningTail);
+      const double before = fit.Cost();
+      fit.Iterate(kScreeningTail);
+      if (fit.Cost() * kStillFalling < before) fit.Iterate(options.lateIterations);
+    } else {
+      fit.Iterate(screening);
+    }
   }
   SortByCost(runs);
 
@@ -87,7 +96,11 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
       if (continued == options.continued || exact) continue;
       ++continued;
       progress.CheckStop();
-      run.fit.Iterate(request.options.maxIterations);
+      while (!run.fit.Finished()) {
+        const double before = run.fit.Cost();
+        run.fit.Iterate(kSettlingIterations);
+        if (run.fit.Cost() > before * (1 - kSettledShare)) break;
+      }
       progress.Advance();
     }
     exact = exact || run.fit.Result().rmsPercent <= kNegligibleRmsPercent;
@@ -102,12 +115,19 @@ FitResult SearchFromStarts(const FitRequest& request, const std::vector<TLayerMo
   Run* const best = *std::min_element(ended.begin(), ended.end(), [](const Run* a, const Run* b) {
     return a->fit.Cost() < b->fit.Cost() || (a->fit.Cost() == b->fit.Cost() && a->start < b->start);
   });
+  // The kept run goes on from where it settled to its limit. The runs that
+  // settled beside it stopped where it did: they reached its optimum when
+  // they reached its misfit there.
+  const double settledRms = best->fit.Result().rmsPercent;
+  best->fit.Iterate(request.options.maxIterations);
   if (!best->fit.Stopped())
     best->fit.Extend(KeptRunIterationLimit(request.options.maxIterations) - request.options.maxIterations);
   FitResult result = best->fit.Result();
   std::vector<const Run*> reaching;
-  for (const Run* run : ended)
-    if (SameOptimum(run->fit.Result().rmsPercent, result.rmsPercent)) reaching.push_back(run);
+  for (const Run* run : ended) {
+    const double rms = run == best ? result.rmsPercent : run->fit.Result().rmsPercent;
+    if (SameOptimum(rms, result.rmsPercent) || SameOptimum(rms, settledRms)) reaching.push_back(run);
+  }
   result.startsTried = tried;
   result.startsReachingBest = static_cast<int>(std::ranges::count_if(runs, [&reaching](const Run& run) {
     return std::ranges::find(reaching, run.follows ? run.follows : &run) != reaching.end();

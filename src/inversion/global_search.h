@@ -4,11 +4,12 @@
 // one only after some iterations, so the work goes where it promises most:
 // - every start gets firstIterations iterations;
 // - the screened share of them (by misfit) gets up to screeningIterations
-//   in all;
+//   in all, and those still falling steeply at the end lateIterations more;
 // - of these the best continued go on to convergence, one per basin (a run
 //   within sameBasin, in every log parameter, of a better one is heading for
-//   the same optimum and is not continued);
-// - the lowest misfit of the runs that ended wins.
+//   the same optimum and is not continued), or until they settle;
+// - the lowest misfit of the runs that ended wins, and goes on to
+//   convergence if it settled.
 // Each run goes on where it stopped (fit_run.h), so nothing is computed twice.
 #include <vector>
 
@@ -27,12 +28,33 @@ struct SearchOptions {
   // (it has a thin layer to move through the shallow data), so the final
   // search screens every start.
   double screened = 1;
+  // A screened run whose cost more than halved over the last
+  // kScreeningTail iterations is still on its way: it gets this many more
+  // before the runs are ranked. A quasi-random start lies far from the data
+  // and often reaches the optimum's valley only after the screening, while
+  // the starts cut or split from models of the data have long settled into
+  // the local optima they lead to, and outrank it.
+  int lateIterations = 5;
   double sameBasin = 0.3;
   // A start within this of an earlier one (in every log parameter) is the
   // same start: the smooth models of neighbouring regularisations often cut
   // into nearly the same layers.
   double sameStart = 0.2;
 };
+
+// The iterations at the end of screening that tell whether a run is still
+// falling steeply.
+inline constexpr int kScreeningTail = 5;
+inline constexpr double kStillFalling = 2;
+
+// A continued run goes on in pieces of kSettlingIterations; one whose cost
+// fell by less than kSettledShare over a piece has settled, and stops there.
+// A run stuck in a local optimum with a layer parked at a bound crawls on
+// along its valley to the iteration limit without lowering its cost: the
+// search needs its misfit, not its last digits. The run the search keeps
+// goes on to convergence all the same.
+inline constexpr int kSettlingIterations = 10;
+inline constexpr double kSettledShare = 1e-3;
 
 // The most iterations the run a search keeps may take: its own limit, and as
 // many again when it was still moving along a valley at the end of it.

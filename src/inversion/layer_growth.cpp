@@ -35,7 +35,7 @@ LayerGrowth::LayerGrowth(const TSoundingData& data, JobProgress& progress)
 
 int LayerGrowth::Steps(int layers, bool followsFewer, const SearchOptions& options) {
   return SearchSteps(kSmoothLadderSteps + (followsFewer ? 4 * (layers - 1) - 2 : 0) + kQuasiRandomStarts, options) +
-         (layers > 1 ? SearchSteps(RelocationStartCount(layers), kGrowingSearch) : 0);
+         (layers > 1 ? SearchSteps(RelocationStartCount(layers), kRelocationSearch) : 0);
 }
 
 FitResult LayerGrowth::Fit(const FitRequest& request, const SearchOptions& options) {
@@ -55,10 +55,10 @@ FitResult LayerGrowth::Fit(const FitRequest& request, const SearchOptions& optio
   if (layers > 1) {
     // A second search from the first's wasted layers tried elsewhere.
     const std::vector<TLayerModel> moved = RelocationStarts(request, fit.model, WastedLayers(request, fit));
-    const int reserved = SearchSteps(RelocationStartCount(layers), kGrowingSearch);
+    const int reserved = SearchSteps(RelocationStartCount(layers), kRelocationSearch);
     const int before = progress_.Done();
     // An exact fit has no layer to move.
-    if (!moved.empty() && fit.rmsPercent > kNegligibleRmsPercent) fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, kGrowingSearch));
+    if (!moved.empty() && fit.rmsPercent > kNegligibleRmsPercent) fit = Better(std::move(fit), SearchFromStarts(request, moved, progress_, kRelocationSearch));
     // The steps of the starts it did not need, one by one as the others.
     while (progress_.Done() - before < reserved) {
       progress_.CheckStop();

@@ -28,7 +28,15 @@ inline constexpr int kFirstGrownLayers = 2;
 // count's best as reliably, over 150 random earths, for four fifths of the
 // work.
 inline constexpr SearchOptions kGrowingSearch{
-    .firstIterations = 5, .screeningIterations = 10, .continued = 2, .screened = 0.5};
+    .firstIterations = 5, .screeningIterations = 10, .continued = 2, .screened = 0.5, .lateIterations = 0};
+// The search from a fit's parked layers moved (automatic_starts.h): its
+// starts lie next to the fit they move, so the better half of them is
+// screened and two basins continued, as the counts grown through; but a
+// moved layer takes longer to find its place than a new one split off, and
+// the runs that reached the optimum were still behind the stuck ones after
+// ten iterations.
+inline constexpr SearchOptions kRelocationSearch{
+    .firstIterations = 5, .screeningIterations = 15, .continued = 2, .screened = 0.5, .lateIterations = 0};
 
 class LayerGrowth {
  public:

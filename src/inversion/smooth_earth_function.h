@@ -31,11 +31,9 @@ class SmoothEarthFunction {
   // thicknesses of the layers above the half-space (all above 0); the data
   // have passed CheckFitRequest. Throws std::invalid_argument for more layers
   // than the Jacobian carries (kMostGradientLayers).
-  // The smooth model stays on the 70-coefficient filter for now: its
-  // L-curve corner, tuned with that filter, moves to a far smoother model
-  // (12 % RMS on noise-free data) with the accurate engine.
+  // The accurate engine unless asked otherwise, as every interpretation.
   SmoothEarthFunction(const TSoundingData& data, std::vector<double> thicknesses, double regularisation,
-                      ForwardEngine engine = ForwardEngine::Filter70);
+                      ForwardEngine engine = ForwardEngine::Accurate);
 
   struct Reference {
     double lnResistivity = 0;

@@ -93,15 +93,13 @@ double IdealValueAndLogGradient(const TLayerModel& model, double ab2, std::span<
 
 template <int Capacity>
 double SpacingValueAndLogGradient(const TLayerModel& model, const SpacingQuadrature& rule,
-                                  std::span<double> logGradient, ForwardEngine engine) {
+                                  std::span<double> logGradient) {
   std::array<double, 2 * Capacity - 1> nodeGradient;
   const std::span<double> node(nodeGradient.data(), logGradient.size());
   SpacingLogGradientSum sum(logGradient);
   for (int i = 0; i < rule.NodeCount(); ++i) {
     const QuadratureNode at = rule.Node(i);
-    const double ideal = engine == ForwardEngine::Accurate
-                             ? AccurateApparentResistivityAndLogGradient(model, at.spacing, node)
-                             : IdealValueAndLogGradient<Capacity>(model, at.spacing, node);
+    const double ideal = IdealValueAndLogGradient<Capacity>(model, at.spacing, node);
     sum.Add(at.weight, ideal, node);
   }
   return sum.Finish();
@@ -121,15 +119,15 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpac
 
 double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
                                          std::span<double> logGradient, ForwardEngine engine) {
+  if (engine == ForwardEngine::Accurate) return AccurateApparentResistivityAndLogGradient(model, spacing, logGradient);
   const SpacingQuadrature rule(spacing);
   // The ideal point's own gradient, not a sum of one term: bit for bit what
   // the ideal function returns.
   if (rule.IsIdeal())
-    return engine == ForwardEngine::Accurate ? AccurateApparentResistivityAndLogGradient(model, spacing.ab2, logGradient)
-                                             : ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
+    return ApparentResistivityAndLogGradient(model, spacing.ab2, logGradient);
   if (model.LayerCount() <= kMaxLayers)
-    return SpacingValueAndLogGradient<kMaxLayers>(model, rule, logGradient, engine);
-  return SpacingValueAndLogGradient<kMostGradientLayers>(model, rule, logGradient, engine);
+    return SpacingValueAndLogGradient<kMaxLayers>(model, rule, logGradient);
+  return SpacingValueAndLogGradient<kMostGradientLayers>(model, rule, logGradient);
 }
 
 }  // namespace kestrava

@@ -39,8 +39,8 @@ double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpac
                                          std::span<double> logGradient);
 
 // The same for the chosen engine: Filter70 is the function above; Accurate
-// takes its ideal values and gradients from
-// AccurateApparentResistivityAndLogGradient, and is
+// is AccurateApparentResistivityAndLogGradient(model, spacing) (a finite MN/2
+// from the potentials at the electrodes), and is
 // ApparentResistivity(model, spacing, ForwardEngine::Accurate) bit for bit.
 double ApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
                                          std::span<double> logGradient, ForwardEngine engine);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "model/floating_point_check.h"
+#include "model/electrode_spacing.h"
+#include "model/hankel_j0_filter.h"
 #include "model/hankel_j1_filter.h"
 #include "model/vector_state.h"
 
@@ -25,9 +27,12 @@ constexpr double kExpIsZeroBelow = -746.0;
 // rounds to nothing against rho1: those samples are not computed.
 constexpr double kTopLayerHidesBelow = 40.0;
 
-// Samples at the small-lambda end whose weights together, times the model's
-// contrast, stay below this are left out: their share of rho_a is below it
-// relative to the smallest resistivity, far below the filter's own error.
+// Samples at the small-lambda end whose weights together, times the largest
+// resistivity over the smallest, stay below this are left out: their share of
+// rho_a (T - rho1 there is at most the largest resistivity) and of its
+// derivatives (d T / d ln rho_i is too, even where every layer has the same
+// resistivity and T - rho1 vanishes) is below it relative to the smallest
+// resistivity, far below the filter's own error.
 constexpr double kNegligibleLowEnd = 1e-13;
 
 struct Weights {
@@ -67,13 +72,13 @@ SampleRange RangeFor(const TLayerModel& model, double ab2, const Weights& weight
     while (range.last > 0 && HankelJ1Filter[range.last - 1].base > largestBase) --range.last;
   }
   double smallest = rho1;
-  double spread = 0.0;
+  double largest = rho1;
   for (int i = 1; i <= n; ++i) {
     smallest = std::min(smallest, model.Resistivity(i));
-    spread = std::max(spread, std::abs(model.Resistivity(i) - rho1));
+    largest = std::max(largest, model.Resistivity(i));
   }
-  if (smallest > 0.0 && std::isfinite(spread)) {
-    const double contrast = spread / smallest;
+  if (smallest > 0.0 && std::isfinite(largest)) {
+    const double contrast = largest / smallest;
     while (range.first < range.last && weights.cumulativeAbs[range.first] * contrast < kNegligibleLowEnd)
       ++range.first;
   }
@@ -211,6 +216,289 @@ double Dispatch(const TLayerModel& model, double ab2, std::span<double> logGradi
   throw std::invalid_argument("too many layers for the accurate forward model");
 }
 
+// The potential form. With T - rho1 = (rho_n - rho1) e1 + R, e1 =
+// exp(-2 h1 lambda) the top layer's exponential,
+//   P(r) = r * integral of T(lambda) J0(lambda r) d lambda
+//        = rho1 + (rho_n - rho1) r / sqrt(r^2 + 4 h1^2) + sum_i j0_i R(b_i / r),
+// because r * integral of J0(lambda r) d lambda = 1 and r * integral of
+// exp(-2 h1 lambda) J0(lambda r) d lambda = r / sqrt(r^2 + 4 h1^2) exactly.
+// P is the pole-pole apparent resistivity 2 pi r V / I. R vanishes at both
+// ends (like lambda at the small end, like e1 at the large one): the J0
+// weights are large and alternate where lambda is small, and a kernel tending
+// to a constant there would meet their 7.7e-7 error on a constant, where R
+// meets 1e-12 of its size. For two layers the analytic term is the first
+// image of the series.
+struct PoleValue {
+  double value = 0.0;
+  // d P / d ln p in fit order (not divided by P: the arrays combine these).
+  std::array<double, 2 * kMostAccurateGradientLayers - 1> gradient{};
+};
+
+template <int Capacity>
+void PoleResistivity(const TLayerModel& model, double r, bool wantGradient, PoleValue& out) {
+  const int n = model.LayerCount();
+  assert(n >= 1 && n <= Capacity);
+  const std::span<const double> weights(HankelJ0Weights);
+
+  const double rho1 = model.Resistivity(1);
+  const double rhoN = model.Resistivity(n);
+  const double inverseR = 1.0 / r;
+
+  std::size_t last = kLength;
+  double smallest = rho1;
+  for (int i = 1; i <= n; ++i) smallest = std::min(smallest, model.Resistivity(i));
+  const double h1 = model.Thickness(1);
+  if (n > 1 && h1 > 0.0 && r > 0.0 && smallest > 0.0) {
+    // Beyond 2 h1 lambda = X, R is below (2 rho1 + |rho_n - rho1|) exp(-X)
+    // and the weights there sum to less than 16 in magnitude: X keeps that
+    // below 1e-16 of the smallest resistivity whatever the contrast.
+    const double excessScale = (2.0 * rho1 + std::abs(rhoN - rho1)) / smallest;
+    if (std::isfinite(excessScale)) {
+      const double cut = kTopLayerHidesBelow + std::log(excessScale);
+      const double largestBase = cut * 0.5 * (r / h1);
+      while (last > 0 && HankelJ1Filter[last - 1].base > largestBase) --last;
+    }
+  }
+
+  Samples lambda;
+  for (std::size_t k = 0; k < last; ++k) lambda[k] = HankelJ1Filter[k].base * inverseR;
+
+  std::array<Samples, Capacity - 1> towardsBelow;
+  std::array<Samples, Capacity - 1> towardsThickness;
+  // As in ValueAndLogGradient: a layer opaque at a sample hides those below.
+  std::array<std::size_t, Capacity> opaqueFrom;
+  std::array<std::size_t, Capacity> activeBelow;
+  std::size_t active = last;
+  for (int i = 1; i < n; ++i) {
+    const std::size_t layer = static_cast<std::size_t>(i - 1);
+    activeBelow[layer] = active;
+    std::size_t from = active;
+    const double h = model.Thickness(i);
+    if (i > 1 && h > 0.0) {
+      const double largestBase = kTopLayerHidesBelow * 0.5 * (r / h);
+      while (from > 0 && HankelJ1Filter[from - 1].base > largestBase) --from;
+    }
+    opaqueFrom[layer] = from;
+    active = std::min(active, from);
+  }
+  activeBelow[static_cast<std::size_t>(n - 1)] = active;
+
+  const double step = rhoN - rho1;
+  Samples t;
+  Samples remainder;  // R = T - rho1 - (rho_n - rho1) e1
+  Samples topExponential;
+  for (std::size_t k = 0; k < activeBelow[static_cast<std::size_t>(n - 1)]; ++k) t[k] = rhoN;
+  if (n == 1)
+    for (std::size_t k = 0; k < last; ++k) remainder[k] = 0.0;
+  for (int i = n - 1; i >= 1; --i) {
+    const double rho = model.Resistivity(i);
+    const double exponentFactor = -2.0 * model.Thickness(i);
+    Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
+    Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
+    const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
+    const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
+    for (std::size_t k = 0; k < opaque; ++k) {
+      const double a = (rho - t[k]) / (t[k] + rho);
+      const double exponent = exponentFactor * lambda[k];
+      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
+      const double u = a * e;
+      t[k] = (1.0 - u) * rho / (1.0 + u);
+      if (i == 1) {
+        remainder[k] = -2.0 * rho * u / (1.0 + u) - step * e;
+        topExponential[k] = e;
+      }
+      if (wantGradient) {
+        const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
+        below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
+        thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+      }
+    }
+    for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
+  }
+
+  double sum = 0.0;
+  for (std::size_t k = 0; k < last; ++k) sum += weights[k] * remainder[k];
+  // r / sqrt(r^2 + 4 h1^2) and 4 h1^2 / (r^2 + 4 h1^2), free of overflow and
+  // of the cancellation 1 - g^2 would suffer where r >> h1.
+  double image = 0.0;
+  double imageShare = 0.0;
+  if (n > 1) {
+    const double hypotenuse = std::hypot(r, 2.0 * h1);
+    image = r / hypotenuse;
+    const double s = 2.0 * h1 / hypotenuse;
+    imageShare = s * s;
+  }
+  out.value = rho1 + step * image + sum;
+
+  if (wantGradient) {
+    double* const rhoGradient = out.gradient.data();
+    double* const thicknessGradient = out.gradient.data() + n;
+    std::fill(out.gradient.begin(), out.gradient.begin() + (2 * n - 1), 0.0);
+    // The samples: sum_k j0_k (dT_k / d ln p) for every parameter, as for the
+    // ideal value; then what the analytic term and the e1 in R add.
+    double weightSum = 0.0;
+    double topSum = 0.0;        // sum_k j0_k e1_k
+    double topExponentSum = 0.0;  // sum_k j0_k e1_k ln(e1_k)
+    for (std::size_t k = 0; k < last; ++k) {
+      weightSum += weights[k];
+      if (n > 1) {
+        topSum += weights[k] * topExponential[k];
+        topExponentSum += weights[k] * topExponential[k] * (-2.0 * h1 * lambda[k]);
+      }
+      double chain = weights[k] * t[k];
+      int i = 1;
+      for (; i < n; ++i) {
+        const std::size_t layer = static_cast<std::size_t>(i - 1);
+        if (k >= opaqueFrom[layer]) break;
+        const double below = towardsBelow[layer][k];
+        rhoGradient[i - 1] += chain * (1.0 - below);
+        thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
+        chain *= below;
+      }
+      rhoGradient[i - 1] += chain;
+    }
+    // P = rho1 (1 - sum j0) + sum j0 T + (rho_n - rho1)(image - sum j0 e1).
+    rhoGradient[0] += rho1 * (1.0 - weightSum);
+    if (n > 1) {
+      const double imageLessSamples = image - topSum;
+      rhoGradient[0] -= rho1 * imageLessSamples;
+      rhoGradient[n - 1] += rhoN * imageLessSamples;
+      // d image / d ln h1 = -image * imageShare; d e1 / d ln h1 = e1 ln(e1).
+      thicknessGradient[0] += step * (-image * imageShare - topExponentSum);
+    }
+  }
+}
+
+template <int Capacity>
+double SpacingValueAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                  std::span<double> logGradient) {
+  [[maybe_unused]] const int n = model.LayerCount();
+  const bool wantGradient = !logGradient.empty();
+  assert(!wantGradient || logGradient.size() == static_cast<std::size_t>(2 * n - 1));
+
+  ClearUpperVectorState();
+  FloatingPointFaultCheck check;
+  PinFloatingPointValues(spacing.ab2, spacing.mn2);
+  const double L = spacing.ab2;
+  const double l = spacing.mn2;
+  // Current electrodes at +-L, potential electrodes at +-l: each potential
+  // electrode sees one current electrode at L - l and the other at L + l, and
+  // with the geometric factor pi (L^2 - l^2) / (2 l)
+  //   rho_a = (L + l) / (2 l) P(L - l) - (L - l) / (2 l) P(L + l)
+  //         = P(L - l) + (L - l) / (2 l) (P(L - l) - P(L + l)).
+  // A homogeneous earth gives its resistivity exactly; a Wenner point (L =
+  // 1.5 a, l = 0.5 a) is 2 P(a) - P(2 a). The difference loses the digits
+  // of (L - l) / (2 l), at MN/2 = AB/2 / 1000 three of P's twelve.
+  const double nearDistance = L - l;
+  const double farDistance = L + l;
+  const double farWeight = nearDistance / (2.0 * l);
+  PoleValue near;
+  PoleValue far;
+  PoleResistivity<Capacity>(model, nearDistance, wantGradient, near);
+  PoleResistivity<Capacity>(model, farDistance, wantGradient, far);
+  const double value = near.value + farWeight * (near.value - far.value);
+  if (wantGradient)
+    for (std::size_t j = 0; j < logGradient.size(); ++j)
+      logGradient[j] = (near.gradient[j] + farWeight * (near.gradient[j] - far.gradient[j])) / value;
+  return ClampToModel(model, check.Finish(value));
+}
+
+// Where MN/2 is a small part of AB/2 the difference of the two potentials
+// loses (L - l) / (2 l) of P's digits: below this ratio the point is the mean
+// of the ideal curve over the dipole by a two-node Gauss rule in ln r instead
+// (its error falls as (MN/2 / AB/2)^4: below 1e-10 here), which costs about
+// what the two potentials would.
+constexpr double kPotentialFromSpacingRatio = 3e-3;
+
+// The J0 weights reach down to lambda = 4.1e-6 / r. Under a cover of
+// conductance S = sum h_i / rho_i, a transform reaches the resistivity
+// rho_max beneath only where lambda rho_max S is small: the kernel keeps its
+// shape down to lambda_c ~ 1 / (rho_max S), below the filter's reach where r
+// is small against rho_max S (the current spreads along the cover far beyond
+// the electrodes, and the potentials carry a large common part that the
+// array's difference takes out again). Measured on two-layer earths, the
+// potential form's error is at most about 3e-8 (rho_max / rho_min)
+// (lambda_0 / lambda_c)^2, lambda_0 = 4.1e-6 / (AB/2 - MN/2); where that
+// could exceed 1e-9 the point is the mean of the ideal curve
+// (SpacingQuadrature) instead, which needs no potential. Resistive basements
+// under a thick conductive cover at short spacings take that path; it is
+// exact there but costs more.
+constexpr double kPotentialErrorFactor = 3e-8;
+constexpr double kPotentialErrorAllowed = 1e-9;
+
+bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
+  const int n = model.LayerCount();
+  double highest = model.Resistivity(1);
+  double lowest = highest;
+  double conductance = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    highest = std::max(highest, model.Resistivity(i));
+    lowest = std::min(lowest, model.Resistivity(i));
+  }
+  for (int i = 1; i < n; ++i) conductance += model.Thickness(i) / model.Resistivity(i);
+  const double reach = HankelJ1Filter[0].base * highest * conductance / nearDistance;  // lambda_0 / lambda_c
+  // Quiet comparison: a model that is not physical goes on to fault where
+  // the recurrence always has.
+  return !std::isgreater(kPotentialErrorFactor * (highest / lowest) * reach * reach, kPotentialErrorAllowed);
+}
+
+// sum_i w_i rhoS(r_i) over the nodes, with its log-gradient sum_i w_i rhoS_i
+// g_i / rho_a: a mean of the ideal curve.
+double MeanOfIdealCurve(const TLayerModel& model, std::span<const QuadratureNode> nodes,
+                        std::span<double> logGradient) {
+  std::array<double, 2 * kMostAccurateGradientLayers - 1> nodeGradient;
+  const std::span<double> node =
+      logGradient.empty() ? std::span<double>{} : std::span<double>(nodeGradient.data(), logGradient.size());
+  std::fill(logGradient.begin(), logGradient.end(), 0.0);
+  FloatingPointFaultCheck check;
+  double value = 0.0;
+  for (const QuadratureNode& at : nodes) {
+    const double share = at.weight * Dispatch(model, at.spacing, node);
+    value += share;
+    for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] += share * node[j];
+  }
+  for (double& g : logGradient) g /= value;
+  return ClampToModel(model, check.Finish(value));
+}
+
+// The two-node Gauss rule in ln r over [L - l, L + l]: nodes at
+// sqrt(L^2 - l^2) exp(+-atanh(l / L) / sqrt(3)), weights carrying the 1 / r
+// of rhoS(r) / r^2 in ln r and summing to 1, so that a homogeneous earth keeps
+// its resistivity exactly.
+std::array<QuadratureNode, 2> TwoNodeRule(ElectrodeSpacing spacing) {
+  const double L = spacing.ab2;
+  const double l = spacing.mn2;
+  const double centre = std::sqrt((L - l) * (L + l));
+  const double offset = std::atanh(l / L) / std::sqrt(3.0);
+  const double lower = centre * std::exp(-offset);
+  const double upper = centre * std::exp(offset);
+  const double lowerWeight = 1.0 / (1.0 + lower / upper);
+  return {{{lower, lowerWeight}, {upper, 1.0 - lowerWeight}}};
+}
+
+double SpacingDispatch(const TLayerModel& model, ElectrodeSpacing spacing, std::span<double> logGradient) {
+  const SpacingQuadrature rule(spacing);  // refuses a geometry that cannot stand
+  if (rule.IsIdeal()) return Dispatch(model, spacing.ab2, logGradient);
+  if (model.LayerCount() > kMostAccurateGradientLayers)
+    throw std::invalid_argument("too many layers for the accurate forward model");
+  if (spacing.mn2 < kPotentialFromSpacingRatio * spacing.ab2) {
+    FloatingPointFaultCheck check;
+    PinFloatingPointValues(spacing.ab2, spacing.mn2);
+    const std::array<QuadratureNode, 2> nodes = TwoNodeRule(spacing);
+    return check.Finish(MeanOfIdealCurve(model, nodes, logGradient));
+  }
+  if (!PotentialFormReaches(model, spacing.ab2 - spacing.mn2)) {
+    std::array<QuadratureNode, 64> nodes;
+    const int count = rule.NodeCount();
+    if (count > static_cast<int>(nodes.size())) throw std::invalid_argument("MN/2 too close to AB/2");
+    for (int i = 0; i < count; ++i) nodes[static_cast<std::size_t>(i)] = rule.Node(i);
+    return MeanOfIdealCurve(model, std::span(nodes.data(), static_cast<std::size_t>(count)), logGradient);
+  }
+  return model.LayerCount() <= kMaxLayers
+             ? SpacingValueAndLogGradient<kMaxLayers>(model, spacing, logGradient)
+             : SpacingValueAndLogGradient<kMostAccurateGradientLayers>(model, spacing, logGradient);
+}
+
 }  // namespace
 
 double AccurateApparentResistivity(const TLayerModel& model, double ab2) { return Dispatch(model, ab2, {}); }
@@ -218,6 +506,33 @@ double AccurateApparentResistivity(const TLayerModel& model, double ab2) { retur
 double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, double ab2,
                                                  std::span<double> logGradient) {
   return Dispatch(model, ab2, logGradient);
+}
+
+}  // namespace kestrava
+
+namespace kestrava {
+
+double AccurateApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing) {
+  return SpacingDispatch(model, spacing, {});
+}
+
+double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                                 std::span<double> logGradient) {
+  return SpacingDispatch(model, spacing, logGradient);
+}
+
+double AccuratePolePoleApparentResistivity(const TLayerModel& model, double r) {
+  ClearUpperVectorState();
+  FloatingPointFaultCheck check;
+  PinFloatingPointValues(r);
+  PoleValue pole;
+  if (model.LayerCount() <= kMaxLayers)
+    PoleResistivity<kMaxLayers>(model, r, false, pole);
+  else if (model.LayerCount() <= kMostAccurateGradientLayers)
+    PoleResistivity<kMostAccurateGradientLayers>(model, r, false, pole);
+  else
+    throw std::invalid_argument("too many layers for the accurate forward model");
+  return ClampToModel(model, check.Finish(pole.value));
 }
 
 }  // namespace kestrava

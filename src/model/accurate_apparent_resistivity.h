@@ -21,6 +21,7 @@
 // infinite or NaN value; the domain is that of ApparentResistivity.
 #include <span>
 
+#include "model/electrode_spacing.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -35,5 +36,32 @@ double AccurateApparentResistivity(const TLayerModel& model, double ab2);
 inline constexpr int kMostAccurateGradientLayers = 32;
 double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, double ab2,
                                                  std::span<double> logGradient);
+
+// The value a point with its own electrode spacing measures (finite MN/2,
+// Wenner), from the potential form: the pole-pole apparent resistivity
+//   P(r) = 2 pi r V(r) / I = r * integral of T(lambda) J0(lambda r) d lambda
+// at the two distances between current and potential electrodes, L - l and
+// L + l (L = AB/2, l = MN/2), by the J0 weights of the same 201-point filter
+// (model/hankel_j0_filter.h), with rho1 and the first image of the half-space
+// taken out analytically. Two potentials cost about two ideal points whatever
+// MN/2 is. Below MN/2 = 3e-3 AB/2 (where the difference of the potentials
+// would lose digits) and where a resistive base lies beyond the filter's
+// reach (short spacings under a conductive cover), the point is the mean of
+// the ideal curve over the dipole instead. An ideal point (see SpacingQuadrature) is
+// AccurateApparentResistivity(model, spacing.ab2) bit for bit. Measured
+// against the exact image series of two-layer earths
+// (tools/numerics/finite_spacing_accuracy.cpp): within 5e-8 for resistivity
+// ratios 1e-6 ... 1e6, AB/2 from 0.01 to 1000 top thicknesses and MN/2 from
+// AB/2 / 1000 to 0.9 AB/2. Throws std::invalid_argument unless
+// 0 < MN/2 < AB/2, FloatingPointError for a floating-point fault.
+double AccurateApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing);
+
+// The same value, bit for bit, with its exact d ln rho_a / d ln p in fit
+// order, as for the ideal point.
+double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, ElectrodeSpacing spacing,
+                                                 std::span<double> logGradient);
+
+// P(r) itself, the pole-pole apparent resistivity at distance r (metres).
+double AccuratePolePoleApparentResistivity(const TLayerModel& model, double r);
 
 }  // namespace kestrava

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "model/accurate_apparent_resistivity.h"
 #include "model/apparent_resistivity.h"
 #include "model/floating_point_check.h"
 
@@ -13,6 +14,9 @@ double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing) {
 }
 
 double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing, ForwardEngine engine) {
+  // The accurate engine measures a finite MN/2 from the potential at the
+  // electrodes (see model/accurate_apparent_resistivity.h), not by this mean.
+  if (engine == ForwardEngine::Accurate) return AccurateApparentResistivity(model, spacing);
   const SpacingQuadrature rule(spacing);
   if (rule.IsIdeal()) return ApparentResistivity(model, spacing.ab2, engine);
 

@@ -19,8 +19,9 @@ namespace kestrava {
 // returning an infinite or NaN value.
 double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing);
 
-// The same mean over the chosen engine's ideal curve; Filter70 is the
-// function above, bit for bit.
+// The same point for the chosen engine: Filter70 is the function above, bit
+// for bit; Accurate is AccurateApparentResistivity(model, spacing), which
+// takes a finite MN/2 from the potentials at the electrodes.
 double ApparentResistivity(const TLayerModel& model, ElectrodeSpacing spacing, ForwardEngine engine);
 
 // Turns the ideal values and log-gradients at a quadrature's nodes into the

@@ -118,7 +118,7 @@ TEST(CurveContent, AWennerSoundingIsDrawnOverItsSpacingA) {
   ASSERT_EQ(content.smooth.size(), 1u);
   const QPointF last = content.smooth[0].back();
   EXPECT_DOUBLE_EQ(last.x(), 10);
-  EXPECT_DOUBLE_EQ(last.y(), ApparentResistivity(smooth.model, {15, 5}, ForwardEngine::Filter70));
+  EXPECT_DOUBLE_EQ(last.y(), ApparentResistivity(smooth.model, {15, 5}, ForwardEngine::Accurate));
 }
 
 TEST(CurveGeometry, PlacesPointsOnLogLogAxesAndMisfitsInTheStrip) {

@@ -84,6 +84,18 @@ TEST(AutoFit, ReachesEarthsWithThinShallowLayers) {
   }
 }
 
+TEST(AutoFit, ReachesAResistiveLayerBetweenTwoThinConductors) {
+  // Conductor, resistor, conductor between 1 and 5 m under a resistive top:
+  // no model of four layers holds it, so no split of the four-layer fit
+  // leads to it, and the far quasi-random starts that do reach its valley
+  // only after the screening's iterations. The search used to end at
+  // 0.30 % RMS with two layers parked at the thickness bound.
+  const TLayerModel truth = Model({123.1, 1.404, 14.54, 1.448, 53.81}, {1.001, 0.6548, 1.059, 2.289});
+  const FitResult fit = AutoFit(AutomaticRequest(NoisySoundingAt(truth, test::NineteenSpacings(), 0, 0), 5));
+  EXPECT_LT(fit.rmsPercent, kNoiseFreeRmsPercent);
+  EXPECT_FALSE(fit.unexplained);
+}
+
 TEST(AutoFit, SaysWhenTheBestFitDoesNotExplainTheData) {
   // Three layers cannot carry the four-layer earth's curve (8 % RMS at best
   // against full-precision values); four can.

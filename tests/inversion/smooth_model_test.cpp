@@ -103,7 +103,7 @@ TEST(FitSmoothModel, ComputesEachPointWithItsOwnElectrodes) {
   const SmoothModel smooth = FitSmoothModel(data);
   for (int point = 1; point <= data.Count(); ++point)
     EXPECT_EQ(smooth.calculated[static_cast<std::size_t>(point - 1)],
-              ApparentResistivity(smooth.model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}));
+              ApparentResistivity(smooth.model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}, ForwardEngine::Accurate));
 }
 
 TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {

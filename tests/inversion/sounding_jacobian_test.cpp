@@ -107,11 +107,19 @@ TEST(ApparentResistivityAndLogGradient, OfTheAccurateEngineIsExactForItsOwnValue
   std::vector<TLayerModel> models(std::begin(kModels), std::end(kModels));
   models.push_back(Model({1e4, 1, 1}, {1, 1}));
   models.push_back(Model({100, 0.01}, {5}));
+  models.push_back(Model({10, 1e4}, {5}));  // the potentials beyond the filter's reach at short spacings
+  // No contrast at all, as a smooth model's homogeneous start: every layer's
+  // resistivity still moves the value.
+  models.push_back(Model({30, 30, 30}, {5, 20}));
   models.push_back(ManyThinLayers(20));
   for (const TLayerModel& model : models) {
     const std::vector<ParameterId> parameters = ModelParameters(model.LayerCount());
-    for (const ElectrodeSpacing spacing : {ElectrodeSpacing{0.5}, ElectrodeSpacing{12.6}, ElectrodeSpacing{300},
-                                           ElectrodeSpacing{30, 10}, ElectrodeSpacing{100, 5}}) {
+    // Ideal points; Wenner, a field segment and MN/2 = 0.9 AB/2 from the
+    // potentials; a near-ideal dipole by its two-node mean.
+    for (const ElectrodeSpacing spacing :
+         {ElectrodeSpacing{0.5}, ElectrodeSpacing{12.6}, ElectrodeSpacing{300}, ElectrodeSpacing{30, 10},
+          ElectrodeSpacing{100, 5}, ElectrodeSpacing{3, 1}, ElectrodeSpacing{40, 36}, ElectrodeSpacing{800, 720},
+          ElectrodeSpacing{20, 0.02}}) {
       std::vector<double> gradient(parameters.size());
       const double value = ApparentResistivityAndLogGradient(model, spacing, gradient, ForwardEngine::Accurate);
       EXPECT_TRUE(SameBits(value, ApparentResistivity(model, spacing, ForwardEngine::Accurate)));

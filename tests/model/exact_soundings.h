@@ -114,6 +114,28 @@ inline Real TwoLayerArray(Real rho1, Real rho2, Real h, Real am, Real an, Real b
   return rho1 * (1 + 2 * images / direct);
 }
 
+// A Schlumberger point with a finite MN/2 = l over the same earth: the
+// potentials' images (TwoLayerArray) where l is a fair part of L = AB/2;
+// where it is small, whose difference would lose L / l of the images' digits,
+// the mean of the ideal value over the dipole,
+//   rho_a = (L^2 - l^2) / (2 l) * integral from L - l to L + l of rhoS(r) / r^2 dr,
+// by 4-point Gauss-Legendre in ln r (the interval is at most 0.2 long there:
+// the rule's error is of order 0.2^8 / 10^6 of the curve's eighth derivative).
+inline Real TwoLayerSchlumbergerDipole(Real rho1, Real rho2, Real h, Real L, Real l) {
+  if (l >= L / 10) return TwoLayerArray(rho1, rho2, h, L - l, L + l, L + l, L - l);
+  constexpr std::array<Real, 4> x = {-0.8611363115940525752L, -0.3399810435848562648L, 0.3399810435848562648L,
+                                     0.8611363115940525752L};
+  constexpr std::array<Real, 4> w = {0.3478548451374538574L, 0.6521451548625461426L, 0.6521451548625461426L,
+                                     0.3478548451374538574L};
+  const Real lower = std::log(L - l), upper = std::log(L + l);
+  Real integral = 0;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const Real r = std::exp((lower + upper) / 2 + (upper - lower) / 2 * x[j]);
+    integral += w[j] * TwoLayerSchlumberger(rho1, rho2, h, r) / r;
+  }
+  return (L * L - l * l) / (2 * l) * integral * (upper - lower) / 2;
+}
+
 // The resistivity transform in long double, the same recurrence as the model.
 inline Real Transform(const TLayerModel& model, Real lambda) {
   const int n = model.LayerCount();

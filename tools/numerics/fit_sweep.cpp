@@ -140,6 +140,7 @@ struct Tally {
   int reached = 0;
   long long evaluations = 0;
   int mostEvaluations = 0;
+  char most[96] = "";  // the fit that took them
 };
 
 // Fits data with truth's layer count; returns whether it reached truth's misfit.
@@ -153,7 +154,10 @@ bool FitOne(const TLayerModel& truth, const TSoundingData& data, bool noiseFree,
   ++tally.fits;
   tally.reached += reached ? 1 : 0;
   tally.evaluations += fit.evaluations;
-  tally.mostEvaluations = std::max(tally.mostEvaluations, fit.evaluations);
+  if (fit.evaluations > tally.mostEvaluations) {
+    tally.mostEvaluations = fit.evaluations;
+    std::snprintf(tally.most, sizeof tally.most, "%s", label);
+  }
   if (truth.LayerCount() == 5 && fit.evaluations > kFiveLayerBudget)
     std::printf("OVER %s: %d evaluations, rms %.3f %%\n", label, fit.evaluations, fit.rmsPercent);
   if (!reached) {
@@ -212,9 +216,9 @@ int Main(int argc, char** argv) {
       const Tally& t = tallies[layers - 3][noisy];
       reached[noisy] += t.reached;
       fits[noisy] += t.fits;
-      std::printf("%d layers, %-10s: reached %3d of %3d; evaluations mean %6.0f, most %6d\n", layers,
+      std::printf("%d layers, %-10s: reached %3d of %3d; evaluations mean %6.0f, most %6d (%s)\n", layers,
                   noisy ? "3 % noise" : "noise-free", t.reached, t.fits,
-                  t.fits ? static_cast<double>(t.evaluations) / t.fits : 0.0, t.mostEvaluations);
+                  t.fits ? static_cast<double>(t.evaluations) / t.fits : 0.0, t.mostEvaluations, t.most);
     }
   std::printf("all: noise-free %d of %d, 3 %% noise %d of %d; %.0f s\n", reached[0], fits[0], reached[1], fits[1],
               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
