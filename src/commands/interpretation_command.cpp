@@ -89,8 +89,7 @@ TLayerModel TableModel(const TLayerModel& model) {
   // The half-space is split at a depth below every boundary: its upper part
   // gets the half-space's resistivity, so the table's model gives the same
   // curve as the fitted one.
-  double depth = 0;
-  for (int layer = 1; layer < n; ++layer) depth += model.Thickness(layer);
+  const double depth = TopDepth(model, n);
   const double split = depth > 0 ? depth : 1.0;
   TLayerModel table(kFewestTableLayers);
   for (int layer = 1; layer <= kFewestTableLayers; ++layer) {

@@ -33,9 +33,8 @@ class Quantity {
 
   double ValueIn(const TLayerModel& model) const {
     if (!product_) return ParameterValue(model, parameter_);
-    const double h = model.Thickness(parameter_.layer);
-    const double rho = model.Resistivity(parameter_.layer);
-    return *product_ == LayerProduct::Conductance ? h / rho : h * rho;
+    return *product_ == LayerProduct::Conductance ? Conductance(model, parameter_.layer)
+                                                  : TransverseResistance(model, parameter_.layer);
   }
 
   Bounds Limits(const FitRequest& request) const {
@@ -96,11 +95,8 @@ class DepthSpread {
   std::vector<DepthRange> Ranges() const { return ranges_; }
 
  private:
-  static double DepthOf(const TLayerModel& model, int interface) {
-    double depth = 0;
-    for (int layer = 1; layer <= interface; ++layer) depth += model.Thickness(layer);
-    return depth;
-  }
+  // Interface i is the base of layer i, the top of layer i + 1.
+  static double DepthOf(const TLayerModel& model, int interface) { return TopDepth(model, interface + 1); }
   std::vector<DepthRange> ranges_;
 };
 

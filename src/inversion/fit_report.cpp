@@ -130,9 +130,9 @@ std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, cons
       layer.thicknessAtBound = function.AtBound(h, x);
       layer.thicknessFactor = factorOf(lnH);
       // ln S = ln h - ln rho, ln T = ln h + ln rho.
-      layer.conductance = thickness / layer.resistivity;
+      layer.conductance = Conductance(model, i);
       layer.conductanceFactor = factorOf(lnH - lnRho);
-      layer.transverseResistance = thickness * layer.resistivity;
+      layer.transverseResistance = TransverseResistance(model, i);
       layer.transverseResistanceFactor = factorOf(lnH + lnRho);
       depth += thickness;
       depthCombination += thickness * lnH;

@@ -11,6 +11,20 @@ TLayerModel::TLayerModel(int layerCount)
   if (layerCount < 1) throw std::invalid_argument("a layer model needs at least one layer");
 }
 
+double TopDepth(const TLayerModel& model, int layer) noexcept {
+  double depth = 0;
+  for (int above = 1; above < layer; ++above) depth += model.Thickness(above);
+  return depth;
+}
+
+double Conductance(const TLayerModel& model, int layer) noexcept {
+  return model.Thickness(layer) / model.Resistivity(layer);
+}
+
+double TransverseResistance(const TLayerModel& model, int layer) noexcept {
+  return model.Thickness(layer) * model.Resistivity(layer);
+}
+
 TLayerModel DefaultLayerModel() {
   TLayerModel model(3);
   model.SetResistivity(1, 50);

@@ -35,6 +35,16 @@ class TLayerModel {
   std::vector<double> thickness_;
 };
 
+// What a model says beyond its parameters, each defined here once: the depth
+// to the top of `layer` (0 for layer 1, the depth of the deepest boundary
+// for the half-space), and a layer's longitudinal conductance S = h / rho
+// (siemens) and transverse resistance T = h * rho (ohm.m2), the products a
+// sounding resolves where the layer alone is not. S and T are for layers
+// above the half-space.
+double TopDepth(const TLayerModel& model, int layer) noexcept;
+double Conductance(const TLayerModel& model, int layer) noexcept;
+double TransverseResistance(const TLayerModel& model, int layer) noexcept;
+
 // The most layers a model has anywhere in the program: the window's layer
 // table offers 3 to this many, the fits and the command line 1 to this many.
 inline constexpr int kMaxLayers = 7;

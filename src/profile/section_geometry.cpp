@@ -56,9 +56,7 @@ std::vector<PseudoSectionCell> PseudoSectionCells(const SoundingLine& line) {
 double SectionDepth(const std::vector<StationModel>& stations) {
   double deepest = 0;
   for (const StationModel& station : stations) {
-    double depth = 0;
-    for (int layer = 1; layer < station.model.LayerCount(); ++layer) depth += station.model.Thickness(layer);
-    deepest = std::max(deepest, depth);
+    deepest = std::max(deepest, TopDepth(station.model, station.model.LayerCount()));
   }
   return std::max(1.0, 1.5 * deepest);
 }

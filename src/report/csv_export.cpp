@@ -100,14 +100,12 @@ std::string ModelCsv(const ReportSubject& subject) {
     AppendRow(csv, {"layer", "resistivity (ohm.m)", "thickness (m)", "depth (m)", "conductance (S)",
                     "transverse resistance (ohm.m2)"});
     const TLayerModel& model = subject.model;
-    double depth = 0;
     for (int layer = 1; layer <= model.LayerCount(); ++layer) {
-      const double rho = model.Resistivity(layer);
       const bool halfSpace = layer == model.LayerCount();
-      const double h = model.Thickness(layer);
-      AppendRow(csv, {std::to_string(layer), Value(rho), halfSpace ? "" : Value(h), Value(depth),
-                      halfSpace ? "" : Value(h / rho), halfSpace ? "" : Value(h * rho)});
-      depth += h;
+      AppendRow(csv, {std::to_string(layer), Value(model.Resistivity(layer)),
+                      halfSpace ? "" : Value(model.Thickness(layer)), Value(TopDepth(model, layer)),
+                      halfSpace ? "" : Value(Conductance(model, layer)),
+                      halfSpace ? "" : Value(TransverseResistance(model, layer))});
     }
     return csv;
   }

@@ -24,9 +24,7 @@ double ProfileBottom(const std::vector<const TLayerModel*>& models) {
   double deepest = 0;
   for (const TLayerModel* model : models) {
     if (model == nullptr) continue;
-    double top = 0;
-    for (int layer = 1; layer < model->LayerCount(); ++layer) top += model->Thickness(layer);
-    deepest = std::max(deepest, top);
+    deepest = std::max(deepest, TopDepth(*model, model->LayerCount()));
   }
   return deepest > 0 ? RoundStepAtOrAbove(1.5 * deepest) : 100;
 }

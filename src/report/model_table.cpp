@@ -55,9 +55,16 @@ std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double de
   const double rho = model.Resistivity(layer);
   if (layer == model.LayerCount())
     return {std::to_string(layer), Number(rho), "", "", "half-space", "", "", Number(depth), "", ""};
-  const double h = model.Thickness(layer);
-  return {std::to_string(layer), Number(rho),    "", "", Number(h), "", "", Number(depth),
-          Number(h / rho),       Number(h * rho)};
+  return {std::to_string(layer),
+          Number(rho),
+          "",
+          "",
+          Number(model.Thickness(layer)),
+          "",
+          "",
+          Number(depth),
+          Number(Conductance(model, layer)),
+          Number(TransverseResistance(model, layer))};
 }
 
 }  // namespace
