@@ -427,7 +427,8 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
     sounding.errorEstimated = system.Error(i).estimated;
     const TSoundingData& data = function.Data();
     lineMisfit.Add(fit.calculated, data);
-    points += data.Count();
+    // A left-out point weighs nothing in the misfit, so it counts in no χ².
+    points += function.NumResiduals();
     result.soundings.push_back(std::move(sounding));
   }
   result.dataMisfit = system.DataMisfit(current);

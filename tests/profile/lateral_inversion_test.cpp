@@ -138,5 +138,34 @@ TEST(LateralInversion, RefusesMismatchedStarts) {
   EXPECT_THROW(FitLateral(line, {fit, fit}, {}), std::invalid_argument);
 }
 
+// A point left out of a sounding weighs nothing in the line's misfit, so it
+// counts in neither the line's χ² nor its RMS, as in a single fit.
+TEST(LateralInversion, LeftOutPointsCountInNoLineFigure) {
+  std::vector<double> ab2;
+  for (int i = 0; i <= 13; ++i) ab2.push_back(std::pow(10.0, i / 5.0));
+  const TLayerModel earth = test::Model({100, 20, 400}, {4, 10});
+  std::vector<LineSounding> line;
+  for (int s = 0; s < 2; ++s) {
+    const TSoundingData noisy = test::NoisySoundingAt(earth, ab2, 0.03, 21 + s);
+    std::vector<double> spacing{0}, measured{0};
+    for (int j = 1; j <= noisy.Count(); ++j) {
+      spacing.push_back(noisy.AB2(j));
+      measured.push_back(noisy.Measured(j));
+    }
+    // A wild value, left out: were it counted, the RMS would be tens of %.
+    if (s == 1) measured[5] *= 10;
+    TSoundingData data(spacing, measured);
+    data.SetErrorPercent(std::vector<double>(spacing.size(), 3.0));
+    if (s == 1) data.SetUsed(5, false);
+    line.push_back({data, 50.0 * s});
+  }
+  const std::vector<FitResult> alone = IndependentFits(line, 3);
+  LateralOptions options;
+  options.constraint = LateralConstraint{0.2, 100};
+  const LateralResult result = FitLateral(line, alone, options);
+  EXPECT_NEAR(result.chiSquared, result.dataMisfit / (2 * 14 - 1), 1e-12);
+  EXPECT_LT(result.rmsPercent, 10);
+}
+
 }  // namespace
 }  // namespace kestrava
