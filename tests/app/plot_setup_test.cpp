@@ -34,7 +34,7 @@ QPoint DotCentre(const TPlotPanel& panel, long double x, long double y) {
   return {map.Column(std::log10(x)), map.Row(std::log10(y)) - 1};
 }
 
-TEST(WindowPlot, IsCreatedOnTheFirstPageAboveItsOtherControlsAndConfiguredAsTheSoundingPlot) {
+TEST(WindowPlot, IsCreatedOnTheFirstPageAboveItsOtherControlsWithTheSoundingPlotsTexts) {
   TForm1 form;
   TPlotPanel& panel = form.PlotPanel();
   EXPECT_EQ(panel.parentWidget(), form.TabSheet1);
@@ -42,32 +42,9 @@ TEST(WindowPlot, IsCreatedOnTheFirstPageAboveItsOtherControlsAndConfiguredAsTheS
   EXPECT_EQ(panel.geometry(), QRect(3, 3, 520, 360));
   EXPECT_EQ(panel.Anchors(), lcl::akLeft | lcl::akTop | lcl::akRight | lcl::akBottom);
   EXPECT_TRUE(panel.Visible());
-  EXPECT_FALSE(panel.Frozen());
-
-  EXPECT_EQ(panel.BackColor(), kWhite);
-  EXPECT_EQ(panel.GridColor(), kGrey);
-  EXPECT_EQ(panel.Margin(), 20);
-  EXPECT_EQ(panel.PlotPen().Width(), 5);
-  EXPECT_EQ(panel.PlotPen().Color(), kBlue);
-  EXPECT_EQ(panel.PlotMode(), kestrava::pmDot);
   EXPECT_EQ(panel.Title(), "Plot of apparent resistivity as a function of AB/2");
   EXPECT_EQ(panel.XLabel(), "AB/2, meter");
   EXPECT_EQ(panel.YLabel(), "apparent resistivity, ohm.m");
-
-  EXPECT_TRUE(panel.XScaleLog());
-  EXPECT_TRUE(panel.YScaleLog());
-  EXPECT_TRUE(panel.XMarks());
-  EXPECT_TRUE(panel.YMarks());
-  EXPECT_EQ(panel.XMin(), 1.0L);
-  EXPECT_EQ(panel.XMax(), 10000.0L);
-  EXPECT_EQ(panel.YMin(), 1.0L);
-  EXPECT_EQ(panel.YMax(), 1000.0L);
-  EXPECT_EQ(panel.XInterval(), 100.0L);
-  EXPECT_EQ(panel.YInterval(), 100.0L);
-  for (const lcl::TFont* font : {&panel.XMarksFont(), &panel.YMarksFont()}) {
-    EXPECT_EQ(font->Name(), "Times New Roman");
-    EXPECT_EQ(font->Size(), 9);
-  }
 }
 
 TEST(WindowPlot, HoldsTheExamplesMeasuredPointsInRedOnLayerOneAndNothingElse) {
@@ -247,6 +224,37 @@ TEST(DecadeMarkText, WritesDigitsWhereTheyReadAndFitAndTheExponentFormElsewhere)
       {1000, 10000, "1000"},   {10000, 10000, "10000"}, {1e5L, 10000, "1E5"}, {10000, 1000, "1E4"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecadeMarkText(c.decade, c.largestPlain), c.text);
+}
+
+using SoundingPlotPicture = kestrava::test::AgreedWindow;
+
+// What a user sees of the plot's set-up, on its picture: a white plot
+// area, the grid and marks of the standard logarithmic axes (AB/2 1 to
+// 10000 m, four decades; 1 to 1000 ohm.m, three) and, after Calculate, a
+// blue dot at every calculated point: the 5-pixel pen's square less a pixel
+// all round, so that a red measured dot beneath it shows as a ring. The data lie
+// far below the start model's curve, so no red dot covers a blue one.
+TEST_F(SoundingPlotPicture, ShowsTheStandardLogAxesAndThreePixelBlueDotsAfterCalculate) {
+  PasteAndLoad(DataText({{3, 2}, {10, 2}, {30, 2}, {100, 2}, {300, 2}, {1000, 2}}));
+  ASSERT_EQ(Status(), "");
+  Calculate();
+  const TPlotPanel& panel = form.PlotPanel();
+  const QImage picture = panel.PlotBMP().Image();
+  const kestrava::PointMapping map = panel.Mapping();
+  EXPECT_EQ(plot_test::PixelAt(picture, map.ColumnOfValue(3500), map.RowOfValue(3.5)), kWhite);
+
+  EXPECT_TRUE(SameAxis(XAxis(panel), kAB2Axis));
+  EXPECT_TRUE(SameAxis(YAxis(panel), kApparentResistivityAxis));
+  EXPECT_TRUE(EveryDecadeMarked(panel));
+
+  const kestrava::TSoundingData& data = form.SoundingData();
+  ASSERT_EQ(data.Count(), 6);
+  for (int i = 1; i <= data.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const QPoint dot = DotCentre(panel, data.AB2(i), data.Calculated(i));
+    for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(plot_test::PixelAt(picture, dot.x() + dx, dot.y()), kBlue) << dx;
+    for (int dx : {-2, 2}) EXPECT_NE(plot_test::PixelAt(picture, dot.x() + dx, dot.y()), kBlue) << dx;
+  }
 }
 
 }  // namespace
