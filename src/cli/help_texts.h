@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "inversion/fit_request.h"
+#include "inversion/layer_scan.h"
 
 namespace kestrava {
 
@@ -49,6 +50,8 @@ struct CommandSummary {
   std::string_view command;
   std::string_view summary;
 };
+// The layers summary names the scan's range in words a list can hold.
+static_assert(kFewestScanLayers == 2 && kMaxLayers == 7, "the layers command's summary names 2 to 7 layers");
 inline constexpr CommandSummary kCommandSummaries[] = {
     {"calc", "Calculate a layer model's apparent resistivity at every point of the data"},
     {"fit", "Fit a layer model to a sounding, from a start model or a global search"},
