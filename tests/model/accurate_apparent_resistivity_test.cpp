@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "layer_models.h"
 #include "exact_soundings.h"
 #include "model/apparent_resistivity.h"
 #include "model/electrode_spacing.h"
@@ -21,15 +22,7 @@ namespace {
 // needs.
 constexpr double kTolerance = 1e-7;
 
-TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness) {
-  TLayerModel model(static_cast<int>(resistivity.size()));
-  int i = 1;
-  for (const double rho : resistivity) model.SetResistivity(i++, rho);
-  i = 1;
-  for (const double h : thickness) model.SetThickness(i++, h);
-  model.SetThickness(model.LayerCount(), kHalfSpaceThickness);
-  return model;
-}
+using test::Model;
 
 double RelativeError(double value, long double exact) {
   return std::fabs(static_cast<double>((value - exact) / exact));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layer_models.h"
 #include "data/number_format.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
@@ -23,14 +24,7 @@ constexpr double kFilterSum = 0.99988683;
 constexpr double kSumTolerance = 1e-8;
 constexpr double kRelativeTolerance = 1e-12;
 
-TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness) {
-  TLayerModel model(static_cast<int>(resistivity.size()));
-  int i = 1;
-  for (const double rho : resistivity) model.SetResistivity(i++, rho);
-  i = 1;
-  for (const double h : thickness) model.SetThickness(i++, h);
-  return model;
-}
+using test::Model;
 
 std::string TwoDecimals(double value) { return FormatFixed(value, 0, 2); }
 

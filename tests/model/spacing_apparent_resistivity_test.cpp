@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "layer_models.h"
 #include "data/wenner_spacing.h"
 #include "model/apparent_resistivity.h"
 #include "model/floating_point_check.h"
@@ -27,14 +28,7 @@ constexpr double kQuadratureTolerance = 2e-8;
 // Measured: rhoS(AB/2) differs from the mean by at most 13 (MN/2 / AB/2)^2.
 constexpr double kSecondOrderFactor = 13;
 
-TLayerModel Model(std::initializer_list<double> resistivity, std::initializer_list<double> thickness) {
-  TLayerModel model(static_cast<int>(resistivity.size()));
-  int i = 1;
-  for (const double rho : resistivity) model.SetResistivity(i++, rho);
-  i = 1;
-  for (const double h : thickness) model.SetThickness(i++, h);
-  return model;
-}
+using test::Model;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 double RelativeError(double value, double exact) { return std::abs(value / exact - 1.0); }
