@@ -100,6 +100,95 @@ double ClampToModel(const TLayerModel& model, double value) {
   return std::clamp(value, lowest, highest);
 }
 
+// The resistivity transform at samples first ... of lambda = base / distance,
+// by the stable recurrence up from the half-space, with what the chain rule
+// needs. As for the 70-coefficient filter (see
+// inversion/sounding_jacobian.cpp):
+//   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
+//   d ln T' / d ln rho = 1 - towardsBelow
+//   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
+// Shared by the ideal value (J1 weights) and the potentials (J0 weights).
+template <int Capacity>
+struct TransformSamples {
+  Samples t;
+  std::array<Samples, Capacity - 1> towardsBelow;
+  std::array<Samples, Capacity - 1> towardsThickness;
+  // A layer is opaque at a sample where 2 h lambda > kTopLayerHidesBelow:
+  // |u| < 4e-18 there, so its transform is its own resistivity to the last
+  // bit and nothing below it needs computing. opaqueFrom[i - 1] is the first
+  // such sample of layer i (samples rise in lambda); activeBelow[i - 1] the
+  // samples layer i must be computed for, those no shallower layer hides.
+  std::array<std::size_t, Capacity> opaqueFrom;
+  std::array<std::size_t, Capacity> activeBelow;
+
+  void FindOpaqueLayers(const TLayerModel& model, double distance, std::size_t first, std::size_t last) {
+    const int n = model.LayerCount();
+    std::size_t active = last;
+    for (int i = 1; i < n; ++i) {
+      const std::size_t layer = static_cast<std::size_t>(i - 1);
+      activeBelow[layer] = active;
+      std::size_t from = active;
+      const double h = model.Thickness(i);
+      // Only a physical thickness: anything else must reach the exponential.
+      if (i > 1 && h > 0.0) {
+        const double largestBase = kTopLayerHidesBelow * 0.5 * (distance / h);
+        while (from > first && HankelJ1Filter[from - 1].base > largestBase) --from;
+      }
+      opaqueFrom[layer] = from;
+      active = std::min(active, from);
+    }
+    activeBelow[static_cast<std::size_t>(n - 1)] = active;
+  }
+
+  // T at every active sample; topLayer(k, rho1, u, e) is called at each
+  // sample the top layer computes, where the callers keep T - rho1 in their
+  // own form from u so that it keeps its digits.
+  template <class TopLayer>
+  void Recur(const TLayerModel& model, const Samples& lambda, std::size_t first, bool wantGradient,
+             TopLayer topLayer) {
+    const int n = model.LayerCount();
+    for (std::size_t k = first; k < activeBelow[static_cast<std::size_t>(n - 1)]; ++k) t[k] = model.Resistivity(n);
+    for (int i = n - 1; i >= 1; --i) {
+      const double rho = model.Resistivity(i);
+      const double exponentFactor = -2.0 * model.Thickness(i);
+      Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
+      Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
+      const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
+      const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
+      for (std::size_t k = first; k < opaque; ++k) {
+        const double a = (rho - t[k]) / (t[k] + rho);
+        const double exponent = exponentFactor * lambda[k];
+        const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
+        const double u = a * e;
+        t[k] = (1.0 - u) * rho / (1.0 + u);
+        if (i == 1) topLayer(k, rho, u, e);
+        if (wantGradient) {
+          const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
+          below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
+          thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+        }
+      }
+      for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
+    }
+  }
+
+  // Adds weight * d T_k / d ln p of every parameter to the gradients (n
+  // resistivities, then the thicknesses).
+  void AddSampleGradient(int n, std::size_t k, double weight, double* rhoGradient, double* thicknessGradient) const {
+    double chain = weight * t[k];
+    int i = 1;
+    for (; i < n; ++i) {
+      const std::size_t layer = static_cast<std::size_t>(i - 1);
+      if (k >= opaqueFrom[layer]) break;  // T_i = rho_i: all of it on rho_i
+      const double below = towardsBelow[layer][k];
+      rhoGradient[i - 1] += chain * (1.0 - below);
+      thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
+      chain *= below;
+    }
+    rhoGradient[i - 1] += chain;
+  }
+};
+
 template <int Capacity>
 double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<double> logGradient) {
   const int n = model.LayerCount();
@@ -120,63 +209,13 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
   Samples lambda;
   for (std::size_t k = range.first; k < range.last; ++k) lambda[k] = HankelJ1Filter[k].base * inverseAb2;
 
-  // As for the 70-coefficient filter (see inversion/sounding_jacobian.cpp):
-  //   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
-  //   d ln T' / d ln rho = 1 - towardsBelow
-  //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
-  std::array<Samples, Capacity - 1> towardsBelow;
-  std::array<Samples, Capacity - 1> towardsThickness;
-
-  // A layer is opaque at a sample where 2 h lambda > kTopLayerHidesBelow:
-  // |u| < 4e-18 there, so its transform is its own resistivity to the last
-  // bit and nothing below it needs computing. opaqueFrom[i - 1] is the first
-  // such sample of layer i (samples rise in lambda); activeBelow[i - 1] the
-  // samples layer i must be computed for, those no shallower layer hides.
-  std::array<std::size_t, Capacity> opaqueFrom;
-  std::array<std::size_t, Capacity> activeBelow;
-  std::size_t active = range.last;
-  for (int i = 1; i < n; ++i) {
-    const std::size_t layer = static_cast<std::size_t>(i - 1);
-    activeBelow[layer] = active;
-    std::size_t from = active;
-    const double h = model.Thickness(i);
-    // Only a physical thickness: anything else must reach the exponential.
-    if (i > 1 && h > 0.0) {
-      const double largestBase = kTopLayerHidesBelow * 0.5 * (ab2 / h);
-      while (from > range.first && HankelJ1Filter[from - 1].base > largestBase) --from;
-    }
-    opaqueFrom[layer] = from;
-    active = std::min(active, from);
-  }
-  activeBelow[static_cast<std::size_t>(n - 1)] = active;
-
-  Samples t;
+  TransformSamples<Capacity> transform;
+  transform.FindOpaqueLayers(model, ab2, range.first, range.last);
   Samples excess;  // T - rho1, formed from u so that it keeps its own digits
-  for (std::size_t k = range.first; k < activeBelow[static_cast<std::size_t>(n - 1)]; ++k) t[k] = model.Resistivity(n);
   if (n == 1)
     for (std::size_t k = range.first; k < range.last; ++k) excess[k] = 0.0;
-  for (int i = n - 1; i >= 1; --i) {
-    const double rho = model.Resistivity(i);
-    const double exponentFactor = -2.0 * model.Thickness(i);
-    Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
-    Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
-    const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
-    const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
-    for (std::size_t k = range.first; k < opaque; ++k) {
-      const double a = (rho - t[k]) / (t[k] + rho);
-      const double exponent = exponentFactor * lambda[k];
-      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-      const double u = a * e;
-      t[k] = (1.0 - u) * rho / (1.0 + u);
-      if (i == 1) excess[k] = -2.0 * rho * u / (1.0 + u);
-      if (wantGradient) {
-        const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-        below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-        thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
-      }
-    }
-    for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
-  }
+  transform.Recur(model, lambda, range.first, wantGradient,
+                  [&excess](std::size_t k, double rho, double u, double) { excess[k] = -2.0 * rho * u / (1.0 + u); });
 
   double sum = 0.0;
   for (std::size_t k = range.first; k < range.last; ++k) sum += weights.c[k] * excess[k];
@@ -191,17 +230,7 @@ double ValueAndLogGradient(const TLayerModel& model, double ab2, std::span<doubl
     double weightSum = 0.0;
     for (std::size_t k = range.first; k < range.last; ++k) {
       weightSum += weights.c[k];
-      double chain = weights.c[k] * t[k];
-      int i = 1;
-      for (; i < n; ++i) {
-        const std::size_t layer = static_cast<std::size_t>(i - 1);
-        if (k >= opaqueFrom[layer]) break;  // T_i = rho_i: all of it on rho_i
-        const double below = towardsBelow[layer][k];
-        rhoGradient[i - 1] += chain * (1.0 - below);
-        thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
-        chain *= below;
-      }
-      rhoGradient[i - 1] += chain;
+      transform.AddSampleGradient(n, k, weights.c[k], rhoGradient, thicknessGradient);
     }
     rhoGradient[0] += rho1 * (1.0 - weightSum);
     for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] = gradient[j] / value;
@@ -263,58 +292,17 @@ void PoleResistivity(const TLayerModel& model, double r, bool wantGradient, Pole
   Samples lambda;
   for (std::size_t k = 0; k < last; ++k) lambda[k] = HankelJ1Filter[k].base * inverseR;
 
-  std::array<Samples, Capacity - 1> towardsBelow;
-  std::array<Samples, Capacity - 1> towardsThickness;
-  // As in ValueAndLogGradient: a layer opaque at a sample hides those below.
-  std::array<std::size_t, Capacity> opaqueFrom;
-  std::array<std::size_t, Capacity> activeBelow;
-  std::size_t active = last;
-  for (int i = 1; i < n; ++i) {
-    const std::size_t layer = static_cast<std::size_t>(i - 1);
-    activeBelow[layer] = active;
-    std::size_t from = active;
-    const double h = model.Thickness(i);
-    if (i > 1 && h > 0.0) {
-      const double largestBase = kTopLayerHidesBelow * 0.5 * (r / h);
-      while (from > 0 && HankelJ1Filter[from - 1].base > largestBase) --from;
-    }
-    opaqueFrom[layer] = from;
-    active = std::min(active, from);
-  }
-  activeBelow[static_cast<std::size_t>(n - 1)] = active;
-
+  TransformSamples<Capacity> transform;
+  transform.FindOpaqueLayers(model, r, 0, last);
   const double step = rhoN - rho1;
-  Samples t;
   Samples remainder;  // R = T - rho1 - (rho_n - rho1) e1
   Samples topExponential;
-  for (std::size_t k = 0; k < activeBelow[static_cast<std::size_t>(n - 1)]; ++k) t[k] = rhoN;
   if (n == 1)
     for (std::size_t k = 0; k < last; ++k) remainder[k] = 0.0;
-  for (int i = n - 1; i >= 1; --i) {
-    const double rho = model.Resistivity(i);
-    const double exponentFactor = -2.0 * model.Thickness(i);
-    Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
-    Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
-    const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
-    const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
-    for (std::size_t k = 0; k < opaque; ++k) {
-      const double a = (rho - t[k]) / (t[k] + rho);
-      const double exponent = exponentFactor * lambda[k];
-      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-      const double u = a * e;
-      t[k] = (1.0 - u) * rho / (1.0 + u);
-      if (i == 1) {
-        remainder[k] = -2.0 * rho * u / (1.0 + u) - step * e;
-        topExponential[k] = e;
-      }
-      if (wantGradient) {
-        const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-        below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-        thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
-      }
-    }
-    for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
-  }
+  transform.Recur(model, lambda, 0, wantGradient, [&](std::size_t k, double rho, double u, double e) {
+    remainder[k] = -2.0 * rho * u / (1.0 + u) - step * e;
+    topExponential[k] = e;
+  });
 
   double sum = 0.0;
   for (std::size_t k = 0; k < last; ++k) sum += weights[k] * remainder[k];
@@ -345,17 +333,7 @@ void PoleResistivity(const TLayerModel& model, double r, bool wantGradient, Pole
         topSum += weights[k] * topExponential[k];
         topExponentSum += weights[k] * topExponential[k] * (-2.0 * h1 * lambda[k]);
       }
-      double chain = weights[k] * t[k];
-      int i = 1;
-      for (; i < n; ++i) {
-        const std::size_t layer = static_cast<std::size_t>(i - 1);
-        if (k >= opaqueFrom[layer]) break;
-        const double below = towardsBelow[layer][k];
-        rhoGradient[i - 1] += chain * (1.0 - below);
-        thicknessGradient[i - 1] += chain * towardsThickness[layer][k];
-        chain *= below;
-      }
-      rhoGradient[i - 1] += chain;
+      transform.AddSampleGradient(n, k, weights[k], rhoGradient, thicknessGradient);
     }
     // P = rho1 (1 - sum j0) + sum j0 T + (rho_n - rho1)(image - sum j0 e1).
     rhoGradient[0] += rho1 * (1.0 - weightSum);
