@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <utility>
 #include <initializer_list>
 #include <limits>
 
@@ -61,21 +63,28 @@ TEST(AccurateApparentResistivity, MatchesADirectHankelQuadratureForThreeToSevenL
     }
 }
 
+// Ascending and descending contrasts; the first earth is the one whose
+// 70-coefficient value is -8.66 at AB/2 = 12.6 m.
+std::vector<TLayerModel> StrongContrasts() {
+  return {Model({1e6, 1, 1}, {1, 1}), Model({1e5, 1, 1}, {1, 1}),      Model({1, 1e6}, {1}),
+          Model({1, 1e-6}, {1}),      Model({1e-3, 1e3, 1e-3}, {1, 10}), Model({1e4, 1, 1e4}, {10, 1})};
+}
+
+// The least and the greatest resistivity of the model's layers.
+std::pair<double, double> ResistivityBounds(const TLayerModel& model) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0;
+  for (int i = 1; i <= model.LayerCount(); ++i) {
+    lowest = std::min(lowest, model.Resistivity(i));
+    highest = std::max(highest, model.Resistivity(i));
+  }
+  return {lowest, highest};
+}
+
 TEST(AccurateApparentResistivity, StaysWithinTheModelsResistivitiesWhereTheShortFilterCannot) {
-  // Ascending and descending contrasts, AB/2 from 0.1 m to 100 km; the
-  // three-layer earth is the one whose 70-coefficient value is -8.66 at
-  // AB/2 = 12.6 m.
-  const TLayerModel models[] = {
-      Model({1e6, 1, 1}, {1, 1}), Model({1e5, 1, 1}, {1, 1}), Model({1, 1e6}, {1}),
-      Model({1, 1e-6}, {1}),      Model({1e-3, 1e3, 1e-3}, {1, 10}), Model({1e4, 1, 1e4}, {10, 1}),
-  };
-  for (const TLayerModel& model : models) {
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = 0;
-    for (int i = 1; i <= model.LayerCount(); ++i) {
-      lowest = std::min(lowest, model.Resistivity(i));
-      highest = std::max(highest, model.Resistivity(i));
-    }
+  // AB/2 from 0.1 m to 100 km.
+  for (const TLayerModel& model : StrongContrasts()) {
+    const auto [lowest, highest] = ResistivityBounds(model);
     for (int j = 0; j <= 6 * 10; ++j) {
       const double s = 0.1 * std::pow(10.0, j / 10.0);
       const double rhoA = AccurateApparentResistivity(model, s);
@@ -170,17 +179,8 @@ TEST(AccurateFiniteSpacing, PolePoleMatchesThePotentialsImageSeries) {
 }
 
 TEST(AccurateFiniteSpacing, StaysWithinTheModelsResistivities) {
-  const TLayerModel models[] = {
-      Model({1e6, 1, 1}, {1, 1}), Model({1e5, 1, 1}, {1, 1}),      Model({1, 1e6}, {1}),
-      Model({1, 1e-6}, {1}),      Model({1e-3, 1e3, 1e-3}, {1, 10}), Model({1e4, 1, 1e4}, {10, 1}),
-  };
-  for (const TLayerModel& model : models) {
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = 0;
-    for (int i = 1; i <= model.LayerCount(); ++i) {
-      lowest = std::min(lowest, model.Resistivity(i));
-      highest = std::max(highest, model.Resistivity(i));
-    }
+  for (const TLayerModel& model : StrongContrasts()) {
+    const auto [lowest, highest] = ResistivityBounds(model);
     for (int j = 0; j <= 6 * 5; ++j) {
       const double L = 0.1 * std::pow(10.0, j / 5.0);
       for (const double q : kSpacingRatios) {
