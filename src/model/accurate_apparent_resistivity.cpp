@@ -4,7 +4,10 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "model/floating_point_check.h"
 #include "model/electrode_spacing.h"
@@ -454,7 +457,159 @@ std::array<QuadratureNode, 2> TwoNodeRule(ElectrodeSpacing spacing) {
   return {{{lower, lowerWeight}, {upper, 1.0 - lowerWeight}}};
 }
 
+// A four-electrode point. With the distances r_i of AM, AN, BM and BN and
+// signs +, -, -, + (an absent electrode's terms dropped),
+//   rho_a = sum_i s_i P(r_i) / r_i / sum_i s_i / r_i,
+// P the pole-pole value. Where the sum of the potentials cancels (a
+// dipole-dipole point at large n loses about 2 n^2 of P's digits) or P is
+// out of the filter's reach (PotentialFormReaches), each pair of potentials is
+// taken as an integral of the ideal curve instead:
+//   P(x) / x - P(y) / y = integral from x to y of rhoS(s) / s^2 ds,
+// (P(x) / x alone with y at infinity), which needs no potential and keeps
+// every digit. Its one-signed arrays (Schlumberger-like layouts, pole-dipole,
+// pole-pole) are means of rhoS with positive weights and lie within the
+// layers' resistivities; a dipole-dipole point is a difference of two such
+// means and may leave them (over a resistive base it first dips below the
+// top layer's resistivity), so it is not clamped.
+//
+// Above this many times the result the terms' own sizes would cancel.
+constexpr double kFourElectrodeCancellationAllowed = 1.0 / kPotentialFromSpacingRatio;
+
+// The integral of rhoS / s^2 from a pole term's distance out to infinity is
+// taken by the Gauss rule of SpacingQuadrature up to this many times the
+// earth's longest length scale, and as rho_n / R beyond it, where rhoS is
+// rho_n to within (scale / R)^2.
+constexpr double kTailBeyondEarthScale = 1e4;
+
+struct SignedNodes {
+  std::vector<QuadratureNode> nodes;  // weight carries the interval's sign and 1/lo - 1/hi
+  double tail = 0.0;                  // the coefficient of rho_n
+};
+
+// Appends the nodes of integral from x to y of rhoS / s^2 ds (x, y > 0;
+// y = infinity allowed, x = y gives nothing), times sign.
+void AddIdealIntegral(const TLayerModel& model, double x, double y, double sign, SignedNodes& out) {
+  if (x == y) return;
+  if (x > y) {
+    std::swap(x, y);
+    sign = -sign;
+  }
+  if (std::isinf(y)) {
+    double depth = 0.0;
+    double conductance = 0.0;
+    double transverse = 0.0;
+    double highest = model.Resistivity(1);
+    double lowest = highest;
+    for (int i = 1; i <= model.LayerCount(); ++i) {
+      highest = std::max(highest, model.Resistivity(i));
+      lowest = std::min(lowest, model.Resistivity(i));
+    }
+    for (int i = 1; i < model.LayerCount(); ++i) {
+      depth += model.Thickness(i);
+      conductance += model.Thickness(i) / model.Resistivity(i);
+      transverse += model.Thickness(i) * model.Resistivity(i);
+    }
+    // Beyond these the ideal curve has settled on rho_n: the cover's depth,
+    // and how far current spreads along a conductive or resistive cover.
+    const double scale = std::max({x, depth, highest * conductance, transverse / lowest});
+    const double far = kTailBeyondEarthScale * scale;
+    out.tail += sign / far;
+    y = far;
+  }
+  const SpacingQuadrature rule(ElectrodeSpacing{0.5 * (x + y), 0.5 * (y - x)});
+  const double length = sign * (1.0 / x - 1.0 / y);
+  for (int i = 0; i < rule.NodeCount(); ++i) {
+    const QuadratureNode node = rule.Node(i);
+    out.nodes.push_back({node.spacing, length * node.weight});
+  }
+}
+
+// Whether the numerator's weight on rhoS / s^2, the step function
+// H(s - AM) - H(s - AN) + H(s - BN) - H(s - BM) (infinity for an absent
+// electrode), keeps one sign: then rho_a is a mean of rhoS.
+bool IsOneSignedMean(double am, double an, double bm, double bn) {
+  const std::array<double, 4> at = {am, an, bm, bn};
+  const auto weight = [&](double s) {
+    const auto step = [s](double x) { return s > x ? 1 : 0; };
+    return step(am) - step(an) + step(bn) - step(bm);
+  };
+  bool positive = false;
+  bool negative = false;
+  for (const double x : at) {
+    if (std::isinf(x)) continue;
+    // Just beyond each break point the weight takes every value it has.
+    const int w = weight(std::nextafter(x, std::numeric_limits<double>::infinity()));
+    positive = positive || w > 0;
+    negative = negative || w < 0;
+  }
+  return !(positive && negative);
+}
+
+double FourElectrodeDispatch(const TLayerModel& model, const ElectrodeSpacing& spacing,
+                             std::span<double> logGradient) {
+  if (const char* problem = FourElectrodeProblem(spacing))
+    throw std::invalid_argument(std::string("the point's electrodes must have ") + problem);
+  const int n = model.LayerCount();
+  if (n > kMostAccurateGradientLayers) throw std::invalid_argument("too many layers for the accurate forward model");
+  const bool wantGradient = !logGradient.empty();
+  assert(!wantGradient || logGradient.size() == static_cast<std::size_t>(2 * n - 1));
+
+  const std::array<double, 4> distance = {spacing.am, spacing.an, spacing.bm, spacing.bn};
+  constexpr std::array<double, 4> kSign = {1.0, -1.0, -1.0, 1.0};
+  const double inverseSum = FourElectrodeInverseDistanceSum(spacing);
+  double termSizes = 0.0;
+  double nearest = spacing.am;
+  for (const double r : distance)
+    if (r != 0.0) {
+      termSizes += 1.0 / r;
+      nearest = std::min(nearest, r);
+    }
+  const auto orEndless = [](double r) { return r != 0.0 ? r : std::numeric_limits<double>::infinity(); };
+  const double am = orEndless(spacing.am), an = orEndless(spacing.an);
+  const double bm = orEndless(spacing.bm), bn = orEndless(spacing.bn);
+  const bool positiveMean = IsOneSignedMean(am, an, bm, bn);
+
+  std::array<double, 2 * kMostAccurateGradientLayers - 1> gradient{};
+  double numerator = 0.0;
+  FloatingPointFaultCheck check;
+  if (termSizes <= kFourElectrodeCancellationAllowed * std::abs(inverseSum) && PotentialFormReaches(model, nearest)) {
+    ClearUpperVectorState();
+    for (std::size_t i = 0; i < distance.size(); ++i) {
+      const double r = distance[i];
+      if (r == 0.0) continue;
+      PoleValue pole;
+      if (n <= kMaxLayers)
+        PoleResistivity<kMaxLayers>(model, r, wantGradient, pole);
+      else
+        PoleResistivity<kMostAccurateGradientLayers>(model, r, wantGradient, pole);
+      const double factor = kSign[i] / r;
+      numerator += factor * pole.value;
+      for (std::size_t j = 0; j < logGradient.size(); ++j) gradient[j] += factor * pole.gradient[j];
+    }
+  } else {
+    SignedNodes signedNodes;
+    AddIdealIntegral(model, am, an, 1.0, signedNodes);
+    if (spacing.bm != 0.0 || spacing.bn != 0.0) AddIdealIntegral(model, bn, bm, 1.0, signedNodes);
+    std::array<double, 2 * kMostAccurateGradientLayers - 1> nodeGradient;
+    const std::span<double> node =
+        wantGradient ? std::span<double>(nodeGradient.data(), logGradient.size()) : std::span<double>{};
+    for (const QuadratureNode& at : signedNodes.nodes) {
+      const double share = at.weight * Dispatch(model, at.spacing, node);
+      numerator += share;
+      for (std::size_t j = 0; j < node.size(); ++j) gradient[j] += share * node[j];
+    }
+    const double tail = signedNodes.tail * model.Resistivity(n);
+    numerator += tail;
+    if (wantGradient) gradient[static_cast<std::size_t>(n - 1)] += tail;
+  }
+  const double value = numerator / inverseSum;
+  for (std::size_t j = 0; j < logGradient.size(); ++j) logGradient[j] = gradient[j] / numerator;
+  const double checked = check.Finish(value);
+  return positiveMean ? ClampToModel(model, checked) : checked;
+}
+
 double SpacingDispatch(const TLayerModel& model, ElectrodeSpacing spacing, std::span<double> logGradient) {
+  if (spacing.IsFourElectrode()) return FourElectrodeDispatch(model, spacing, logGradient);
   const SpacingQuadrature rule(spacing);  // refuses a geometry that cannot stand
   if (rule.IsIdeal()) return Dispatch(model, spacing.ab2, logGradient);
   if (model.LayerCount() > kMostAccurateGradientLayers)

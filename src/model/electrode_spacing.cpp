@@ -1,5 +1,6 @@
 #include "model/electrode_spacing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -25,7 +26,58 @@ double OffsetInLnR(double pieceLength, int piece, int node) noexcept {
 
 }  // namespace
 
+ElectrodeSpacing FourElectrodeSpacing(double am, double an, double bm, double bn) noexcept {
+  double sum = 0.0;
+  int present = 0;
+  for (const double r : {am, an, bm, bn})
+    if (r != 0.0) {
+      sum += r;
+      ++present;
+    }
+  ElectrodeSpacing spacing;
+  spacing.ab2 = present > 0 ? sum / present : 0.0;
+  spacing.am = am;
+  spacing.an = an;
+  spacing.bm = bm;
+  spacing.bn = bn;
+  return spacing;
+}
+
+ElectrodeSpacing DipoleDipoleSpacing(double a, double n) noexcept {
+  return FourElectrodeSpacing((n + 1) * a, (n + 2) * a, n * a, (n + 1) * a);
+}
+
+ElectrodeSpacing PoleDipoleSpacing(double a, double n) noexcept { return FourElectrodeSpacing(n * a, (n + 1) * a, 0, 0); }
+
+ElectrodeSpacing PolePoleSpacing(double a) noexcept { return FourElectrodeSpacing(a, 0, 0, 0); }
+
+double FourElectrodeInverseDistanceSum(const ElectrodeSpacing& spacing) noexcept {
+  const auto inverse = [](double r) { return r != 0.0 ? 1.0 / r : 0.0; };
+  // Pairs first: AM - AN and BN - BM are each of one sign for any array on a
+  // line, so only their difference can cancel.
+  return (inverse(spacing.am) - inverse(spacing.an)) - (inverse(spacing.bm) - inverse(spacing.bn));
+}
+
+const char* FourElectrodeProblem(const ElectrodeSpacing& spacing) noexcept {
+  if (!std::isgreater(spacing.am, 0.0) || !std::isfinite(spacing.am))
+    return "a distance AM above 0 (A and M present)";
+  for (const double r : {spacing.an, spacing.bm, spacing.bn})
+    if (!(std::isgreaterequal(r, 0.0) && std::isfinite(r))) return "distances above 0, or 0 for an absent electrode";
+  const double sum = FourElectrodeInverseDistanceSum(spacing);
+  // Below 1e-12 of its largest term the difference is rounding: the
+  // electrodes sit on the same equipotential and measure nothing.
+  const auto inverse = [](double r) { return r != 0.0 ? 1.0 / r : 0.0; };
+  const double largest = std::max({inverse(spacing.am), inverse(spacing.an), inverse(spacing.bm), inverse(spacing.bn)});
+  if (!std::isfinite(sum) || !(std::abs(sum) > 1e-12 * largest))
+    return "electrodes whose geometric factor is finite (M and N not on one equipotential)";
+  return nullptr;
+}
+
 SpacingQuadrature::SpacingQuadrature(ElectrodeSpacing spacing) : ab2_(spacing.ab2) {
+  if (spacing.IsFourElectrode())
+    throw std::invalid_argument(
+        "the 70-coefficient filter computes Schlumberger and Wenner points only; other arrays need the accurate "
+        "engine");
   const double l = spacing.mn2;
   const double L = spacing.ab2;
   if (l == 0.0) return;

@@ -46,12 +46,52 @@ namespace kestrava {
 // A sounding point's electrode half-spacings in metres: AB/2 of the current
 // electrodes and MN/2 of the potential electrodes, 0 for the ideal
 // Schlumberger array (MN -> 0).
+//
+// Any other array on a line (dipole-dipole, pole-dipole, pole-pole, electrodes
+// wherever they stand) is given by the distances from the current electrodes
+// A and B to the potential electrodes M and N, 0 for an electrode that is
+// absent (at infinity): a pole-pole point has AM only, a pole-dipole point AM
+// and AN. Such a point has am > 0, mn2 = 0 and ab2 its abscissa on the
+// curve, the mean of its present distances (FourElectrodeSpacing). Schlumberger
+// and Wenner points keep am = 0 and are described by ab2 and mn2 alone, so
+// they are computed exactly as they always were.
 struct ElectrodeSpacing {
   double ab2 = 0.0;
   double mn2 = 0.0;
+  double am = 0.0;
+  double an = 0.0;
+  double bm = 0.0;
+  double bn = 0.0;
+
+  bool IsFourElectrode() const noexcept { return am != 0.0; }
 
   friend bool operator==(const ElectrodeSpacing&, const ElectrodeSpacing&) = default;
 };
+
+// A four-electrode point from its distances (0 = absent; am must be present),
+// its abscissa the mean of the present distances: AB/2 for a Schlumberger
+// layout, 1.5 a for Wenner, (n + 1) a for dipole-dipole, (n + 1/2) a for
+// pole-dipole, a for pole-pole.
+ElectrodeSpacing FourElectrodeSpacing(double am, double an, double bm, double bn) noexcept;
+
+// The common arrays by their spacing a and separation n. Dipole-dipole: A and
+// B a apart, M and N a apart, n a from B to M (K = pi a n (n + 1) (n + 2)).
+// Pole-dipole: B far away, AM = n a, AN = (n + 1) a (K = 2 pi a n (n + 1)).
+// Pole-pole: B and N far away, AM = a (K = 2 pi a).
+ElectrodeSpacing DipoleDipoleSpacing(double a, double n) noexcept;
+ElectrodeSpacing PoleDipoleSpacing(double a, double n) noexcept;
+ElectrodeSpacing PolePoleSpacing(double a) noexcept;
+
+// 1/AM - 1/AN - 1/BM + 1/BN over the present distances, in 1/m: the
+// potential difference of a unit current in a unit-resistivity half-space
+// times 2 pi, so that the geometric factor is K = 2 pi / this. Zero or not
+// finite for a geometry that measures nothing (FourElectrodeProblem says why).
+double FourElectrodeInverseDistanceSum(const ElectrodeSpacing& spacing) noexcept;
+
+// Why a four-electrode geometry cannot be measured, for a message; nullptr
+// for a sound one: every present distance finite and above 0, AM present,
+// and a geometric factor that is finite and not zero.
+const char* FourElectrodeProblem(const ElectrodeSpacing& spacing) noexcept;
 
 // Below this MN/2 / AB/2 a point is taken as ideal, rhoS(AB/2) itself. That
 // differs from the mean by at most 13 (MN/2 / AB/2)^2 relative over the earths
@@ -78,7 +118,9 @@ class SpacingQuadrature {
   // An ideal point (MN/2 = 0, or below kIdealBelowSpacingRatio * AB/2) has one
   // node, AB/2 with weight 1, whatever AB/2 is: the forward model decides
   // about AB/2 <= 0 as it always has. Otherwise the geometry must be physical,
-  // 0 < MN/2 < AB/2 (both finite), or std::invalid_argument is thrown.
+  // 0 < MN/2 < AB/2 (both finite), or std::invalid_argument is thrown; so
+  // it is for a four-electrode point, which is no mean of the ideal curve
+  // over one dipole.
   explicit SpacingQuadrature(ElectrodeSpacing spacing);
 
   bool IsIdeal() const noexcept { return pieces_ == 0; }
