@@ -516,7 +516,7 @@ void AddIdealIntegral(const TLayerModel& model, double x, double y, double sign,
     out.tail += sign / far;
     y = far;
   }
-  const SpacingQuadrature rule(ElectrodeSpacing{0.5 * (x + y), 0.5 * (y - x)});
+  const SpacingQuadrature rule = SpacingQuadrature::Interval(x, y);
   const double length = sign * (1.0 / x - 1.0 / y);
   for (int i = 0; i < rule.NodeCount(); ++i) {
     const QuadratureNode node = rule.Node(i);

@@ -86,9 +86,20 @@ SpacingQuadrature::SpacingQuadrature(ElectrodeSpacing spacing) : ab2_(spacing.ab
     throw std::invalid_argument("MN/2 must be above 0 and below AB/2");
   if (l < kIdealBelowSpacingRatio * L) return;
 
-  lowerEnd_ = L - l;
   // ln((L + l) / (L - l)), without forming 2 l or L + l, which may overflow.
-  const double length = std::log1p(2.0 * (l / lowerEnd_));
+  Divide(L - l, std::log1p(2.0 * (l / (L - l))));
+}
+
+SpacingQuadrature SpacingQuadrature::Interval(double lower, double upper) {
+  if (!(std::isgreater(lower, 0.0) && std::isless(lower, upper) && std::isfinite(upper)))
+    throw std::invalid_argument("an interval of the quadrature must lie above 0");
+  SpacingQuadrature rule;
+  rule.Divide(lower, std::log(upper / lower));
+  return rule;
+}
+
+void SpacingQuadrature::Divide(double lower, double length) {
+  lowerEnd_ = lower;
   pieces_ = static_cast<int>(std::ceil(length / kLongestPieceInLnR));
   pieceLength_ = length / pieces_;
 

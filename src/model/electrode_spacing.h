@@ -123,6 +123,11 @@ class SpacingQuadrature {
   // over one dipole.
   explicit SpacingQuadrature(ElectrodeSpacing spacing);
 
+  // The same rule over [lower, upper] (0 < lower < upper, both finite) in
+  // ln r, never ideal: for integrals of the ideal curve whose ends are far
+  // apart, where AB/2 -+ MN/2 would lose the lower end's digits.
+  static SpacingQuadrature Interval(double lower, double upper);
+
   bool IsIdeal() const noexcept { return pieces_ == 0; }
   int NodeCount() const noexcept { return IsIdeal() ? 1 : pieces_ * kNodesPerPiece; }
 
@@ -132,6 +137,9 @@ class SpacingQuadrature {
   QuadratureNode Node(int index) const noexcept;
 
  private:
+  SpacingQuadrature() = default;
+  void Divide(double lower, double length);
+
   double ab2_ = 0.0;
   double lowerEnd_ = 0.0;     // AB/2 - MN/2
   double pieceLength_ = 0.0;  // in ln r

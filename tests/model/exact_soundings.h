@@ -102,12 +102,17 @@ inline Real TwoLayerArray(Real rho1, Real rho2, Real h, Real am, Real an, Real b
     }
   Real images = 0;
   for (const auto& [r, sign] : electrodes) {
-    const bool far = !std::isfinite(r);
+    // An electrode far away leaves -sum k^n / (2 n h) = ln(1 - k) / (2 h):
+    // in closed form, as its terms fall only as 1 / n.
+    if (!std::isfinite(r)) {
+      images += sign * std::log1p(-k) / (2 * h);
+      continue;
+    }
     images += sign * ImageSum(
                          k,
                          [&](Real n) {
                            const Real c = 2 * n * h;
-                           return (far ? 0 : 1 / std::sqrt(r * r + c * c)) - 1 / c;
+                           return 1 / std::sqrt(r * r + c * c) - 1 / c;
                          },
                          largest / h);
   }
