@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cli/calculated_text.h"
+#include "cli/command_error.h"
+#include "cli/input_text.h"
 #include "cli/help_texts.h"
 #include "cli/model_argument.h"
 #include "cli/input_arguments.h"
@@ -38,10 +40,14 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
+    const ForwardEngine engine = ParseForwardEngine(arguments->filter).value_or(ForwardEngine::Filter70);
+    // The short filter is a Schlumberger filter: refused before any output.
+    if (engine == ForwardEngine::Filter70 && IsFourElectrodeArray(data.Array()))
+      throw CommandError(InputDisplayName(arguments->input.path) + ": the 70-coefficient filter computes Schlumberger "
+                         "and Wenner points only; this " + ElectrodeArrayName(data.Array()) +
+                         " sounding needs --filter accurate");
     int replaced = 0;
-    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data,
-                                      ParseForwardEngine(arguments->filter).value_or(ForwardEngine::Filter70),
-                                      &replaced);
+    streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data, engine, &replaced);
     // The data text stays what the window writes; the note goes beside it.
     if (replaced > 0) streams.err << AccurateReplacementMessage(replaced).substr(1) << "\n";
   });

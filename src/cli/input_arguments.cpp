@@ -17,15 +17,12 @@ namespace kestrava {
 
 namespace {
 
-constexpr const char* kSchlumberger = "schlumberger";
-constexpr const char* kWenner = "wenner";
-
 std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  return text == kWenner ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
+  return ElectrodeArrayWithKey(text);
 }
 
-const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::Wenner ? "Wenner" : "Schlumberger"; }
+const char* ArrayName(ElectrodeArray array) { return ElectrodeArrayName(array); }
 
 SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& input) {
   std::variant<Project, std::string> parsed = ParseProjectFile(text);
@@ -46,8 +43,14 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
   command
       .add_option("--array", input.array,
                   "The electrode array, for a data text, which cannot say: with wenner its first field is the "
-                  "spacing a. A table or a project says it itself; --array must then agree")
-      ->transform(CLI::IsMember({kSchlumberger, kWenner}, CLI::ignore_case));
+                  "spacing a. A table or a project says it itself; --array must then agree. A table of a and n "
+                  "needs dipole-dipole or pole-dipole; with pole-pole a table's a is the pole-pole spacing; a "
+                  "table of distances AM, AN, BM, BN is general")
+      ->transform(CLI::IsMember(
+          {ElectrodeArrayKey(ElectrodeArray::Schlumberger), ElectrodeArrayKey(ElectrodeArray::Wenner),
+           ElectrodeArrayKey(ElectrodeArray::DipoleDipole), ElectrodeArrayKey(ElectrodeArray::PoleDipole),
+           ElectrodeArrayKey(ElectrodeArray::PolePole), ElectrodeArrayKey(ElectrodeArray::General)},
+          CLI::ignore_case));
   command.add_option("FILE", input.path, kInputFileHelp)->required();
 }
 

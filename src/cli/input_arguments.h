@@ -21,7 +21,8 @@ struct SoundingInputArguments {
   std::vector<int> drop;     // --drop: points (1-based) left out of the fits
 };
 
-// Declares FILE and --array schlumberger|wenner on command.
+// Declares FILE and --array (schlumberger, wenner, dipole-dipole, pole-dipole,
+// pole-pole, general) on command.
 void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
 
 // Declares --error PCT on a command that fits: the error of every measured

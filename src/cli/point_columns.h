@@ -12,13 +12,16 @@
 
 namespace kestrava {
 
-// "AB/2"; "AB/2", "MN/2"; or "a".
+// "AB/2"; "AB/2", "MN/2"; "a"; "a", "n"; or "AM", "AN", "BM", "BN" (an absent
+// electrode's cell "-").
 std::vector<std::string> GeometryHeadings(GeometryColumns columns);
 // Point `point`'s cells under those headings (an ideal point's MN/2 is "0").
 std::vector<std::string> GeometryCells(const TSoundingData& data, int point, GeometryColumns columns);
 
 // {"ab2", "mn2"} for every point, mn2 null for an ideal one, and "a" after
-// them for a Wenner point.
+// them for a Wenner point. A four-electrode point's ab2 is its abscissa, the
+// mean electrode distance; a and n follow where it has them, then "am",
+// "an", "bm", "bn" (null for an absent electrode).
 nlohmann::ordered_json PointGeometryJson(const TSoundingData& data, int point);
 
 }  // namespace kestrava

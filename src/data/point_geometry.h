@@ -8,11 +8,35 @@
 
 namespace kestrava {
 
-enum class GeometryColumns { AB2, AB2AndMN2, WennerSpacing };
+//
+// A dipole-dipole or pole-dipole sounding shows a and n, a pole-pole sounding
+// a, and electrodes anywhere their distances AM, AN, BM and BN (empty where
+// an electrode is absent).
+enum class GeometryColumns { AB2, AB2AndMN2, WennerSpacing, SpacingAndSeparation, PolePoleSpacing, Distances };
 
 inline GeometryColumns GeometryColumnsOf(const TSoundingData& data) {
-  if (data.Array() == ElectrodeArray::Wenner) return GeometryColumns::WennerSpacing;
+  switch (data.Array()) {
+    case ElectrodeArray::Wenner: return GeometryColumns::WennerSpacing;
+    case ElectrodeArray::DipoleDipole:
+    case ElectrodeArray::PoleDipole: return GeometryColumns::SpacingAndSeparation;
+    case ElectrodeArray::PolePole: return GeometryColumns::PolePoleSpacing;
+    case ElectrodeArray::General: return GeometryColumns::Distances;
+    case ElectrodeArray::Schlumberger: break;
+  }
   return data.HasMN2() ? GeometryColumns::AB2AndMN2 : GeometryColumns::AB2;
+}
+
+// What the curve's abscissa is for each array, for an axis title: "AB/2"
+// for Schlumberger and Wenner (whose points sit at AB/2 = 1.5 a), the
+// mean electrode distance for the others, named by what it comes to.
+inline const char* AbscissaName(ElectrodeArray array) noexcept {
+  switch (array) {
+    case ElectrodeArray::DipoleDipole: return "(n+1)\u00B7a";
+    case ElectrodeArray::PoleDipole: return "(n+\u00BD)\u00B7a";
+    case ElectrodeArray::PolePole: return "a";
+    case ElectrodeArray::General: return "mean electrode distance";
+    default: return "AB/2";
+  }
 }
 
 // The Wenner spacing a of point `point` of a Wenner data set, as it was read:

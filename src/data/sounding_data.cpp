@@ -8,6 +8,43 @@
 
 namespace kestrava {
 
+namespace {
+
+struct ArrayWords {
+  ElectrodeArray array;
+  const char* name;
+  const char* key;
+};
+
+constexpr ArrayWords kArrayWords[] = {
+    {ElectrodeArray::Schlumberger, "Schlumberger", "schlumberger"},
+    {ElectrodeArray::Wenner, "Wenner", "wenner"},
+    {ElectrodeArray::DipoleDipole, "dipole-dipole", "dipole-dipole"},
+    {ElectrodeArray::PoleDipole, "pole-dipole", "pole-dipole"},
+    {ElectrodeArray::PolePole, "pole-pole", "pole-pole"},
+    {ElectrodeArray::General, "general four-electrode", "general"},
+};
+
+}  // namespace
+
+const char* ElectrodeArrayName(ElectrodeArray array) noexcept {
+  for (const ArrayWords& words : kArrayWords)
+    if (words.array == array) return words.name;
+  return "";
+}
+
+const char* ElectrodeArrayKey(ElectrodeArray array) noexcept {
+  for (const ArrayWords& words : kArrayWords)
+    if (words.array == array) return words.key;
+  return "";
+}
+
+std::optional<ElectrodeArray> ElectrodeArrayWithKey(std::string_view key) noexcept {
+  for (const ArrayWords& words : kArrayWords)
+    if (key == words.key) return words.array;
+  return std::nullopt;
+}
+
 TSoundingData::TSoundingData(std::vector<double> ab2, std::vector<double> measured)
     : ab2_(std::move(ab2)), measured_(std::move(measured)) {
   if (ab2_.empty() || ab2_.size() != measured_.size() ||
@@ -30,6 +67,24 @@ void TSoundingData::SetMN2(std::vector<double> mn2) { mn2_ = CheckedColumn(std::
 
 void TSoundingData::SetErrorPercent(std::vector<double> errorPercent) {
   errorPercent_ = CheckedColumn(std::move(errorPercent), "error");
+}
+
+void TSoundingData::SetFourElectrodeGeometry(ElectrodeArray array, std::vector<ElectrodeSpacing> spacing,
+                                             std::vector<double> a, std::vector<double> n) {
+  if (!IsFourElectrodeArray(array)) throw std::invalid_argument("Schlumberger and Wenner points have no four-electrode geometry");
+  if (spacing.size() != ab2_.size() || (!a.empty() && a.size() != ab2_.size()) || (!n.empty() && n.size() != ab2_.size()))
+    throw std::invalid_argument("the geometry columns must have as many points as AB/2");
+  for (std::size_t i = 1; i < spacing.size(); ++i)
+    if (!spacing[i].IsFourElectrode() || spacing[i].ab2 != ab2_[i])
+      throw std::invalid_argument("a four-electrode point's abscissa must be its AB/2");
+  spacing[0] = ElectrodeSpacing{};
+  if (!a.empty()) a[0] = 0.0;
+  if (!n.empty()) n[0] = 0.0;
+  array_ = array;
+  mn2_.clear();
+  fourElectrode_ = std::move(spacing);
+  spacingA_ = std::move(a);
+  separationN_ = std::move(n);
 }
 
 void TSoundingData::SetUsed(int point, bool used) {

@@ -14,6 +14,8 @@
 // data go (the project, the report, the exported tables) the station goes
 // with them.
 #include <cassert>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +26,28 @@ namespace kestrava {
 
 // The array a sounding was measured with. A Wenner point of spacing a is
 // stored as what it is, AB/2 = 1.5 a and MN/2 = 0.5 a; the array only says
-// how to show it (by a, not AB/2 and MN/2).
-enum class ElectrodeArray { Schlumberger, Wenner };
+// how to show it (by a, not AB/2 and MN/2). The other arrays keep each
+// point's four electrode distances (model/electrode_spacing.h), and the
+// spacing a and separation n they were given by, where they were: a
+// dipole-dipole or pole-dipole point by a and n, a pole-pole point by a, a
+// General point by its distances AM, AN, BM and BN alone. Their AB2 is the
+// curve's abscissa, the mean of the point's electrode distances.
+enum class ElectrodeArray { Schlumberger, Wenner, DipoleDipole, PoleDipole, PolePole, General };
+
+// Whether the array's points are four-electrode points (not described by
+// AB/2 and MN/2).
+inline bool IsFourElectrodeArray(ElectrodeArray array) noexcept {
+  return array != ElectrodeArray::Schlumberger && array != ElectrodeArray::Wenner;
+}
+
+// How messages name an array: "Schlumberger", "Wenner", "dipole-dipole",
+// "pole-dipole", "pole-pole", "general four-electrode".
+const char* ElectrodeArrayName(ElectrodeArray array) noexcept;
+// The word files and the command line use: "schlumberger", "wenner",
+// "dipole-dipole", "pole-dipole", "pole-pole", "general"; and back (exact
+// words, nothing for any other).
+const char* ElectrodeArrayKey(ElectrodeArray array) noexcept;
+std::optional<ElectrodeArray> ElectrodeArrayWithKey(std::string_view key) noexcept;
 
 class TSoundingData {
  public:
@@ -49,7 +71,14 @@ class TSoundingData {
   // MN/2 in metres; 0 for the ideal array (MN -> 0).
   double MN2(int point) const noexcept { return mn2_.empty() ? 0.0 : mn2_[Index(point)]; }
   // Where the point's electrodes stand, as the forward model takes them.
-  ElectrodeSpacing Spacing(int point) const noexcept { return {AB2(point), MN2(point)}; }
+  ElectrodeSpacing Spacing(int point) const noexcept {
+    if (!fourElectrode_.empty()) return fourElectrode_[Index(point)];
+    return {AB2(point), MN2(point)};
+  }
+  // The spacing a and separation n of a dipole-dipole, pole-dipole or
+  // pole-pole point (n is 0 for pole-pole); 0 for the other arrays.
+  double SpacingA(int point) const noexcept { return spacingA_.empty() ? 0.0 : spacingA_[Index(point)]; }
+  double SeparationN(int point) const noexcept { return separationN_.empty() ? 0.0 : separationN_[Index(point)]; }
   // Whether any point has a finite MN/2.
   bool HasMN2() const noexcept { return !mn2_.empty(); }
   // The relative error of the measured value in percent; 0 where unknown.
@@ -73,6 +102,12 @@ class TSoundingData {
   void SetMN2(std::vector<double> mn2);
   void SetErrorPercent(std::vector<double> errorPercent);
   void SetArray(ElectrodeArray array) noexcept { array_ = array; }
+  // Makes every point a four-electrode point of `array` (IsFourElectrodeArray):
+  // spacing[point] its geometry, whose ab2 must be the point's AB2; a and n
+  // (may be empty) what the points were given by. Columns of Count() + 1
+  // elements as above; clears MN/2. Throws std::invalid_argument otherwise.
+  void SetFourElectrodeGeometry(ElectrodeArray array, std::vector<ElectrodeSpacing> spacing,
+                                std::vector<double> a = {}, std::vector<double> n = {});
 
   const StationDetails& Station() const noexcept { return station_; }
   void SetStation(StationDetails station) { station_ = std::move(station); }
@@ -96,6 +131,10 @@ class TSoundingData {
   // Empty while every point is used (char, not bool, for plain element access).
   std::vector<char> used_;
   ElectrodeArray array_ = ElectrodeArray::Schlumberger;
+  // Empty but for the four-electrode arrays.
+  std::vector<ElectrodeSpacing> fourElectrode_;
+  std::vector<double> spacingA_;
+  std::vector<double> separationN_;
   StationDetails station_;
 };
 

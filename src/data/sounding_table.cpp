@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/text_lines.h"
 #include "data/value_bounds.h"
 #include "data/wenner_spacing.h"
+#include "model/electrode_spacing.h"
 
 namespace kestrava {
 
@@ -66,9 +68,9 @@ const char* Expectation(SoundingColumn column) {
 
 // What a message expects of a value out of its column's range (in the
 // program's units); nullptr for a value within it.
-const char* RangeExpectation(SoundingColumn column, double value) {
+const char* RangeExpectation(SoundingColumn column, double value, ElectrodeArray array) {
   if (column == SoundingColumn::ErrorPercent) return ErrorPercentExpectation(value);
-  if (column == SoundingColumn::WennerA) return WennerSpacingExpectation(value);
+  if (column == SoundingColumn::WennerA && array == ElectrodeArray::Wenner) return WennerSpacingExpectation(value);
   if (column == SoundingColumn::Use) return value == 0 || value == 1 ? nullptr : Expectation(column);
   return ValueExpectation(value);
 }
@@ -95,6 +97,7 @@ class TableReader {
     for (const auto& [cell, column] : order_)
       Values(column).push_back(ReadValue(column, cell < cells.size() ? cells[cell] : std::string_view(), lineNumber));
     CheckMN2(cells, lineNumber);
+    if (IsFourElectrodeArray(layout_.array)) AddFourElectrodePoint(lineNumber);
   }
 
   bool Empty() { return Values(SoundingColumn::Rhoa).size() == 1; }
@@ -108,10 +111,22 @@ class TableReader {
       Values(SoundingColumn::AB2) = std::move(ab2);
       Values(SoundingColumn::MN2) = std::move(mn2);
     }
+    if (IsFourElectrodeArray(layout_.array)) {
+      std::vector<double>& ab2 = Values(SoundingColumn::AB2);
+      ab2.clear();
+      for (const ElectrodeSpacing& spacing : spacing_) ab2.push_back(spacing.ab2);
+    }
     TSoundingData data(std::move(Values(SoundingColumn::AB2)), std::move(Values(SoundingColumn::Rhoa)));
+    if (IsFourElectrodeArray(layout_.array)) {
+      const bool byA = layout_.array != ElectrodeArray::General;
+      data.SetFourElectrodeGeometry(layout_.array, std::move(spacing_),
+                                    byA ? Values(SoundingColumn::WennerA) : std::vector<double>{},
+                                    layout_.CellOf(SoundingColumn::SeparationN) ? Values(SoundingColumn::SeparationN)
+                                                                               : std::vector<double>{});
+    }
     if (Values(SoundingColumn::MN2).size() > 1) data.SetMN2(std::move(Values(SoundingColumn::MN2)));
     if (layout_.CellOf(SoundingColumn::ErrorPercent)) data.SetErrorPercent(std::move(Values(SoundingColumn::ErrorPercent)));
-    data.SetArray(layout_.array);
+    if (!IsFourElectrodeArray(layout_.array)) data.SetArray(layout_.array);
     if (layout_.CellOf(SoundingColumn::Use)) {
       const std::vector<double>& use = Values(SoundingColumn::Use);
       for (int point = 1; point <= data.Count(); ++point) data.SetUsed(point, use[static_cast<std::size_t>(point)] != 0);
@@ -131,7 +146,7 @@ class TableReader {
     const std::optional<double> read = mark_.Read(cell, lineNumber);
     if (!read) RefuseSoundingFile(lineNumber, place, holds + expected + mark_.Note(cell));
     const double value = *read * layout_.scale[static_cast<std::size_t>(column)];
-    if (const char* range = RangeExpectation(column, value))
+    if (const char* range = RangeExpectation(column, value, layout_.array))
       RefuseSoundingFile(lineNumber, place, holds + range + (value != *read ? " after the conversion of its unit" : ""));
     return value;
   }
@@ -144,7 +159,32 @@ class TableReader {
                            QuotedValue(cells[*layout_.CellOf(SoundingColumn::AB2)]) + " on this line)");
   }
 
+  // The point just read, as its array places the electrodes; refused where
+  // they measure nothing (M and N on one equipotential of A and B).
+  void AddFourElectrodePoint(int lineNumber) {
+    const auto last = [this](SoundingColumn column) {
+      return layout_.CellOf(column) ? Values(column).back() : 0.0;
+    };
+    const double a = last(SoundingColumn::WennerA);
+    ElectrodeSpacing spacing;
+    switch (layout_.array) {
+      case ElectrodeArray::DipoleDipole: spacing = DipoleDipoleSpacing(a, last(SoundingColumn::SeparationN)); break;
+      case ElectrodeArray::PoleDipole: spacing = PoleDipoleSpacing(a, last(SoundingColumn::SeparationN)); break;
+      case ElectrodeArray::PolePole: spacing = PolePoleSpacing(a); break;
+      default:
+        spacing = FourElectrodeSpacing(last(SoundingColumn::AM), last(SoundingColumn::AN), last(SoundingColumn::BM),
+                                       last(SoundingColumn::BN));
+    }
+    const char* problem = FourElectrodeProblem(spacing);
+    if (!problem) problem = ValueExpectation(spacing.ab2) ? "a mean electrode distance from 1e-12 to 1e12" : nullptr;
+    if (problem)
+      RefuseSoundingFile(lineNumber, 0,
+                         std::string("the point's electrodes cannot measure a resistivity; expected ") + problem);
+    spacing_.push_back(spacing);
+  }
+
   const TableLayout& layout_;
+  std::vector<ElectrodeSpacing> spacing_{ElectrodeSpacing{}};  // element 0 carries no data
   DecimalMark mark_;
   std::vector<std::pair<std::size_t, SoundingColumn>> order_;  // the columns read, left to right
   std::array<std::vector<double>, kSoundingColumnCount> values_;

@@ -1,6 +1,7 @@
 #include "data/table_header.h"
 
 #include <algorithm>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ constexpr Spelling kSpellings[] = {
     {"error", SoundingColumn::ErrorPercent},
     {"use", SoundingColumn::Use},
     {"used", SoundingColumn::Use},
+    {"n", SoundingColumn::SeparationN},
+    {"am", SoundingColumn::AM},
+    {"an", SoundingColumn::AN},
+    {"bm", SoundingColumn::BM},
+    {"bn", SoundingColumn::BN},
 };
 
 constexpr const char* kExpectedHeader =
@@ -71,6 +77,7 @@ UnitsOfColumn UnitsOf(SoundingColumn column) {
   switch (column) {
     case SoundingColumn::Rhoa: return {kResistivityUnits, "ohm.m, ohm.ft or kohm.m", "ohm.m"};
     case SoundingColumn::ErrorPercent: return {kPercentUnits, "%", ""};
+    case SoundingColumn::SeparationN: return {{}, "no unit (n is a number of spacings)", ""};
     default: return {kLengthUnits, "m or ft", "metres"};
   }
 }
@@ -157,7 +164,7 @@ std::vector<std::string_view> HeaderNames(std::string_view header, CellSeparator
   return names;
 }
 
-const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::Wenner ? "Wenner" : "Schlumberger"; }
+const char* ArrayName(ElectrodeArray array) { return ElectrodeArrayName(array); }
 
 std::string Column(std::size_t cell) { return "column " + std::to_string(cell + 1); }
 
@@ -181,10 +188,67 @@ void ReadUnit(TableLayout& layout, SoundingColumn column, std::string_view name,
                          ", a unit not known here; expected " + units.expected);
 }
 
+constexpr SoundingColumn kDistanceColumns[] = {SoundingColumn::AM, SoundingColumn::AN, SoundingColumn::BM,
+                                               SoundingColumn::BN};
+
+// The array the columns give, and the column that says so (for a message).
+// Refuses geometry columns of two kinds, and the separation n or distances
+// that lack their partner.
+std::pair<ElectrodeArray, SoundingColumn> ArrayOfColumns(const TableLayout& layout, int lineNumber,
+                                                          std::optional<ElectrodeArray> asked) {
+  std::optional<SoundingColumn> distance;
+  for (const SoundingColumn column : kDistanceColumns)
+    if (layout.CellOf(column)) distance = distance ? distance : column;
+  const auto& n = layout.CellOf(SoundingColumn::SeparationN);
+  if (distance) {
+    for (const SoundingColumn other : {SoundingColumn::AB2, SoundingColumn::WennerA, SoundingColumn::MN2,
+                                       SoundingColumn::SeparationN})
+      if (const auto& cell = layout.CellOf(other))
+        RefuseSoundingFile(lineNumber, static_cast<int>(*cell) + 1,
+                           std::string("the header names ") + ColumnName(other) + " beside the electrode distance " +
+                               ColumnName(*distance) + "; expected one way of giving the electrodes: AB/2 (and MN/2), "
+                               "a (and n), or the distances AM, AN, BM, BN");
+    if (!layout.CellOf(SoundingColumn::AM))
+      RefuseSoundingFile(lineNumber, static_cast<int>(*layout.CellOf(*distance)) + 1,
+                         "the header names the distance " + std::string(ColumnName(*distance)) +
+                             " but no AM column; expected AM, the distance from A to M, which every array has "
+                             "(leave out the columns of absent electrodes)");
+    return {ElectrodeArray::General, SoundingColumn::AM};
+  }
+  if (n) {
+    if (!layout.CellOf(SoundingColumn::WennerA))
+      RefuseSoundingFile(lineNumber, static_cast<int>(*n) + 1,
+                         "the header names the separation n but no spacing a; expected a and n for a dipole-dipole or "
+                         "pole-dipole sounding");
+    if (const auto& ab2 = layout.CellOf(SoundingColumn::AB2); ab2 || layout.CellOf(SoundingColumn::MN2)) {
+      const SoundingColumn other = ab2 ? SoundingColumn::AB2 : SoundingColumn::MN2;
+      RefuseSoundingFile(lineNumber, static_cast<int>(*layout.CellOf(other)) + 1,
+                         std::string("the header names ") + ColumnName(other) +
+                             " beside a and n; expected a and n alone for a dipole-dipole or pole-dipole sounding");
+    }
+    if (asked == ElectrodeArray::DipoleDipole || asked == ElectrodeArray::PoleDipole)
+      return {*asked, SoundingColumn::SeparationN};
+    if (!asked)
+      RefuseSoundingFile(lineNumber, static_cast<int>(*n) + 1,
+                         "the header names a and n, which a dipole-dipole and a pole-dipole sounding share; expected "
+                         "the array to be named (kestrava-cli's --array dipole-dipole or --array pole-dipole)");
+    return {ElectrodeArray::DipoleDipole, SoundingColumn::SeparationN};  // refused below as not asked for
+  }
+  if (layout.CellOf(SoundingColumn::WennerA))
+    return {asked == ElectrodeArray::PolePole ? ElectrodeArray::PolePole : ElectrodeArray::Wenner,
+            SoundingColumn::WennerA};
+  return {ElectrodeArray::Schlumberger, SoundingColumn::AB2};
+}
+
 void CheckColumns(const TableLayout& layout, int lineNumber) {
   const auto& ab2 = layout.CellOf(SoundingColumn::AB2);
   const auto& a = layout.CellOf(SoundingColumn::WennerA);
   const auto& mn2 = layout.CellOf(SoundingColumn::MN2);
+  if (layout.CellOf(SoundingColumn::AM) || layout.CellOf(SoundingColumn::SeparationN)) {
+    if (!layout.CellOf(SoundingColumn::Rhoa))
+      RefuseSoundingFile(lineNumber, 0, std::string("the header names no rhoa column; ") + kExpectedHeader + kRhoaNames);
+    return;
+  }
   if (ab2 && a)
     RefuseSoundingFile(lineNumber, static_cast<int>(std::max(*ab2, *a)) + 1,
                        "the header names both AB/2 (" + Column(*ab2) + ") and a (" + Column(*a) +
@@ -209,6 +273,11 @@ const char* ColumnName(SoundingColumn column) noexcept {
     case SoundingColumn::MN2: return "MN/2";
     case SoundingColumn::ErrorPercent: return "err";
     case SoundingColumn::Use: return "use";
+    case SoundingColumn::SeparationN: return "n";
+    case SoundingColumn::AM: return "AM";
+    case SoundingColumn::AN: return "AN";
+    case SoundingColumn::BM: return "BM";
+    case SoundingColumn::BN: return "BN";
   }
   return "";
 }
@@ -236,12 +305,11 @@ TableLayout ReadTableHeader(std::string_view header, int lineNumber, std::option
     cell = i;
     ReadUnit(layout, *column, names[i], lineNumber, i);
   }
+  const auto [array, spacing] = ArrayOfColumns(layout, lineNumber, asked);
   CheckColumns(layout, lineNumber);
 
-  const bool wenner = layout.CellOf(SoundingColumn::WennerA).has_value();
-  layout.array = wenner ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
+  layout.array = array;
   if (asked && *asked != layout.array) {
-    const SoundingColumn spacing = wenner ? SoundingColumn::WennerA : SoundingColumn::AB2;
     RefuseSoundingFile(lineNumber, static_cast<int>(*layout.CellOf(spacing)) + 1,
                        std::string("the ") + ColumnName(spacing) + " column makes this a " + ArrayName(layout.array) +
                            " sounding; expected a " + ArrayName(*asked) + " sounding, as asked for");

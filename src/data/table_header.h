@@ -15,10 +15,15 @@ namespace kestrava {
 // The columns a sounding table may have. A Schlumberger table has AB/2, a
 // Wenner table the spacing a instead (its AB/2 is 1.5 a, its MN/2 0.5 a).
 // A `use` column says, 1 or 0, whether each point takes part in fits.
-enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent, Use };
-inline constexpr std::size_t kSoundingColumnCount = 6;
+// Other arrays: the spacing a with the separation n (dipole-dipole and
+// pole-dipole; a alone is Wenner or pole-pole), or the electrode distances
+// AM, AN, BM and BN of any array on a line (a column left out is an absent
+// electrode; AM is needed).
+enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent, Use, SeparationN, AM, AN, BM, BN };
+inline constexpr std::size_t kSoundingColumnCount = 11;
 
-// How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err", "use".
+// How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err", "use",
+// "n", "AM", "AN", "BM", "BN".
 const char* ColumnName(SoundingColumn column) noexcept;
 
 // The column a header cell names, in the spellings spreadsheets and loggers
@@ -27,7 +32,8 @@ const char* ColumnName(SoundingColumn column) noexcept;
 // digits. So "AB/2", "ab2", "AB2 (m)" and "ab/2 [m]" all name AB/2; "rhoa",
 // "rho_a", "rho", "ra", "rho_app", "app_res", "apparent resistivity",
 // "rhoa (ohm.m)" and "ρa" the apparent resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
-// "a" the Wenner spacing; "use" and "used" the use column. Empty for any other name.
+// "a" the Wenner spacing; "use" and "used" the use column; "n" the
+// separation; "am", "an", "bm", "bn" (and "AM (m)" ...) the distances. Empty for any other name.
 std::optional<SoundingColumn> ColumnNamed(std::string_view cell);
 
 struct TableLayout {
@@ -61,9 +67,12 @@ struct TableLayout {
 // and MN/2; ohm.m, ohm.ft or kohm.m for rhoa (with '.', '·', '-' or a blank
 // between, Ω for ohm); % for err. A unit not among them is refused by name. `asked` is the array the
 // caller was told the sounding has, if any. Throws SoundingFileRefused
-// unless the header names a rhoa column and exactly one of AB/2 and a, each
-// column at most once, no MN/2 beside a, and an array that agrees with
-// `asked`.
+// unless the header names a rhoa column and exactly one way of giving the
+// geometry (AB/2 with or without MN/2; a; a and n; distances from AM on),
+// each column at most once, and an array that agrees with `asked`. The
+// columns decide the array but for a and n, which dipole-dipole and
+// pole-dipole share (refused unless `asked` says which), and a alone, which
+// is Wenner unless `asked` is pole-pole.
 TableLayout ReadTableHeader(std::string_view header, int lineNumber, std::optional<ElectrodeArray> asked);
 
 }  // namespace kestrava

@@ -76,8 +76,8 @@ const char* FourElectrodeProblem(const ElectrodeSpacing& spacing) noexcept {
 SpacingQuadrature::SpacingQuadrature(ElectrodeSpacing spacing) : ab2_(spacing.ab2) {
   if (spacing.IsFourElectrode())
     throw std::invalid_argument(
-        "the 70-coefficient filter computes Schlumberger and Wenner points only; other arrays need the accurate "
-        "engine");
+        "the 70-coefficient filter computes Schlumberger and Wenner points only; a point of another array "
+        "needs the accurate engine");
   const double l = spacing.mn2;
   const double L = spacing.ab2;
   if (l == 0.0) return;
