@@ -277,7 +277,83 @@ const RefusalCase kRefusals[] = {
     {"an a table asked to be Schlumberger", "rhoa,a\n49,5\n",
      {1, 2, "the a column makes this a Wenner sounding; expected a Schlumberger sounding, as asked for"},
      ElectrodeArray::Schlumberger},
+    // Other arrays.
+    {"a and n without the array", "a,n,rhoa\n5,1,49\n",
+     {1, 2, "the header names a and n, which a dipole-dipole and a pole-dipole sounding share; expected the array "
+            "to be named (kestrava-cli's --array dipole-dipole or --array pole-dipole)"}},
+    {"a and n asked to be Wenner", "a,n,rhoa\n5,1,49\n",
+     {1, 2, "the n column makes this a dipole-dipole sounding; expected a Wenner sounding, as asked for"},
+     ElectrodeArray::Wenner},
+    {"n without a", "ab2,n,rhoa\n5,1,49\n",
+     {1, 2, "the header names the separation n but no spacing a; expected a and n for a dipole-dipole or "
+            "pole-dipole sounding"},
+     ElectrodeArray::DipoleDipole},
+    {"n beside MN/2", "a,n,mn2,rhoa\n5,1,1,49\n",
+     {1, 3, "the header names MN/2 beside a and n; expected a and n alone for a dipole-dipole or pole-dipole "
+            "sounding"},
+     ElectrodeArray::PoleDipole},
+    {"distances beside AB/2", "ab2,am,an,rhoa\n5,1,2,49\n",
+     {1, 1, "the header names AB/2 beside the electrode distance AM; expected one way of giving the electrodes: "
+            "AB/2 (and MN/2), a (and n), or the distances AM, AN, BM, BN"}},
+    {"distances without AM", "an,bm,rhoa\n5,1,49\n",
+     {1, 1, "the header names the distance AN but no AM column; expected AM, the distance from A to M, which every "
+            "array has (leave out the columns of absent electrodes)"}},
+    {"a distance table asked to be pole-pole", "am,rhoa\n5,49\n",
+     {1, 1, "the AM column makes this a general four-electrode sounding; expected a pole-pole sounding, as asked "
+            "for"},
+     ElectrodeArray::PolePole},
+    {"M and N at one place", "am,an,bm,bn,rhoa\n5,10,10,15,49\n3,3,7,7,49\n",
+     {3, 0, "the point's electrodes cannot measure a resistivity; expected electrodes whose geometric factor is "
+            "finite (M and N not on one equipotential)"}},
+    {"a negative distance", "am,an,rhoa\n5,-10,49\n", {2, 2, "the AN column holds '-10', expected a number above 0"}},
+    {"n of zero", "a,n,rhoa\n5,0,49\n", {2, 2, "the n column holds '0', expected a number above 0"},
+     ElectrodeArray::DipoleDipole},
+    {"n with a unit", "a,n (m),rhoa\n5,1,49\n",
+     {1, 2, "the header gives n in 'm', a unit not known here; expected no unit (n is a number of spacings)"},
+     ElectrodeArray::DipoleDipole},
 };
+
+struct FourElectrodeCase {
+  const char* name;
+  const char* text;
+  std::optional<ElectrodeArray> asked;
+  ElectrodeArray array;
+  ElectrodeSpacing second;  // the second point's geometry
+  double a, n;              // as the second point was given, if so
+};
+
+const FourElectrodeCase kFourElectrodeFiles[] = {
+    {"dipole-dipole", "a (m),n,rhoa\n5,1,40\n10,3,30\n", ElectrodeArray::DipoleDipole, ElectrodeArray::DipoleDipole,
+     DipoleDipoleSpacing(10, 3), 10, 3},
+    {"pole-dipole in feet", "a (ft);n;rhoa\n5;1;40\n10;3;30\n", ElectrodeArray::PoleDipole,
+     ElectrodeArray::PoleDipole, PoleDipoleSpacing(10 * 0.3048, 3), 10 * 0.3048, 3},
+    {"pole-pole", "a\trhoa\n5\t40\n10\t30\n", ElectrodeArray::PolePole, ElectrodeArray::PolePole,
+     PolePoleSpacing(10), 10, 0},
+    {"every distance", "AM (m),AN (m),BM (m),BN (m),rhoa\n1,2,5,4,40\n13,30,3,20,30\n", std::nullopt,
+     ElectrodeArray::General, FourElectrodeSpacing(13, 30, 3, 20), 0, 0},
+    {"pole-dipole by distances", "rhoa,am,an\n40,1,2\n30,20,30\n", ElectrodeArray::General,
+     ElectrodeArray::General, FourElectrodeSpacing(20, 30, 0, 0), 0, 0},
+};
+
+class FourElectrodeFileTest : public testing::TestWithParam<FourElectrodeCase> {};
+
+TEST_P(FourElectrodeFileTest, KeepsEachPointsElectrodesAndItsMeanDistance) {
+  const FourElectrodeCase& c = GetParam();
+  const SoundingFileParse parse = ParseSoundingFile(c.text, c.asked);
+  ASSERT_FALSE(parse.refusal) << parse.refusal->Text();
+  const TSoundingData& data = parse.data;
+  ASSERT_EQ(data.Count(), 2);
+  EXPECT_EQ(data.Array(), c.array);
+  EXPECT_FALSE(data.HasMN2());
+  EXPECT_EQ(data.Spacing(2), c.second);
+  EXPECT_EQ(data.AB2(2), c.second.ab2);
+  EXPECT_EQ(data.Measured(2), 30);
+  EXPECT_DOUBLE_EQ(data.SpacingA(2), c.a);
+  EXPECT_EQ(data.SeparationN(2), c.n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FourElectrodeFileTest, testing::ValuesIn(kFourElectrodeFiles),
+                         CaseName<FourElectrodeCase>);
 
 class SoundingFileRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
