@@ -17,8 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* kArrayNames[] = {"schlumberger", "wenner"};
-
 // ---------------------------------------------------------------------------
 // Writing.
 
@@ -31,13 +29,34 @@ Json Column(const TSoundingData& data, Value (TSoundingData::*value)(int) const 
 }
 
 Json DataJson(const TSoundingData& data) {
-  Json json{{"array", kArrayNames[data.Array() == ElectrodeArray::Wenner ? 1 : 0]},
+  Json json{{"array", ElectrodeArrayKey(data.Array())},
             {"ab2", Column(data, &TSoundingData::AB2)},
             {"measured", Column(data, &TSoundingData::Measured)}};
   bool calculated = false;
   for (int point = 1; point <= data.Count(); ++point) calculated = calculated || data.Calculated(point) != 0;
   if (calculated) json["calculated"] = Column(data, &TSoundingData::Calculated);
   if (data.HasMN2()) json["mn2"] = Column(data, &TSoundingData::MN2);
+  // The other arrays' geometry as it was given: a and n, or the distances
+  // (0 for an absent electrode); ab2 is then the mean electrode distance.
+  switch (data.Array()) {
+    case ElectrodeArray::DipoleDipole:
+    case ElectrodeArray::PoleDipole:
+      json["n"] = Column(data, &TSoundingData::SeparationN);
+      [[fallthrough]];
+    case ElectrodeArray::PolePole:
+      json["a"] = Column(data, &TSoundingData::SpacingA);
+      break;
+    case ElectrodeArray::General:
+      for (const auto& [key, member] : {std::pair{"am", &ElectrodeSpacing::am}, std::pair{"an", &ElectrodeSpacing::an},
+                                        std::pair{"bm", &ElectrodeSpacing::bm}, std::pair{"bn", &ElectrodeSpacing::bn}}) {
+        Json column = Json::array();
+        for (int point = 1; point <= data.Count(); ++point) column.push_back(data.Spacing(point).*member);
+        json[key] = column;
+      }
+      break;
+    default:
+      break;
+  }
   if (data.HasErrors()) json["error_percent"] = Column(data, &TSoundingData::ErrorPercent);
   // Only where a point is left out, so files of data that use every point
   // stay as they were.

@@ -130,13 +130,49 @@ StationDetails ReadStation(const Value& json) {
   return station;
 }
 
+// The geometry of a four-electrode sounding: a and n, or the distances; each
+// point's ab2 must be the mean electrode distance they give, as written.
+void ReadFourElectrodeGeometry(const Value& json, ElectrodeArray array, const std::vector<double>& ab2,
+                               TSoundingData& data) {
+  const std::size_t count = ab2.size();
+  std::vector<ElectrodeSpacing> spacing{ElectrodeSpacing{}};
+  std::vector<double> a;
+  std::vector<double> n;
+  if (array == ElectrodeArray::General) {
+    std::array<std::vector<double>, 4> distance;
+    const char* keys[] = {"am", "an", "bm", "bn"};
+    for (std::size_t k = 0; k < 4; ++k) distance[k] = PointColumn(json[keys[k]], count);
+    for (std::size_t i = 1; i <= count; ++i)
+      spacing.push_back(FourElectrodeSpacing(distance[0][i], distance[1][i], distance[2][i], distance[3][i]));
+  } else {
+    a = PointColumn(json["a"], count);
+    if (array != ElectrodeArray::PolePole) n = PointColumn(json["n"], count);
+    for (std::size_t i = 1; i <= count; ++i)
+      spacing.push_back(array == ElectrodeArray::PolePole      ? PolePoleSpacing(a[i])
+                        : array == ElectrodeArray::PoleDipole ? PoleDipoleSpacing(a[i], n[i])
+                                                              : DipoleDipoleSpacing(a[i], n[i]));
+  }
+  for (std::size_t i = 1; i <= count; ++i) {
+    if (const char* problem = FourElectrodeProblem(spacing[i]))
+      json["ab2"].Items()[i - 1].Refuse(std::string("a point whose electrodes have ") + problem);
+    if (spacing[i].ab2 != ab2[i - 1])
+      json["ab2"].Items()[i - 1].Refuse("the point's mean electrode distance, " + std::to_string(spacing[i].ab2));
+  }
+  data.SetFourElectrodeGeometry(array, std::move(spacing), std::move(a), std::move(n));
+}
+
 TSoundingData ReadData(const Value& json) {
   const std::vector<double> ab2 = json["ab2"].Numbers();
   const std::size_t count = ab2.size();
   TSoundingData data(PointColumn(json["ab2"], count), PointColumn(json["measured"], count));
-  const std::string array = json["array"].Text();
-  if (array != "schlumberger" && array != "wenner") json["array"].Refuse("\"schlumberger\" or \"wenner\"");
-  data.SetArray(array == "wenner" ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger);
+  const std::optional<ElectrodeArray> array = ElectrodeArrayWithKey(json["array"].Text());
+  if (!array)
+    json["array"].Refuse(
+        "\"schlumberger\", \"wenner\", \"dipole-dipole\", \"pole-dipole\", \"pole-pole\" or \"general\"");
+  if (IsFourElectrodeArray(*array))
+    ReadFourElectrodeGeometry(json, *array, ab2, data);
+  else
+    data.SetArray(*array);
   if (json.Has("calculated")) {
     const std::vector<double> calculated = PointColumn(json["calculated"], count);
     for (std::size_t i = 1; i <= count; ++i) data.SetCalculated(static_cast<int>(i), calculated[i]);

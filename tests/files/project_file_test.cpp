@@ -371,6 +371,59 @@ TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
   EXPECT_EQ(std::get<Project>(parsed).data.Count(), 0);
 }
 
+TEST(ProjectFile, CarriesEachArraysElectrodes) {
+  // Two points of each four-electrode array, as the reader makes them.
+  const auto dataOf = [](ElectrodeArray array, std::vector<ElectrodeSpacing> spacing, std::vector<double> a,
+                         std::vector<double> n) {
+    std::vector<double> ab2;
+    for (const ElectrodeSpacing& s : spacing) ab2.push_back(s.ab2);
+    TSoundingData data(ab2, {0, 40, 30});
+    data.SetFourElectrodeGeometry(array, std::move(spacing), std::move(a), std::move(n));
+    data.SetCalculated(2, 31.5);
+    return data;
+  };
+  const TSoundingData soundings[] = {
+      dataOf(ElectrodeArray::DipoleDipole, {{}, DipoleDipoleSpacing(5, 1), DipoleDipoleSpacing(0.7, 3)}, {0, 5, 0.7},
+             {0, 1, 3}),
+      dataOf(ElectrodeArray::PoleDipole, {{}, PoleDipoleSpacing(5, 1), PoleDipoleSpacing(0.7, 2.5)}, {0, 5, 0.7},
+             {0, 1, 2.5}),
+      dataOf(ElectrodeArray::PolePole, {{}, PolePoleSpacing(5), PolePoleSpacing(0.1)}, {0, 5, 0.1}, {}),
+      dataOf(ElectrodeArray::General,
+             {{}, FourElectrodeSpacing(1, 2, 5, 4), FourElectrodeSpacing(13, 0.3, 0, 20)}, {}, {}),
+  };
+  for (const TSoundingData& data : soundings) {
+    SCOPED_TRACE(ElectrodeArrayName(data.Array()));
+    Project project;
+    project.data = data;
+    project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+    const std::string text = ProjectFileText(project);
+    auto parsed = ParseProjectFile(text);
+    ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<Project>(parsed).data, data);
+
+    // A point whose abscissa is not what its electrodes give is refused.
+    Json changed = Json::parse(text);
+    changed["data"]["ab2"][1] = 99;
+    auto refused = ParseProjectFile(changed.dump());
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_TRUE(std::get<std::string>(refused).starts_with("data.ab2[1]: expected the point's mean electrode distance"))
+        << std::get<std::string>(refused);
+  }
+  // Electrodes that measure nothing.
+  Project project;
+  project.data = soundings[3];
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  Json changed = Json::parse(ProjectFileText(project));
+  changed["data"]["an"][0] = 1;  // M and N at one place
+  changed["data"]["bn"][0] = 5;
+  changed["data"]["ab2"][0] = 3;
+  auto refused = ParseProjectFile(changed.dump());
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_EQ(std::get<std::string>(refused),
+            "data.ab2[0]: expected a point whose electrodes have electrodes whose geometric factor is finite (M and N "
+            "not on one equipotential)");
+}
+
 struct Refusal {
   const char* name;
   void (*change)(Json&);
@@ -389,7 +442,8 @@ const Refusal kRefusals[] = {
     {"an error beyond 100 %", [](Json& j) { j["data"]["error_percent"][2] = 101; },
      "data.error_percent[2]: expected a number from 0 to 100"},
     {"an unknown array", [](Json& j) { j["data"]["array"] = "dipole"; },
-     "data.array: expected \"schlumberger\" or \"wenner\""},
+     "data.array: expected \"schlumberger\", \"wenner\", \"dipole-dipole\", \"pole-dipole\", \"pole-pole\" or "
+     "\"general\""},
     {"a layer count beyond the table", [](Json& j) { j["layer_table"]["layers"] = 8; },
      "layer_table.layers: expected a whole number from 3 to 7"},
     {"a missing key", [](Json& j) { j["layer_model"].erase("thicknesses"); }, "layer_model.thicknesses is missing"},
