@@ -46,12 +46,34 @@ std::vector<Segment> SegmentsOf(const TSoundingData& data) {
   return segments;
 }
 
+// A four-electrode sounding's electrodes between its points are not known
+// (n and a change together, or in steps): its model curve joins the values at
+// the points themselves, one line for each spacing a of a dipole-dipole or
+// pole-dipole sounding (its n then grows along the line), one line for the
+// others, in the order of the abscissa.
+std::vector<CurveLine> PointCurves(const TSoundingData& data, const TLayerModel& model, ForwardEngine engine) {
+  std::map<double, std::vector<std::pair<double, double>>> byA;
+  const bool bySpacing = data.Array() == ElectrodeArray::DipoleDipole || data.Array() == ElectrodeArray::PoleDipole;
+  for (int point = 1; point <= data.Count(); ++point)
+    byA[bySpacing ? data.SpacingA(point) : 0.0].emplace_back(data.AB2(point),
+                                                             ApparentResistivity(model, data.Spacing(point), engine));
+  std::vector<CurveLine> lines;
+  for (auto& [a, line] : byA) {
+    std::ranges::sort(line);
+    CurveLine curve;
+    for (const auto& [x, y] : line) curve.emplace_back(x, y);
+    lines.push_back(std::move(curve));
+  }
+  return lines;
+}
+
 // The model's curve over each segment; none where a value cannot be
 // computed (a curve with a gap would be read as the model's).
 std::vector<CurveLine> DenseCurves(const TSoundingData& data, const TLayerModel& model, ForwardEngine engine) {
   const bool wenner = data.Array() == ElectrodeArray::Wenner;
   std::vector<CurveLine> lines;
   try {
+    if (IsFourElectrodeArray(data.Array())) return PointCurves(data, model, engine);
     for (const Segment& segment : SegmentsOf(data)) {
       CurveLine line;
       for (const double ab2 : DenseAbscissae(segment.first, segment.last)) {
@@ -117,6 +139,7 @@ CurveContent CurveContentOf(const TSoundingData& data, const FitResult* result, 
   CurveContent content;
   const bool wenner = GeometryColumnsOf(data) == GeometryColumns::WennerSpacing;
   if (wenner) content.abscissaName = QStringLiteral("a, m");
+  if (IsFourElectrodeArray(data.Array())) content.abscissaName = QString::fromUtf8(AbscissaName(data.Array())) + ", m";
   const auto count = static_cast<std::size_t>(std::max(data.Count(), 0));
   const bool fitted = result && result->calculated.size() == count;
   for (int point = 1; point <= data.Count(); ++point) {

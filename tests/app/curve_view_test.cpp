@@ -106,6 +106,26 @@ TEST(CurveContent, DrawsTheFittedModelPerSegmentWithItsEngineAndNothingOfAFitOfO
   for (const CurvePoint& point : stale.points) EXPECT_FALSE(point.misfitPercent || point.outlier || point.corrected);
 }
 
+TEST(CurveContent, ADipoleDipoleSoundingIsDrawnOverItsMeanDistanceOneLinePerSpacing) {
+  // a = 5 for n 1 and 2, a = 20 for n 1: two lines through the points' own values.
+  const ElectrodeSpacing spacing[] = {{}, DipoleDipoleSpacing(5, 2), DipoleDipoleSpacing(5, 1), DipoleDipoleSpacing(20, 1)};
+  TSoundingData data({0, 15, 10, 40}, {0, 80, 90, 40});
+  data.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole, {std::begin(spacing), std::end(spacing)}, {0, 5, 5, 20},
+                                {0, 2, 1, 1});
+  FitResult fit = ShiftedFit();
+  fit.calculated = {80, 90, 40};
+  fit.segmentFactors = {};
+  fit.forward = ForwardEngine::Accurate;
+  const CurveContent content = CurveContentOf(data, &fit, nullptr);
+  EXPECT_EQ(content.abscissaName, QString::fromUtf8("(n+1)\u00B7a, m"));
+  EXPECT_DOUBLE_EQ(content.points[0].spacing, 15);
+  ASSERT_EQ(content.fitted.size(), 2u);
+  ASSERT_EQ(content.fitted[0].size(), 2u);
+  EXPECT_DOUBLE_EQ(content.fitted[0][0].x(), 10);
+  EXPECT_DOUBLE_EQ(content.fitted[0][1].y(), ApparentResistivity(fit.model, spacing[1], ForwardEngine::Accurate));
+  EXPECT_DOUBLE_EQ(content.fitted[1][0].y(), ApparentResistivity(fit.model, spacing[3], ForwardEngine::Accurate));
+}
+
 TEST(CurveContent, AWennerSoundingIsDrawnOverItsSpacingA) {
   TSoundingData data({0, 3, 15}, {0, 100, 40});
   data.SetMN2({0, 1, 5});
