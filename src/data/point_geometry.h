@@ -3,6 +3,8 @@
 // ideal Schlumberger array, by AB/2 and MN/2 for a sounding measured with a
 // finite MN/2, by the spacing a for Wenner. The window's Interpretation page
 // and kestrava-cli's tables and JSON show the same columns.
+#include <vector>
+
 #include "data/sounding_data.h"
 #include "data/wenner_spacing.h"
 
@@ -24,6 +26,43 @@ inline GeometryColumns GeometryColumnsOf(const TSoundingData& data) {
     case ElectrodeArray::Schlumberger: break;
   }
   return data.HasMN2() ? GeometryColumns::AB2AndMN2 : GeometryColumns::AB2;
+}
+
+// The names of a four-electrode sounding's geometry columns ("a", "n";
+// "a"; the distances "AM", "AN", "BM", "BN" that any point has) and a
+// point's values under them (0 for an electrode absent at that point):
+// what a table of the sounding holds, so that it reads back. Empty for
+// Schlumberger and Wenner.
+struct FourElectrodeColumn {
+  const char* name;
+  double (*value)(const TSoundingData& data, int point);
+};
+
+inline std::vector<FourElectrodeColumn> FourElectrodeColumnsOf(const TSoundingData& data) {
+  constexpr FourElectrodeColumn a{"a", [](const TSoundingData& d, int p) { return d.SpacingA(p); }};
+  constexpr FourElectrodeColumn n{"n", [](const TSoundingData& d, int p) { return d.SeparationN(p); }};
+  constexpr FourElectrodeColumn distances[] = {
+      {"AM", [](const TSoundingData& d, int p) { return d.Spacing(p).am; }},
+      {"AN", [](const TSoundingData& d, int p) { return d.Spacing(p).an; }},
+      {"BM", [](const TSoundingData& d, int p) { return d.Spacing(p).bm; }},
+      {"BN", [](const TSoundingData& d, int p) { return d.Spacing(p).bn; }},
+  };
+  switch (data.Array()) {
+    case ElectrodeArray::DipoleDipole:
+    case ElectrodeArray::PoleDipole: return {a, n};
+    case ElectrodeArray::PolePole: return {a};
+    case ElectrodeArray::General: {
+      std::vector<FourElectrodeColumn> present;
+      for (const FourElectrodeColumn& column : distances)
+        for (int point = 1; point <= data.Count(); ++point)
+          if (column.value(data, point) != 0) {
+            present.push_back(column);
+            break;
+          }
+      return present;
+    }
+    default: return {};
+  }
 }
 
 // What the curve's abscissa is for each array, for an axis title: "AB/2"

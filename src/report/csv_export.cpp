@@ -72,7 +72,11 @@ std::string DataCsv(const ReportSubject& subject) {
   const TSoundingData& data = subject.data;
   const bool wenner = data.Array() == ElectrodeArray::Wenner;
   const bool mn2 = !wenner && data.HasMN2();
-  std::vector<std::string> header{wenner ? "a (m)" : "AB/2 (m)"};
+  const std::vector<FourElectrodeColumn> four = FourElectrodeColumnsOf(data);
+  std::vector<std::string> header;
+  if (four.empty()) header.emplace_back(wenner ? "a (m)" : "AB/2 (m)");
+  for (const FourElectrodeColumn& column : four)
+    header.push_back(column.name + std::string(column.name == std::string("n") ? "" : " (m)"));
   if (mn2) header.emplace_back("MN/2 (m)");
   header.emplace_back("rho_a (ohm.m)");
   if (data.HasErrors()) header.emplace_back("error %");
@@ -83,7 +87,12 @@ std::string DataCsv(const ReportSubject& subject) {
     const double measured = data.Measured(point);
     const std::optional<double> calc = CalculatedAt(subject.model, data, point);
     // 2 MN/2 gives back the spacing a as it was read; AB/2 / 1.5 need not.
-    std::vector<std::string> row{Value(wenner ? WennerSpacingOf(data, point) : data.AB2(point))};
+    std::vector<std::string> row;
+    if (four.empty()) row.push_back(Value(wenner ? WennerSpacingOf(data, point) : data.AB2(point)));
+    for (const FourElectrodeColumn& column : four) {
+      const double value = column.value(data, point);
+      row.push_back(value > 0 ? Value(value) : "");
+    }
     if (mn2) row.push_back(Value(data.MN2(point)));
     row.push_back(Value(measured));
     if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));

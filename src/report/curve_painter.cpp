@@ -1,5 +1,7 @@
 #include "report/curve_painter.h"
 
+#include "data/point_geometry.h"
+
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -74,7 +76,7 @@ ChartLayout SoundingChartLayout(const QRectF& box, double fontUnits, const TSoun
     }
   const AxisRange x = DecadesHolding(xs, kAB2Axis);
   const AxisRange y = DecadesHolding(ys, kApparentResistivityAxis);
-  return ChartLayout(box, fontUnits, {x.low, x.high, true, false, "AB/2, m"},
+  return ChartLayout(box, fontUnits, {x.low, x.high, true, false, std::string(AbscissaName(data.Array())) + ", m"},
                      {y.low, y.high, true, false, "apparent resistivity, ohm·m"});
 }
 

@@ -33,7 +33,11 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
   const bool shifted = fit && !fit->segmentFactors.empty();
   const bool weighted = fit && !fit->weights.empty();
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> heading{"point", wenner ? "a (m)" : "AB/2 (m)"};
+  const std::vector<FourElectrodeColumn> four = FourElectrodeColumnsOf(data);
+  std::vector<std::string> heading{"point"};
+  if (four.empty()) heading.emplace_back(wenner ? "a (m)" : "AB/2 (m)");
+  for (const FourElectrodeColumn& column : four)
+    heading.push_back(column.name + std::string(column.name == std::string("n") ? "" : " (m)"));
   if (mn2) heading.emplace_back("MN/2 (m)");
   heading.emplace_back("measured (ohm·m)");
   if (data.HasErrors()) heading.emplace_back("error %");
@@ -43,7 +47,12 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
   heading.emplace_back("mark");
   rows.push_back(std::move(heading));
   for (int point = 1; point <= data.Count(); ++point) {
-    std::vector<std::string> row{std::to_string(point), Measured(wenner ? WennerSpacingOf(data, point) : data.AB2(point))};
+    std::vector<std::string> row{std::to_string(point)};
+    if (four.empty()) row.push_back(Measured(wenner ? WennerSpacingOf(data, point) : data.AB2(point)));
+    for (const FourElectrodeColumn& column : four) {
+      const double value = column.value(data, point);
+      row.push_back(value > 0 ? Measured(value) : "");
+    }
     if (mn2) row.push_back(data.MN2(point) > 0 ? Measured(data.MN2(point)) : "");
     row.push_back(Measured(data.Measured(point)));
     if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <limits>
 
 #include "inversion/data_error.h"
@@ -30,6 +31,7 @@ Geometry GeometryOf(const TSoundingData& data, int point) {
 }  // namespace
 
 bool MeasurablePoint(const TSoundingData& data, int point) {
+  if (IsFourElectrodeArray(data.Array())) return !FourElectrodeProblem(data.Spacing(point));
   const double ab2 = data.AB2(point);
   const double mn2 = data.MN2(point);
   return ab2 > 0 && std::isfinite(ab2) && mn2 >= 0 && mn2 < ab2;
@@ -49,6 +51,21 @@ std::vector<double> DenseSpacings(double low, double high, int perDecade) {
 
 std::vector<std::vector<CurvePoint>> ModelCurves(const TLayerModel& model, const TSoundingData& data, int perDecade) {
   std::vector<std::vector<CurvePoint>> curves;
+  if (IsFourElectrodeArray(data.Array())) {
+    // Between its points a four-electrode sounding's electrodes are not
+    // known: the curve joins the points' own values, one line per spacing a
+    // of a dipole-dipole or pole-dipole sounding, by abscissa.
+    std::map<double, std::vector<CurvePoint>> byA;
+    const bool bySpacing = data.Array() == ElectrodeArray::DipoleDipole || data.Array() == ElectrodeArray::PoleDipole;
+    for (int point = 1; point <= data.Count(); ++point)
+      if (const std::optional<double> value = CalculatedAt(model, data, point))
+        byA[bySpacing ? data.SpacingA(point) : 0.0].push_back({data.AB2(point), *value});
+    for (auto& [a, curve] : byA) {
+      std::ranges::sort(curve, {}, &CurvePoint::ab2);
+      curves.push_back(std::move(curve));
+    }
+    return curves;
+  }
   int point = 1;
   while (point <= data.Count()) {
     if (!MeasurablePoint(data, point)) {

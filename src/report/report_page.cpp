@@ -29,6 +29,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 std::string ArrayText(const TSoundingData& data) {
   if (data.Array() == ElectrodeArray::Wenner) return "Wenner array";
+  if (IsFourElectrodeArray(data.Array())) return std::string(ElectrodeArrayName(data.Array())) + " array";
   return data.HasMN2() ? "Schlumberger array, MN/2 as measured" : "Schlumberger array";
 }
 

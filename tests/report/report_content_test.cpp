@@ -238,6 +238,27 @@ TEST(DataCsv, WennerSpacingsReadBackBitForBit) {
   EXPECT_EQ(again.data, opened.data);
 }
 
+TEST(DataCsv, FourElectrodeSoundingsReadBackBitForBit) {
+  const struct {
+    const char* table;
+    std::optional<ElectrodeArray> array;
+  } soundings[] = {
+      {"a (m),n,rhoa\n5,1,40\n5,2.5,35\n20,3,30\n", ElectrodeArray::DipoleDipole},
+      {"a,n,rhoa\n0.7,1,40\n0.7,6,35\n", ElectrodeArray::PoleDipole},
+      {"a,rhoa\n0.3,40\n13.34,35\n", ElectrodeArray::PolePole},
+      {"am,an,bm,rhoa\n1,2,5,40\n13,30,3,35\n", std::nullopt},
+  };
+  for (const auto& sounding : soundings) {
+    SCOPED_TRACE(sounding.table);
+    const SoundingFileParse opened = ParseSoundingFile(sounding.table, sounding.array);
+    ASSERT_FALSE(opened.refusal) << opened.refusal->Text();
+    const std::string csv = DataCsv(Homogeneous(opened.data));
+    const SoundingFileParse again = ParseSoundingFile(csv, sounding.array);
+    ASSERT_FALSE(again.refusal) << again.refusal->Text() << "\n" << csv;
+    EXPECT_EQ(again.data, opened.data);
+  }
+}
+
 ReportSubject FittedSubject() {
   ReportSubject subject;
   subject.model = TLayerModel(2);
