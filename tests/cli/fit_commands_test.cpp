@@ -15,7 +15,9 @@
 #include "data/number_format.h"
 #include "data/text_lines.h"
 #include "files/project_file.h"
+#include "model/accurate_apparent_resistivity.h"
 #include "model/apparent_resistivity.h"
+#include "model/electrode_spacing.h"
 #include "sounding_fixtures.h"
 #include "test_names.h"
 
@@ -478,4 +480,58 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FitCommandRefusal, testing::ValuesIn(kRefusals)
 
 }  // namespace
 
+}  // namespace kestrava
+
+namespace kestrava {
+namespace {
+
+// Exact dipole-dipole data of a three-layer earth: a = 5, 20 and 80 m with
+// n = 1 ... 6, as a field crew's table writes them.
+std::string DipoleDipoleTable(const TLayerModel& model) {
+  std::string table = "a (m),n,rhoa (ohm.m)\n";
+  for (const double a : {5.0, 20.0, 80.0})
+    for (int n = 1; n <= 6; ++n)
+      table += FormatAllDigits(a) + "," + std::to_string(n) + "," +
+               FormatAllDigits(AccurateApparentResistivity(model, DipoleDipoleSpacing(a, n))) + "\n";
+  return table;
+}
+
+TEST(FitCommand, RecoversTheModelOfDipoleDipoleDataAndShowsItsSpacings) {
+  TLayerModel model(3);
+  const double rho[] = {100, 20, 300}, h[] = {4, 20, kHalfSpaceThickness};
+  for (int i = 1; i <= 3; ++i) {
+    model.SetResistivity(i, rho[i - 1]);
+    model.SetThickness(i, h[i - 1]);
+  }
+  const std::string table = DipoleDipoleTable(model);
+  const CliRun run = RunCli({"fit", "--array", "dipole-dipole", "--layers", "3", "--json", "-"}, table);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json fit = Json::parse(run.out);
+  EXPECT_LT(fit["rms_percent"].get<double>(), 1e-3);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(fit["layers"][i]["resistivity"].get<double>() / rho[i], 1, 1e-3) << "layer " << i + 1;
+    if (i < 2) EXPECT_NEAR(fit["layers"][i]["thickness"].get<double>() / h[i], 1, 1e-3) << "layer " << i + 1;
+  }
+  const Json& point = fit["data"][8];  // a = 20, n = 3
+  EXPECT_EQ(point["a"].get<double>(), 20);
+  EXPECT_EQ(point["n"].get<double>(), 3);
+  EXPECT_EQ(point["ab2"].get<double>(), 80);  // (n + 1) a
+  EXPECT_EQ(point["am"].get<double>(), 80);
+  EXPECT_EQ(point["bm"].get<double>(), 60);
+
+  // The text table shows a and n; the short filter and an unnamed array are refused.
+  const CliRun text = RunCli({"fit", "--array", "dipole-dipole", "--layers", "3", "-"}, table);
+  EXPECT_NE(text.out.find("\n a  n "), std::string::npos) << text.out;
+  const CliRun calc = RunCli({"calc", "--model", "100,20,300/4,20", "--array", "dipole-dipole", "-"}, table);
+  EXPECT_NE(calc.status, 0);
+  EXPECT_EQ(calc.out, "");
+  EXPECT_NE(calc.err.find("needs --filter accurate"), std::string::npos) << calc.err;
+  const CliRun fit70 = RunCli({"fit", "--filter", "70", "--array", "dipole-dipole", "--layers", "3", "-"}, table);
+  EXPECT_NE(fit70.status, 0);
+  EXPECT_NE(fit70.err.find("70-coefficient filter computes Schlumberger and Wenner points only"), std::string::npos)
+      << fit70.err;
+  EXPECT_NE(RunCli({"fit", "--layers", "3", "-"}, table).status, 0);
+}
+
+}  // namespace
 }  // namespace kestrava
