@@ -64,6 +64,21 @@ void BM_SpacingApparentResistivity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Args: layers, n of a dipole-dipole point whose (n + 1) a is the example's
+// AB/2 (n = 4 takes the potentials, 15 the ideal curve's integrals); beside
+// BM_AccurateApparentResistivity for the cost against an ideal point.
+void BM_DipoleDipoleApparentResistivity(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const double n = static_cast<double>(state.range(1));
+  int point = 0;
+  for (auto _ : state) {
+    point = point % kExampleCount + 1;
+    const double a = ExampleAB2(point) / (n + 1);
+    benchmark::DoNotOptimize(ApparentResistivity(model, DipoleDipoleSpacing(a, n), ForwardEngine::Accurate));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Args: layers, MN/2 in thousandths of AB/2.
 void BM_AccurateMeanOfIdealCurve(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
@@ -127,6 +142,7 @@ BENCHMARK(BM_AccurateApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_SpacingApparentResistivity)
     ->ArgNames({"layers", "mn2_permille", "engine"})
     ->ArgsProduct({{3, 7}, {0, 1, 200, 333, 900}, {0, 1}});
+BENCHMARK(BM_DipoleDipoleApparentResistivity)->ArgNames({"layers", "n"})->ArgsProduct({{3, 7}, {1, 4, 15}});
 BENCHMARK(BM_AccurateMeanOfIdealCurve)->ArgNames({"layers", "mn2_permille"})->ArgsProduct({{3, 7}, {1, 200, 333, 900}});
 BENCHMARK(BM_ResistiveBase)->ArgName("mn2_permille")->Arg(0)->Arg(200)->Arg(900);
 BENCHMARK(BM_ExpCallsOfOneApparentResistivity<false>)->Name("BM_AllExpCalls")->Arg(3)->Arg(7);
