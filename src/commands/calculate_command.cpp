@@ -105,6 +105,10 @@ int WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vec
 void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
                   MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data) {
   const int n = LayerCountFromCaption(layerCount.Caption());
+  if (IsFourElectrodeArray(data.Array())) {
+    status.SetStatusText(kFourElectrodeCalculateMessage);
+    return;
+  }
   std::array<double, kMaxLayers + 1> resistivity{};
   std::array<double, kMaxLayers + 1> thickness{};
   if (!ReadColumn(table, kResistivityColumn, n, resistivity)) {

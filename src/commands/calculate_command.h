@@ -15,6 +15,10 @@ namespace kestrava {
 
 inline constexpr const char* kResistivityCellMessage = " Error reading resistivity in the first column";
 inline constexpr const char* kThicknessCellMessage = " Error reading thickness in the second column";
+// A sounding of another array than Schlumberger or Wenner: the filter has no
+// value for it, and the data text could not say where its electrodes stood.
+inline constexpr const char* kFourElectrodeCalculateMessage =
+    " The 70-coefficient filter computes Schlumberger and Wenner soundings only; fit this one on the Interpretation page";
 
 // The number of layers the label shows. Throws std::invalid_argument unless
 // the caption is an integer from 1 to kMaxLayers: the window only ever shows 3

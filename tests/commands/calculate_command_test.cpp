@@ -19,6 +19,7 @@
 #include "example_calculated_text.h"
 #include "fake_window.h"
 #include "model/apparent_resistivity.h"
+#include "model/electrode_spacing.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
@@ -181,6 +182,20 @@ TEST_F(CalculateCommand, RefusesALayerCountOutsideOneToSevenBeforeTouchingAnythi
     EXPECT_TRUE(window.journal.empty());
     EXPECT_EQ(model, DefaultLayerModel());
   }
+}
+
+TEST_F(CalculateCommand, RefusesAFourElectrodeSoundingWithAMessageAndChangesNothing) {
+  TSoundingData dipoles({0, 10, 15}, {0, 40, 30});
+  dipoles.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole,
+                                   {ElectrodeSpacing{}, DipoleDipoleSpacing(5, 1), DipoleDipoleSpacing(5, 2)}, {0, 5, 5},
+                                   {0, 1, 2});
+  data = dipoles;
+  FakeWindowState before = window.state;
+  Calculate();
+  before.status = kFourElectrodeCalculateMessage;
+  EXPECT_EQ(window.state, before);
+  EXPECT_EQ(data, dipoles);
+  EXPECT_EQ(model, DefaultLayerModel());
 }
 
 TEST_F(CalculateCommand, WritesOnlyTheCountLineForAnEmptyDataSet) {
