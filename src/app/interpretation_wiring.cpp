@@ -24,9 +24,9 @@ void TForm1::CreateInterpretationPage() {
   // so the order within the other pages stays as laid out. The whole chain is
   // set again, since moving a part of it can move its neighbours.
   InterpretationPage& p = *Interpretation;
-  QWidget* const order[] = {PageControl1, p.ParameterTable, p.RobustBox, p.ShiftSegmentsBox, p.FromLayerTableButton, p.DataErrorBox, p.FitButton,
+  QWidget* const order[] = {PageControl1, p.ParameterTable, p.RobustBox, p.ShiftSegmentsBox, p.ForwardBox, p.FromLayerTableButton, p.DataErrorBox, p.FitButton,
                             p.AutoFitButton, p.SuggestLayersButton, p.SmoothButton, p.EquivalenceButton,
-                            p.ToleranceBox, p.ApplyButton, p.CancelButton, p.ForwardBox,
+                            p.ToleranceBox, p.ApplyButton, p.CancelButton,
                             p.ResultsTabs, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6, Memo2,
                             Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
