@@ -215,7 +215,10 @@ void ProfileWindow::ShowSmooth() {
     }
   });
   // The fit's own status says more while it runs.
-  if (!Fitting()) ShowStatus(QString::fromUtf8(kFindingSmooth));
+  if (!Fitting()) {
+    statusBeforeSmooth_ = status_->text();
+    ShowStatus(QString::fromUtf8(kFindingSmooth));
+  }
   smoothWatcher_->setFuture(QtConcurrent::run([soundings = std::move(soundings)] {
     SmoothOutcome outcome;
     try {
@@ -239,8 +242,8 @@ void ProfileWindow::SmoothEnded() {
     const LineStation& station = picture_.line.stations[s];
     picture_.smooth.push_back({station.distance, station.elevation, outcome.models[s]});
   }
-  if (status_->text() == QString::fromUtf8(kFindingSmooth))
-    ShowStatus(QString::fromStdString(picture_.title + ": smooth models found"));
+  // The section shows they were found; the line's figures come back.
+  if (status_->text() == QString::fromUtf8(kFindingSmooth)) ShowStatus(statusBeforeSmooth_);
   view_->update();
 }
 

@@ -73,6 +73,7 @@ class ProfileWindow : public QWidget {
     std::string failure;
   };
   std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
+  QString statusBeforeSmooth_;
   int generation_ = 0;
 };
 

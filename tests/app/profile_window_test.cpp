@@ -70,6 +70,7 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   ASSERT_EQ(window.Picture().smooth.size(), 2u) << window.StatusText().toStdString();
   EXPECT_GT(window.Picture().smooth[0].model.LayerCount(), 10);
   EXPECT_EQ(SectionPanels(window.Picture()).back(), SectionPanel::Smooth);
+  EXPECT_TRUE(window.StatusText().contains("line RMS")) << window.StatusText().toStdString();
   window.SmoothBox->setChecked(false);
   EXPECT_EQ(SectionPanels(window.Picture()).size(), 2u);
   window.SmoothBox->setChecked(true);
