@@ -11,6 +11,7 @@
 
 #include "profile_view/section_painter.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,6 +36,8 @@ class ProfileWindow : public QWidget {
   void Fit();
   // Whether a fit is running.
   bool Fitting() const;
+  // Whether the smooth models of the line are being found.
+  bool Smoothing() const;
   const SectionPicture& Picture() const { return picture_; }
   QString StatusText() const;
   // Writes the sections whole or not at all; false (and the status says
@@ -47,10 +50,15 @@ class ProfileWindow : public QWidget {
   QPushButton* OpenButton = nullptr;
   QPushButton* FitButton = nullptr;
   QPushButton* ExportButton = nullptr;
+  // Shows each sounding's smooth model as a third section, found in the
+  // background the first time it is asked for a line.
+  QCheckBox* SmoothBox = nullptr;
 
  private:
   struct FitOutcome;
   void FitEnded();
+  void ShowSmooth();
+  void SmoothEnded();
   void ShowStatus(const QString& text, bool failure = false);
 
   SectionPicture picture_;
@@ -59,6 +67,13 @@ class ProfileWindow : public QWidget {
   QLabel* status_ = nullptr;
   QString lastDirectory_;
   std::unique_ptr<QFutureWatcher<std::shared_ptr<FitOutcome>>> watcher_;
+  // The smooth models in the line's order, or why they could not be found.
+  struct SmoothOutcome {
+    std::vector<TLayerModel> models;
+    std::string failure;
+  };
+  std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
+  QString statusBeforeSmooth_;
   int generation_ = 0;
 };
 

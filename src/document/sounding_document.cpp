@@ -116,6 +116,12 @@ void SoundingDocument::SetShiftSegments(bool shift) {
   Changed();
 }
 
+void SoundingDocument::SetForward(ForwardEngine forward) {
+  if (forward == inputs_.forward) return;
+  inputs_.forward = forward;
+  Changed();
+}
+
 void SoundingDocument::SetStation(StationDetails station) {
   if (station == data_.Station()) return;
   data_.SetStation(std::move(station));
@@ -186,6 +192,7 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   inputs_.dataErrorPercent = 0;
   inputs_.robust = false;
   inputs_.shiftSegments = false;
+  inputs_.forward = ForwardEngine::Accurate;
   Draw(data_, view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
@@ -251,6 +258,7 @@ Project SoundingDocument::ToProject() const {
   project.dataErrorPercent = inputs_.dataErrorPercent;
   project.robust = inputs_.robust;
   project.shiftSegments = inputs_.shiftSegments;
+  project.forward = inputs_.forward;
   project.fit = results_.Fit();
   return project;
 }
@@ -265,6 +273,7 @@ void SoundingDocument::Restore(Project project) {
   inputs_.dataErrorPercent = project.dataErrorPercent;
   inputs_.robust = project.robust;
   inputs_.shiftSegments = project.shiftSegments;
+  inputs_.forward = project.forward;
   if (project.fit) {
     results_.request = std::move(project.fit->request);
     results_.result = std::move(project.fit->result);
