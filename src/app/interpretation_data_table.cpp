@@ -23,6 +23,9 @@ std::vector<std::pair<QString, int>> GeometryHeadings(GeometryColumns columns) {
     case GeometryColumns::AB2: return {{"AB/2, m", 80}};
     case GeometryColumns::AB2AndMN2: return {{"AB/2, m", 80}, {"MN/2, m", 80}};
     case GeometryColumns::WennerSpacing: return {{"a, m", 80}};
+    case GeometryColumns::SpacingAndSeparation: return {{"a, m", 80}, {"n", 50}};
+    case GeometryColumns::PolePoleSpacing: return {{"a, m", 80}};
+    case GeometryColumns::Distances: return {{"AM, m", 70}, {"AN, m", 70}, {"BM, m", 70}, {"BN, m", 70}};
   }
   return {};
 }
@@ -35,6 +38,15 @@ QStringList GeometryCells(const TSoundingData& data, int point, GeometryColumns 
     case GeometryColumns::AB2: return {DataNumber(data.AB2(point))};
     case GeometryColumns::AB2AndMN2: return {DataNumber(data.AB2(point)), DataNumber(data.MN2(point))};
     case GeometryColumns::WennerSpacing: return {DataNumber(WennerSpacingOf(data, point))};
+    case GeometryColumns::SpacingAndSeparation: return {DataNumber(data.SpacingA(point)), DataNumber(data.SeparationN(point))};
+    case GeometryColumns::PolePoleSpacing: return {DataNumber(data.SpacingA(point))};
+    case GeometryColumns::Distances: {
+      // An absent electrode (far away) has an empty cell.
+      const ElectrodeSpacing s = data.Spacing(point);
+      QStringList cells;
+      for (const double r : {s.am, s.an, s.bm, s.bn}) cells.push_back(r != 0 ? DataNumber(r) : QString());
+      return cells;
+    }
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "data/sounding_file.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <span>
 #include <string>
@@ -18,6 +20,13 @@
 namespace kestrava {
 
 namespace {
+
+bool IsArrayKey(std::string_view key) {
+  if (key.size() != 5) return false;
+  for (std::size_t i = 0; i < 5; ++i)
+    if (std::tolower(static_cast<unsigned char>(key[i])) != "array"[i]) return false;
+  return true;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -181,6 +190,33 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
   return wenner ? AsWenner(read) : read;
 }
 
+// A "# array: dipole-dipole" comment line names the array as kestrava-cli's
+// --array does, so that a table of a and n opens in the window too.
+struct NamedArray {
+  ElectrodeArray array;
+  int line;
+};
+
+std::optional<NamedArray> ArrayComment(std::string_view contents) {
+  TextLineCursor cursor(contents);
+  while (const std::optional<std::string_view> line = cursor.Next()) {
+    std::string_view text = TrimBlanks(*line);
+    if (!text.starts_with('#')) continue;
+    text.remove_prefix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || !IsArrayKey(TrimBlanks(text.substr(0, colon)))) continue;
+    std::string value(TrimBlanks(text.substr(colon + 1)));
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::optional<ElectrodeArray> array = ElectrodeArrayWithKey(value);
+    if (!array)
+      RefuseSoundingFile(cursor.Number(), 0,
+                         "the array comment names " + QuotedValue(value) +
+                             "; expected schlumberger, wenner, dipole-dipole, pole-dipole, pole-pole or general");
+    return NamedArray{*array, cursor.Number()};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
@@ -188,8 +224,16 @@ SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<Ele
   try {
     std::string converted;
     const std::string_view text = Utf8Text(contents, converted);
-    TSoundingData data = ReadContents(text, array, notes);
-    data.SetStation(ReadStationComments(text));
+    const std::optional<NamedArray> named = ArrayComment(text);
+    if (named && array && named->array != *array)
+      RefuseSoundingFile(named->line, 0,
+                         std::string("the array comment names a ") + ElectrodeArrayName(named->array) +
+                             " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
+    TSoundingData data = ReadContents(text, array ? array : (named ? std::optional(named->array) : std::nullopt), notes);
+    StationDetails station = ReadStationComments(text);
+    // The array is the data's, not a station detail.
+    std::erase_if(station.other, [](const auto& entry) { return IsArrayKey(entry.first); });
+    data.SetStation(std::move(station));
     return {std::move(data), std::nullopt, std::move(notes)};
   } catch (const SoundingFileRefused& refused) {
     return {TSoundingData(), refused.Refusal(), {}};

@@ -517,7 +517,9 @@ TEST(FitCommand, RecoversTheModelOfDipoleDipoleDataAndShowsItsSpacings) {
   EXPECT_LT(fit["rms_percent"].get<double>(), 1e-3);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(fit["layers"][i]["resistivity"].get<double>() / rho[i], 1, 1e-3) << "layer " << i + 1;
-    if (i < 2) EXPECT_NEAR(fit["layers"][i]["thickness"].get<double>() / h[i], 1, 1e-3) << "layer " << i + 1;
+    if (i < 2) {
+      EXPECT_NEAR(fit["layers"][i]["thickness"].get<double>() / h[i], 1, 1e-3) << "layer " << i + 1;
+    }
   }
   const Json& point = fit["data"][8];  // a = 20, n = 3
   EXPECT_EQ(point["a"].get<double>(), 20);

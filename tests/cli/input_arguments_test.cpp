@@ -122,7 +122,7 @@ TEST(SoundingInput, AnUnknownArrayIsAnArgumentMistake) {
   const CliRun run = RunCli({"layers", "--array", "dipole", "-"}, "0\n");
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("--array: dipole not in {schlumberger,wenner}"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--array: dipole not in {schlumberger,wenner,dipole-dipole,pole-dipole,pole-pole,general}"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Usage: kestrava-cli layers [OPTIONS] FILE"), std::string::npos) << run.err;
 }
 

@@ -308,6 +308,12 @@ const RefusalCase kRefusals[] = {
     {"a negative distance", "am,an,rhoa\n5,-10,49\n", {2, 2, "the AN column holds '-10', expected a number above 0"}},
     {"n of zero", "a,n,rhoa\n5,0,49\n", {2, 2, "the n column holds '0', expected a number above 0"},
      ElectrodeArray::DipoleDipole},
+    {"an array comment of no array", "# station: VES 3\n# array: dipole\na,n,rhoa\n5,1,49\n",
+     {2, 0, "the array comment names 'dipole'; expected schlumberger, wenner, dipole-dipole, pole-dipole, pole-pole "
+            "or general"}},
+    {"an array comment against --array", "a,n,rhoa\n5,1,49\n# array: pole-dipole\n",
+     {3, 0, "the array comment names a pole-dipole sounding; expected a dipole-dipole sounding, as asked for"},
+     ElectrodeArray::DipoleDipole},
     {"n with a unit", "a,n (m),rhoa\n5,1,49\n",
      {1, 2, "the header gives n in 'm', a unit not known here; expected no unit (n is a number of spacings)"},
      ElectrodeArray::DipoleDipole},
@@ -329,6 +335,8 @@ const FourElectrodeCase kFourElectrodeFiles[] = {
      ElectrodeArray::PoleDipole, PoleDipoleSpacing(10 * 0.3048, 3), 10 * 0.3048, 3},
     {"pole-pole", "a\trhoa\n5\t40\n10\t30\n", ElectrodeArray::PolePole, ElectrodeArray::PolePole,
      PolePoleSpacing(10), 10, 0},
+    {"dipole-dipole named in a comment", "# Array: Dipole-Dipole\na (m),n,rhoa\n5,1,40\n10,3,30\n", std::nullopt,
+     ElectrodeArray::DipoleDipole, DipoleDipoleSpacing(10, 3), 10, 3},
     {"every distance", "AM (m),AN (m),BM (m),BN (m),rhoa\n1,2,5,4,40\n13,30,3,20,30\n", std::nullopt,
      ElectrodeArray::General, FourElectrodeSpacing(13, 30, 3, 20), 0, 0},
     {"pole-dipole by distances", "rhoa,am,an\n40,1,2\n30,20,30\n", ElectrodeArray::General,
@@ -350,6 +358,7 @@ TEST_P(FourElectrodeFileTest, KeepsEachPointsElectrodesAndItsMeanDistance) {
   EXPECT_EQ(data.Measured(2), 30);
   EXPECT_DOUBLE_EQ(data.SpacingA(2), c.a);
   EXPECT_EQ(data.SeparationN(2), c.n);
+  EXPECT_TRUE(data.Station().Empty()) << "the array comment is no station detail";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FourElectrodeFileTest, testing::ValuesIn(kFourElectrodeFiles),
