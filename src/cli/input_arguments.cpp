@@ -27,11 +27,29 @@ std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
 
 const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::Wenner ? "Wenner" : "Schlumberger"; }
 
+// The sounding of a project a command works on: the one --station names,
+// or the only one. Choosing one of several silently could report the wrong
+// station, so a project of several without --station is refused.
+ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& input) {
+  if (input.station.empty() && project.soundings.size() == 1) return std::move(project.soundings.front());
+  if (!input.station.empty())
+    if (const std::optional<std::size_t> found = FindProjectSounding(project, input.station))
+      return std::move(project.soundings[*found]);
+  std::string names;
+  for (std::size_t i = 0; i < project.soundings.size(); ++i)
+    names += (i == 0 ? "" : ", ") + ProjectSoundingName(project.soundings[i], i);
+  throw CommandError(InputDisplayName(input.path) + ": " +
+                     (input.station.empty() ? "the project holds " + std::to_string(project.soundings.size()) +
+                                                  " soundings: choose one with --station NAME"
+                                            : "the project holds no sounding named '" + input.station + "'") +
+                     " (stations: " + names + ")");
+}
+
 SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& input) {
   std::variant<Project, std::string> parsed = ParseProjectFile(text);
   if (const std::string* refusal = std::get_if<std::string>(&parsed))
     throw CommandError(InputDisplayName(input.path) + ": " + *refusal);
-  Project& project = std::get<Project>(parsed);
+  ProjectSounding project = ChosenSounding(std::get<Project>(std::move(parsed)), input);
   const std::optional<ElectrodeArray> asked = ArrayArgument(input.array);
   if (asked && *asked != project.data.Array())
     throw CommandError(InputDisplayName(input.path) + ": the project holds a " + ArrayName(project.data.Array()) +
@@ -48,6 +66,8 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
                   "The electrode array, for a data text, which cannot say: with wenner its first field is the "
                   "spacing a. A table or a project says it itself; --array must then agree")
       ->transform(CLI::IsMember({kSchlumberger, kWenner}, CLI::ignore_case));
+  command.add_option("--station", input.station,
+                     "The sounding of a Kestrava project of several to work on, by its station name");
   command.add_option("FILE", input.path, kInputFileHelp)->required();
 }
 
@@ -80,6 +100,9 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
   if (LooksLikeProject(text)) {
     read = ReadProject(text, input);
   } else {
+    if (!input.station.empty())
+      throw CommandError("--station: " + InputDisplayName(input.path) +
+                         " is a sounding file, not a project of several soundings");
     SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));
     if (parse.refusal)
       throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +

@@ -207,4 +207,34 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   return result;
 }
 
+LineFilesRead ReadLineFiles(const std::vector<LineFile>& files, std::optional<ElectrodeArray> array, double spacing) {
+  LineFilesRead result;
+  std::vector<LineStation> stations;
+  std::optional<bool> placed;
+  const LineFile* first = nullptr;
+  for (const LineFile& file : files) {
+    LineFileStations read;
+    try {
+      read = ReadLineStations(file.contents, file.stem, array);
+    } catch (const SoundingFileRefused& refused) {
+      throw LineRefused(file.name + ":" + std::to_string(refused.Refusal().line) + ": " + refused.Refusal().message);
+    }
+    for (const std::string& note : read.notes) result.notes.push_back(file.name + ": " + note);
+    if (placed && *placed != read.placed)
+      throw LineRefused((read.placed ? file.name : first->name) + ": has an x column while " +
+                        (read.placed ? first->name : file.name) +
+                        " has none: give every sounding its x, or none (then --spacing places them)");
+    if (!placed) first = &file;
+    placed = read.placed;
+    for (LineStation& station : read.stations) {
+      station.file = file.name;
+      stations.push_back(std::move(station));
+    }
+  }
+  if (placed && !*placed)
+    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = spacing * static_cast<double>(i);
+  result.line = MakeSoundingLine(std::move(stations));
+  return result;
+}
+
 }  // namespace kestrava
