@@ -100,9 +100,6 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
   if (LooksLikeProject(text)) {
     read = ReadProject(text, input);
   } else {
-    if (!input.station.empty())
-      throw CommandError("--station: " + InputDisplayName(input.path) +
-                         " is a sounding file, not a project of several soundings");
     SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));
     if (parse.refusal)
       throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(parse.refusal->line) + ": " +
@@ -110,6 +107,13 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
     for (const std::string& note : parse.notes)
       streams.err << "kestrava-cli: " << InputDisplayName(input.path) << ": " << note << '\n';
     read.data = std::move(parse.data);
+    // A sounding file is a project of one: --station must name its sounding.
+    if (!input.station.empty()) {
+      ProjectSounding one;
+      one.data = read.data;
+      if (input.path != kStandardInputName) one.sourceFile = input.path;
+      ChosenSounding(Project(std::move(one)), input);
+    }
   }
   for (const int point : input.drop) {
     if (point > read.data.Count())

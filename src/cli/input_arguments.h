@@ -48,7 +48,8 @@ struct SoundingInput {
 // sounding file the line, as compilers do ("data.txt:5: Error reading AB/2
 // data"); --array must agree with a project's array as with a table's. A
 // project of several soundings needs --station, and is refused without it
-// (or with a name it does not hold) by a message listing its stations.
+// (or with a name it does not hold) by a message listing its stations; a
+// sounding file is a project of one, whose sounding --station must name.
 SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams);
 
 // The sounding alone.

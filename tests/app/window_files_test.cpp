@@ -233,7 +233,7 @@ TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(asked, 1);
     const auto parsed = ParseProjectFile(ReadAll(path));
     ASSERT_TRUE(std::holds_alternative<Project>(parsed));
-    EXPECT_EQ(std::get<Project>(parsed).dataErrorPercent, c.savedError);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().dataErrorPercent, c.savedError);
     if (c.answer == QMessageBox::Discard) EXPECT_EQ(ReadAll(path), before);
     if (c.answer == QMessageBox::Save) {
       EXPECT_FALSE(window.isWindowModified());
@@ -283,7 +283,7 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
 // Values the boxes cannot show, or not to the last digit, are kept as the
 // project holds them and saved again so.
 TEST_F(WindowFiles, AProjectsDataErrorAndToleranceComeBackValueForValue) {
-  Project project = form.CurrentProject();
+  ProjectSounding project = form.CurrentProject().Selected();
   for (const auto& [error, tolerance] : {std::pair{0.04, 5000.0}, std::pair{2.25, 0.05}}) {
     project.dataErrorPercent = error;
     project.equivalenceTolerancePercent = tolerance;
@@ -304,7 +304,7 @@ TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
   Press(Page().EquivalenceButton);
   WaitForJob(Page());
   ASSERT_FALSE(Page().Products().empty());
-  const Project project = form.CurrentProject();
+  const ProjectSounding project = form.CurrentProject().Selected();
   EXPECT_EQ(project.dataErrorPercent, 3.5);
   ASSERT_TRUE(project.fit.has_value());
   ASSERT_EQ(project.fit->products.size(), Page().Products().size());
