@@ -210,6 +210,7 @@ void TForm1::LayerTableEdited() {
 }
 
 void TForm1::DocumentChanged() {
+  ShowSoundings();
   // The caption stays as it is until a file is opened or saved.
   if (document_.FilePath().empty()) return;
   const QString name = QFileInfo(QString::fromStdString(document_.FilePath())).fileName();

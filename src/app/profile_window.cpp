@@ -169,19 +169,25 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
     ShowStatus(refused.what(), true);
     return false;
   }
-  ++generation_;  // a fit still running belongs to the line before
+  ShowLine(std::move(line), paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
+                                                : std::to_string(paths.size()) + " files");
+  return true;
+}
+
+void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
+  // A fit still running belongs to the line before; one of this line may be
+  // running too, and delivers nothing now.
+  ++generation_;
   picture_.line = std::move(line);
   picture_.models.clear();
   picture_.fit.clear();
-  fileNames_ = paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
-                                 : std::to_string(paths.size()) + " files";
+  fileNames_ = source;
   picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
   FitButton->setEnabled(true);
   ExportButton->setEnabled(true);
   ShowStatus(QString::fromStdString(picture_.title + " read"));
   view_->update();
   Fit();
-  return true;
 }
 
 void ProfileWindow::Fit() {
@@ -281,13 +287,15 @@ bool ProfileWindow::ExportPdf(const QString& path) {
   return reason.empty();
 }
 
-void AddProfileViewCommand(QWidget* window, QMenu* menu) {
+void AddProfileViewCommand(QWidget* window, QMenu* menu, std::function<std::optional<ProjectLine>()> projectLine) {
   QAction* action = menu->addAction(QString::fromUtf8("Sections of a line of soundings…"));
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   window->addAction(action);
-  ConnectCommand(action, &QAction::triggered, window, [window] {
+  ConnectCommand(action, &QAction::triggered, window, [window, projectLine = std::move(projectLine)] {
     auto* view = dynamic_cast<ProfileWindow*>(window->findChild<QWidget*>("ProfileWindow", Qt::FindDirectChildrenOnly));
     if (view == nullptr) view = new ProfileWindow(window);
+    if (projectLine)
+      if (std::optional<ProjectLine> line = projectLine()) view->ShowLine(std::move(line->line), line->source);
     view->show();
     view->raise();
     view->activateWindow();
