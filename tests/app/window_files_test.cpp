@@ -24,6 +24,7 @@
 #include "commands/plot_layers.h"
 #include "data/data_text.h"
 #include "data/number_format.h"
+#include "app/profile_window.h"
 #include "files/project_file.h"
 #include "plotpanel/point_mapping.h"
 #include "report/report_subject.h"
@@ -653,6 +654,24 @@ TEST_F(WindowLine, AFitForOneSoundingNeverLandsInAnotherAndAnySoundingsWorkCount
   EXPECT_FALSE(form.OpenFiles({Path("v1.csv")}));
   EXPECT_EQ(questionsAsked, 1);
   EXPECT_EQ(form.Document().SoundingCount(), 3u);
+}
+
+// The profile view shows the project's line when it holds several soundings.
+TEST_F(WindowLine, TheProfileViewShowsTheProjectsSoundings) {
+  ASSERT_TRUE(form.OpenFiles(LineFiles()));
+  QAction* sections = nullptr;
+  for (QAction* action : form.ExportMenu->actions())
+    if (action->text().startsWith("Sections of a line")) sections = action;
+  ASSERT_NE(sections, nullptr);
+  sections->trigger();
+  auto* view = form.findChild<ProfileWindow*>("ProfileWindow", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Picture().line.Count(), 3);
+  EXPECT_EQ(view->Picture().line.stations[1].name, "VES 2");
+  EXPECT_EQ(view->Picture().line.stations[2].distance, 200);
+  QDeadlineTimer deadline(60000);
+  while (view->Fitting() && !deadline.hasExpired()) QTest::qWait(10);
+  EXPECT_FALSE(view->Fitting());
 }
 
 }  // namespace
