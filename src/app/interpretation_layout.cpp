@@ -216,18 +216,29 @@ void InterpretationPage::CreateControls() {
       "RMS % = 100·√(mean(((calc − meas)/meas)²)); χ² where the data carry errors; after Auto fit or Suggest "
       "layers, n of m starts: how many of the search's starts reached this model"));
 
-  ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 188));
+  // The plots leave a row beneath their legends for the forward model,
+  // beside the RMS line that names the one a fit used.
+  ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 168));
   ProfilePlot->setObjectName("ProfilePlot");
   ProfilePlot->setAccessibleName("Model profile");
-  StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 194, 54);
-  FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 194, 60);
-  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 194, 76);
+  StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 173, 54);
+  FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 173, 60);
+  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 173, 76);
+  ForwardLabel = Place(new QLabel("forward", page), "ForwardLabel", "forward", 368, 196, 48, 26);
+  ForwardBox = Place(new QComboBox(page), "ForwardBox", "Forward model of the fits", 416, 196, 140, 26);
+  ForwardBox->addItem("accurate engine");
+  ForwardBox->addItem("70-point filter");
+  ForwardLabel->setBuddy(ForwardBox);
+  for (QWidget* control : {static_cast<QWidget*>(ForwardLabel), static_cast<QWidget*>(ForwardBox)})
+    control->setToolTip(QString::fromUtf8(
+        "Forward model of Fit, Auto fit, Suggest layers and Equivalence: the accurate engine (within 1e-7 of the "
+        "exact curve at any contrast), or the 70-point filter of Calculate, to compare with it"));
 
-  ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 188));
+  ScanPlot = CreateScanPlot(page, QRect(556, 4, 186, 168));
   ScanPlot->setObjectName("ScanPlot");
   ScanPlot->setAccessibleName("RMS for each number of layers");
   // Two lines: the count and what chose it.
-  SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 194, 182, 30);
+  SuggestionLabel = NewResultLine(page, "SuggestionLabel", "Suggested number of layers", 560, 173, 182, 30);
   SuggestionLabel->setFont(TableFont());
 
   // Tabs along the left edge cost the tables a narrow strip of width and

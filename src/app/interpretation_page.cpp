@@ -125,16 +125,17 @@ QString RangeText(const EquivalenceRange& range) {
 }  // namespace
 
 QString RmsLineText(const FitResult& result) {
-  QString first = "RMS " + Text(FormatReadable(result.rmsPercent, 4, TrailingZeros::Keep)) + " %";
+  // Two lines in the width beside the plots: the layer count, which the
+  // model table shows, gives way to the forward model the numbers come from.
+  QString first = "RMS " + Text(FormatReadable(result.rmsPercent, 4, TrailingZeros::Keep)) + " % (" +
+                  (result.forward == ForwardEngine::Filter70 ? "70-point filter" : "accurate") + ")";
   if (result.chiSquared) first += QString::fromUtf8(", χ² ") + Number(*result.chiSquared);
-  first += QString(", %1 %2, %3 layers")
-               .arg(result.iterations)
-               .arg(result.iterations == 1 ? "iteration" : "iterations")
-               .arg(result.model.LayerCount());
+  first += QString(", %1 %2").arg(result.iterations).arg(result.iterations == 1 ? "iteration" : "iterations");
   // An automatic search: how many of its starts reached this model.
   if (result.startsTried > 0)
     first += QString(", %1 of %2 starts").arg(result.startsReachingBest).arg(result.startsTried);
-  if (result.unexplained) return first + "\nWarning: " + kUnexplainedFitText;
+  // The shared warning is a line too long for the label: the same question, shorter.
+  if (result.unexplained) return first + "\nWarning: not explained: more layers, a bad point or a shifted segment?";
   if (result.stopReason == StopReason::IterationLimit)
     return first + "\nWarning: iteration limit reached, the fit may not have converged";
   if (OneStartAloneFoundIt(result))
@@ -204,6 +205,7 @@ void InterpretationPage::Connect() {
   ConnectCommand(DataErrorBox, &QDoubleSpinBox::valueChanged, Page, [this] { BoxEdited(DataErrorBox); });
   ConnectCommand(RobustBox, &QCheckBox::toggled, Page, [this] { OptionToggled(RobustBox); });
   ConnectCommand(ShiftSegmentsBox, &QCheckBox::toggled, Page, [this] { OptionToggled(ShiftSegmentsBox); });
+  ConnectCommand(ForwardBox, &QComboBox::currentIndexChanged, Page, [this] { ForwardChosen(); });
   QObject::connect(DataTable, &QTableWidget::itemChanged, Page,
                    [this](QTableWidgetItem* item) { DataTableItemChanged(*item); });
 }
@@ -212,6 +214,12 @@ void InterpretationPage::OptionToggled(const QCheckBox* box) {
   if (drawing_) return;
   if (box == RobustBox) context_.document.SetRobust(box->isChecked());
   if (box == ShiftSegmentsBox) context_.document.SetShiftSegments(box->isChecked());
+  context_.changed();
+}
+
+void InterpretationPage::ForwardChosen() {
+  if (drawing_) return;
+  context_.document.SetForward(ForwardBox->currentIndex() == 1 ? ForwardEngine::Filter70 : ForwardEngine::Accurate);
   context_.changed();
 }
 
@@ -280,6 +288,7 @@ std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
   FitRequest request = std::get<FitRequest>(std::move(read));
   request.robust = context_.document.Inputs().robust;
   request.shiftSegments = context_.document.Inputs().shiftSegments;
+  request.forward = context_.document.Inputs().forward;
   return request;
 }
 
@@ -308,9 +317,9 @@ void InterpretationPage::AutoFitClick() {
 }
 
 void InterpretationPage::SuggestLayersClick() {
-  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation()](
-             const JobControl& control) -> FitJob::Finish {
-    LayerScan scan = ScanLayerCounts(data, {}, control);
+  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation(),
+          forward = context_.document.Inputs().forward](const JobControl& control) -> FitJob::Finish {
+    LayerScan scan = ScanLayerCounts(data, {}, control, {}, forward);
     return [this, data, generation, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
       ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(data).has_value()), false);
@@ -321,6 +330,7 @@ void InterpretationPage::SuggestLayersClick() {
         FitRequest request;
         request.data = data;
         request.start = fit.fit.model;
+        request.forward = fit.fit.forward;
         ShowResult(generation, request, fit.fit);
       }
       context_.document.SetScan(generation, scan);
@@ -426,6 +436,7 @@ void InterpretationPage::ShowDocument() {
   DataErrorBox->setValue(document.Inputs().dataErrorPercent);
   RobustBox->setChecked(document.Inputs().robust);
   ShiftSegmentsBox->setChecked(document.Inputs().shiftSegments);
+  ForwardBox->setCurrentIndex(document.Inputs().forward == ForwardEngine::Filter70 ? 1 : 0);
   drawing_ = false;
   ShowResultLine(*SuggestionLabel, {}, false);
   ClearScan(*ScanPlot);
@@ -439,7 +450,7 @@ void InterpretationPage::UpdateButtons() {
                            static_cast<QWidget*>(FitButton), static_cast<QWidget*>(AutoFitButton),
                            static_cast<QWidget*>(SuggestLayersButton), static_cast<QWidget*>(SmoothButton),
                            static_cast<QWidget*>(ToleranceBox), static_cast<QWidget*>(DataErrorBox),
-                           static_cast<QWidget*>(RobustBox)})
+                           static_cast<QWidget*>(RobustBox), static_cast<QWidget*>(ForwardBox)})
     control->setEnabled(idle);
   ShiftSegmentsBox->setEnabled(idle && SeveralSegments());
   EquivalenceButton->setEnabled(idle && Results().result.has_value());

@@ -17,6 +17,7 @@
 #include "plotpanel/plot_panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -102,6 +103,11 @@ class InterpretationPage {
   // one MN/2 segment.
   QCheckBox* RobustBox = nullptr;
   QCheckBox* ShiftSegmentsBox = nullptr;
+  // The forward model of Fit, Auto fit, Suggest layers and Equivalence, as
+  // kestrava-cli --filter: the accurate engine (first) or the short filter
+  // of Calculate (second), for comparing with it.
+  QLabel* ForwardLabel = nullptr;
+  QComboBox* ForwardBox = nullptr;
   QPushButton* ApplyButton = nullptr;
   QLabel* ProgressLabel = nullptr;
   QProgressBar* Progress = nullptr;
@@ -187,6 +193,7 @@ class InterpretationPage {
   void TableEdited();
   void BoxEdited(const QDoubleSpinBox* box);
   void OptionToggled(const QCheckBox* box);
+  void ForwardChosen();
   // Whether the used points lie in more than one MN/2 segment.
   bool SeveralSegments() const;
   void RunJob(FitJob::Work work);

@@ -24,7 +24,7 @@ void TForm1::CreateInterpretationPage() {
   // so the order within the other pages stays as laid out. The whole chain is
   // set again, since moving a part of it can move its neighbours.
   InterpretationPage& p = *Interpretation;
-  QWidget* const order[] = {PageControl1, p.ParameterTable, p.RobustBox, p.ShiftSegmentsBox, p.FromLayerTableButton, p.DataErrorBox, p.FitButton,
+  QWidget* const order[] = {PageControl1, p.ParameterTable, p.RobustBox, p.ShiftSegmentsBox, p.ForwardBox, p.FromLayerTableButton, p.DataErrorBox, p.FitButton,
                             p.AutoFitButton, p.SuggestLayersButton, p.SmoothButton, p.EquivalenceButton,
                             p.ToleranceBox, p.ApplyButton, p.CancelButton,
                             p.ResultsTabs, Button1, StringGrid1, TrackBar1, Button5, Memo1, Button2, Button6, Memo2,

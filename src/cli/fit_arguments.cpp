@@ -82,9 +82,7 @@ void AddFitArguments(CLI::App& command, FitArguments& arguments, bool jsonOutput
       ->allow_extra_args(false)
       ->check(ParameterNameValidator());
   AddBoundOptions(command, arguments.minimums, arguments.maximums);
-  command.add_option("--filter", arguments.filter, kFilterHelpFit)
-      ->default_str("accurate")
-      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
+  AddForwardOption(command, arguments.filter);
   if (jsonOutput) command.add_flag("--json", arguments.json, "Print one JSON object instead of tables");
   AddQuietFlag(command, arguments.quiet);
   command.add_flag("--robust", arguments.robust,
@@ -113,6 +111,16 @@ void AddToleranceOption(CLI::App& command, std::string& tolerance) {
             return value && *value >= 1 ? "" : "\"" + text + "\" is not a number of at least 1";
           },
           "NUMBER>=1", "tolerance"));
+}
+
+void AddForwardOption(CLI::App& command, std::string& filter) {
+  command.add_option("--filter", filter, kFilterHelpFit)
+      ->default_str("accurate")
+      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
+}
+
+ForwardEngine ForwardOf(const std::string& filter) {
+  return ParseForwardEngine(filter).value_or(ForwardEngine::Accurate);
 }
 
 void AddQuietFlag(CLI::App& command, bool& quiet) {
@@ -161,7 +169,7 @@ FitRequest BuildFitRequest(const FitArguments& arguments) {
     throw CLI::ValidationError("--fix", "a fixed parameter keeps its --model value, so --fix needs --model");
   const int layerCount = LayerCount(arguments);
   FitRequest request;
-  request.forward = ParseForwardEngine(arguments.filter).value_or(ForwardEngine::Accurate);
+  request.forward = ForwardOf(arguments.filter);
   request.robust = arguments.robust;
   request.shiftSegments = arguments.shiftSegments;
   request.start = arguments.model.empty() ? TLayerModel(layerCount) : ParseModelArgument(arguments.model).Model();

@@ -44,6 +44,10 @@ std::string DefaultToleranceText();
 // --quiet: no progress on the terminal.
 void AddQuietFlag(CLI::App& command, bool& quiet);
 
+// --filter accurate|70 of the commands that fit, and the engine it names.
+void AddForwardOption(CLI::App& command, std::string& filter);
+ForwardEngine ForwardOf(const std::string& filter);
+
 // --min and --max alone (NAME=VALUE, repeatable), for commands that take
 // bounds but no start model.
 void AddBoundOptions(CLI::App& command, std::vector<std::string>& minimums, std::vector<std::string>& maximums);

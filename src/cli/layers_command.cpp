@@ -22,6 +22,7 @@ struct LayersArguments {
   std::vector<std::string> maximums;
   bool json = false;
   bool quiet = false;
+  std::string filter = "accurate";
   SoundingInputArguments input;
 };
 
@@ -36,7 +37,8 @@ void WriteScanTable(std::ostream& out, const LayerScan& scan) {
     if (errors) out << PadLeft(TableNumber(*fit.fit.chiSquared, 4), 11) << PadLeft(TableNumber(*fit.chiSquaredLimit, 4), 11);
     out << PadLeft(TableNumber(fit.bic, 5), 13) << (fit.layerCount == scan.suggestedLayerCount ? mark : "") << '\n';
   }
-  out << "\nSuggested: " << scan.suggestedLayerCount << " layers\n";
+  out << "\nSuggested: " << scan.suggestedLayerCount << " layers (" << ForwardEngineName(scan.fits.front().fit.forward)
+      << " forward model)\n";
   if (errors && !ChosenByChiSquared(scan))
     out << "No layer count explains the data to their error (chi^2 within its limit): suggested by BIC\n";
 }
@@ -78,6 +80,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   AddBoundOptions(*command, arguments->minimums, arguments->maximums);
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
   AddQuietFlag(*command, arguments->quiet);
+  AddForwardOption(*command, arguments->filter);
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
@@ -88,7 +91,7 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
     // no part of its data.
     const TSoundingData data = UsedPoints(read);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
-    const LayerScan scan = ScanLayerCounts(data, {}, progress.Control("layer scan"), bounds);
+    const LayerScan scan = ScanLayerCounts(data, {}, progress.Control("layer scan"), bounds, ForwardOf(arguments->filter));
     progress.Clear();
     if (arguments->json)
     {

@@ -119,6 +119,12 @@ void SoundingDocument::SetShiftSegments(bool shift) {
   Changed();
 }
 
+void SoundingDocument::SetForward(ForwardEngine forward) {
+  if (forward == inputs_.forward) return;
+  inputs_.forward = forward;
+  Changed();
+}
+
 void SoundingDocument::SetStation(StationDetails station) {
   if (station == data_.Station()) return;
   data_.SetStation(std::move(station));
@@ -208,6 +214,7 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   inputs_.dataErrorPercent = 0;
   inputs_.robust = false;
   inputs_.shiftSegments = false;
+  inputs_.forward = ForwardEngine::Accurate;
   Draw(data_, view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
@@ -360,6 +367,7 @@ ProjectSounding SoundingDocument::SoundingOf(const SoundingState& state) {
   sounding.dataErrorPercent = state.inputs.dataErrorPercent;
   sounding.robust = state.inputs.robust;
   sounding.shiftSegments = state.inputs.shiftSegments;
+  sounding.forward = state.inputs.forward;
   sounding.fit = state.results.Fit();
   return sounding;
 }
@@ -378,6 +386,7 @@ SoundingDocument::SoundingState SoundingDocument::StateOf(ProjectSounding soundi
   state.inputs.dataErrorPercent = sounding.dataErrorPercent;
   state.inputs.robust = sounding.robust;
   state.inputs.shiftSegments = sounding.shiftSegments;
+  state.inputs.forward = sounding.forward;
   if (sounding.fit) {
     state.results.request = std::move(sounding.fit->request);
     state.results.result = std::move(sounding.fit->result);

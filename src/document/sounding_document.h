@@ -41,6 +41,10 @@ struct InterpretationInputs {
   // segment (with a single segment there is nothing to shift).
   bool robust = false;
   bool shiftSegments = false;
+  // The forward model Fit, Auto fit, Suggest layers and Equivalence compute
+  // with, as kestrava-cli's --filter: the accurate engine unless the user
+  // compares with the short filter of Calculate.
+  ForwardEngine forward = ForwardEngine::Accurate;
   friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
 };
 
@@ -126,6 +130,7 @@ class SoundingDocument {
   void SetDataErrorPercent(double percent);
   void SetRobust(bool robust);
   void SetShiftSegments(bool shift);
+  void SetForward(ForwardEngine forward);
   // Where and when the sounding was measured, as the report prints it.
   void SetStation(StationDetails station);
 

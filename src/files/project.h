@@ -72,6 +72,8 @@ struct ProjectSounding {
   // them (FitRequest::robust, FitRequest::shiftSegments).
   bool robust = false;
   bool shiftSegments = false;
+  // The page's forward model for its fits (the fit's own is in its result).
+  ForwardEngine forward = ForwardEngine::Accurate;
   std::optional<SavedFit> fit;
 };
 

@@ -135,7 +135,8 @@ Json InterpretationJson(const ProjectSounding& project) {
             {"equivalence_tolerance_percent", project.equivalenceTolerancePercent},
             {"data_error_percent", project.dataErrorPercent},
             {"robust", project.robust},
-            {"shift_segments", project.shiftSegments}};
+            {"shift_segments", project.shiftSegments},
+            {"forward", ForwardEngineName(project.forward)}};
   if (project.fit) json["fit"] = FitJson(project);
   return json;
 }

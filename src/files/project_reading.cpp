@@ -233,6 +233,15 @@ StopReason ReadStopReason(const Value& json) {
   json.Refuse("a reason the fit stops for");
 }
 
+// The names the project writes, exactly: the CLI's shorter "70" is no
+// project's word.
+ForwardEngine ReadForward(const Value& json) {
+  const std::string key = json.Text();
+  for (ForwardEngine engine : {ForwardEngine::Accurate, ForwardEngine::Filter70})
+    if (key == ForwardEngineName(engine)) return engine;
+  json.Refuse("\"accurate\" or \"filter70\"");
+}
+
 // The chi-square, the start counts and the evaluations, which files of
 // version 1 lack: no chi-square then, and no starts as for a fit from one.
 // A fit from one start has null counts; files before version 3 wrote 0.
@@ -297,11 +306,7 @@ FitResult ReadResult(const Value& json, int pointCount, int version) {
   // A result saved before fits had a choice of forward model came from the
   // 70-coefficient filter.
   result.forward = ForwardEngine::Filter70;
-  if (json.Has("forward")) {
-    const std::optional<ForwardEngine> engine = ParseForwardEngine(json["forward"].Text());
-    if (!engine || json["forward"].Text() == "70") json["forward"].Refuse("\"accurate\" or \"filter70\"");
-    result.forward = *engine;
-  }
+  if (json.Has("forward")) result.forward = ReadForward(json["forward"]);
   result.logMisfit = json["log_misfit"].Number();
   result.iterations = json["iterations"].Integer(0, 1 << 30);
   result.stopReason = ReadStopReason(json["stop_reason"]);
@@ -428,6 +433,8 @@ ProjectSounding ReadSounding(const Value& root, int version) {
   // Projects written before the page had these options lack them: off.
   if (interpretation.Has("robust")) project.robust = interpretation["robust"].Bool();
   if (interpretation.Has("shift_segments")) project.shiftSegments = interpretation["shift_segments"].Bool();
+  // Before the page offered the choice its fits used the accurate engine.
+  if (interpretation.Has("forward")) project.forward = ReadForward(interpretation["forward"]);
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
   return project;
 }

@@ -12,8 +12,9 @@ namespace kestrava {
 namespace {
 
 FitRequest BoundedRequest(const TSoundingData& data, const LevenbergMarquardt::Options& options, int layers,
-                          const std::vector<ScanBound>& bounds) {
+                          const std::vector<ScanBound>& bounds, ForwardEngine forward) {
   FitRequest request = FreeRequest(data, layers, options);
+  request.forward = forward;
   const std::vector<ParameterId> parameters = ModelParameters(layers);
   for (const ScanBound& bound : bounds)
     if (std::ranges::find(parameters, bound.parameter) != parameters.end())
@@ -68,15 +69,15 @@ double ChiSquaredQuantile95(int degreesOfFreedom) {
 }
 
 LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::Options& options,
-                          const JobControl& control, const std::vector<ScanBound>& bounds) {
-  CheckFitRequest(BoundedRequest(data, options, kFewestScanLayers, bounds), FreeStartValues::NotRead);
+                          const JobControl& control, const std::vector<ScanBound>& bounds, ForwardEngine forward) {
+  CheckFitRequest(BoundedRequest(data, options, kFewestScanLayers, bounds, forward), FreeStartValues::NotRead);
 
   // Only models with points to spare: one with as many parameters as points
   // fits them exactly whatever they hold, and no criterion can judge it.
   std::vector<FitRequest> requests;
   int steps = kSmoothLadderSteps;
   for (int layers = kFewestScanLayers; layers <= kMaxLayers && 2 * layers - 1 < data.Count(); ++layers) {
-    requests.push_back(BoundedRequest(data, options, layers, bounds));
+    requests.push_back(BoundedRequest(data, options, layers, bounds, forward));
     // Bounds on the parameters of more layers are checked with them.
     CheckFitRequest(requests.back(), FreeStartValues::NotRead);
     steps += LayerGrowth::Steps(layers, layers > kFewestScanLayers);

@@ -66,7 +66,9 @@ double ChiSquaredQuantile95(int degreesOfFreedom);
 // The layer counts are fitted as AutoFit grows them (layer_growth.h).
 // Throws FitRefused when not even two layers can be fitted, or when a bound
 // is refused (FitRefusal::BadBounds), FitCancelled on stop.
+// Every count is fitted with `forward`.
 LayerScan ScanLayerCounts(const TSoundingData& data, const LevenbergMarquardt::Options& options = {},
-                          const JobControl& control = {}, const std::vector<ScanBound>& bounds = {});
+                          const JobControl& control = {}, const std::vector<ScanBound>& bounds = {},
+                          ForwardEngine forward = ForwardEngine::Accurate);
 
 }  // namespace kestrava

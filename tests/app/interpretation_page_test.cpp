@@ -9,6 +9,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "inversion/data_error.h"
+#include "files/project_file.h"
 #include "inversion/fit_request.h"
 #include "model/apparent_resistivity.h"
 #include "layer_models.h"
@@ -413,7 +414,7 @@ TEST(RmsLine, GivesTheStopReasonAndWarnsAtTheIterationLimit) {
   };
   for (const auto& c : cases) {
     result.stopReason = c.reason;
-    EXPECT_EQ(RmsLineText(result), QString("RMS 1.634e-13 %, 1 iteration, 3 layers\n") + c.second);
+    EXPECT_EQ(RmsLineText(result), QString("RMS 1.634e-13 % (accurate), 1 iteration\n") + c.second);
   }
   QWidget page;
   QLabel label(&page);
@@ -432,9 +433,12 @@ TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBe
   result.iterations = 7;
   result.stopReason = StopReason::MisfitChange;
   const QString stopped = "\nstopped: misfit change below tolerance";
-  EXPECT_EQ(RmsLineText(result), "RMS 2.500 %, 7 iterations, 3 layers" + stopped);
+  EXPECT_EQ(RmsLineText(result), "RMS 2.500 % (accurate), 7 iterations" + stopped);
+  result.forward = ForwardEngine::Filter70;
+  EXPECT_EQ(RmsLineText(result), "RMS 2.500 % (70-point filter), 7 iterations" + stopped);
+  result.forward = ForwardEngine::Accurate;
   result.chiSquared = 0.98765;
-  EXPECT_EQ(RmsLineText(result), QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers") + stopped);
+  EXPECT_EQ(RmsLineText(result), QString::fromUtf8("RMS 2.500 % (accurate), χ² 0.9877, 7 iterations") + stopped);
   const struct {
     int tried, reaching;
     QString second;
@@ -449,7 +453,7 @@ TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBe
     result.startsTried = c.tried;
     result.startsReachingBest = c.reaching;
     EXPECT_EQ(RmsLineText(result),
-              QString::fromUtf8("RMS 2.500 %, χ² 0.9877, 7 iterations, 3 layers, %1 of %2 starts")
+              QString::fromUtf8("RMS 2.500 % (accurate), χ² 0.9877, 7 iterations, %1 of %2 starts")
                       .arg(c.reaching)
                       .arg(c.tried) +
                   c.second);
@@ -464,7 +468,7 @@ TEST(RmsLine, SaysChiSquaredAndTheStartCountsAndWarnsWhenOneStartAloneFoundTheBe
   result.startsReachingBest = 5;
   result.unexplained = true;
   EXPECT_TRUE(RmsLineText(result).endsWith(
-      "\nWarning: the fit does not explain the data: more layers, a bad point or a shifted segment?"));
+      "\nWarning: not explained: more layers, a bad point or a shifted segment?"));
   EXPECT_TRUE(RmsLineWarns(result));
 }
 
@@ -509,6 +513,33 @@ TEST_F(InterpretationTab, TheDataErrorFieldWeightsEveryFitAndTheRmsLineGivesChiS
   ASSERT_TRUE(Page().Result().has_value());
   EXPECT_EQ(Page().Result()->model.LayerCount(), scan.suggestedLayerCount);
   EXPECT_TRUE(Page().Result()->chiSquared.has_value());
+}
+
+TEST_F(InterpretationTab, TheForwardBoxChoosesTheEngineOfTheFitsAndTheProjectKeepsIt) {
+  OpenPage();
+  EXPECT_EQ(Page().ForwardBox->currentIndex(), 0);
+  Page().ForwardBox->setCurrentIndex(1);
+  EXPECT_EQ(form.Document().Inputs().forward, ForwardEngine::Filter70);
+  for (QPushButton* button : {Page().FitButton, Page().AutoFitButton, Page().SuggestLayersButton}) {
+    SCOPED_TRACE(button->text().toStdString());
+    PressAndWait(button);
+    ASSERT_TRUE(Page().Result().has_value());
+    EXPECT_EQ(Page().Result()->forward, ForwardEngine::Filter70);
+    EXPECT_TRUE(Page().RmsLabel->text().contains("(70-point filter)")) << Page().RmsLabel->text().toStdString();
+  }
+  // Equivalence refits with the engine of the fit it ranges.
+  PressAndWait(Page().EquivalenceButton);
+  EXPECT_EQ(form.Document().Results().request->forward, ForwardEngine::Filter70);
+
+  const auto reread = ParseProjectFile(ProjectFileText(form.Document().ToProject()));
+  ASSERT_TRUE(std::holds_alternative<Project>(reread));
+  EXPECT_EQ(std::get<Project>(reread).forward, ForwardEngine::Filter70);
+  EXPECT_EQ(std::get<Project>(reread).fit->result.forward, ForwardEngine::Filter70);
+
+  Page().ForwardBox->setCurrentIndex(0);
+  PressAndWait(Page().FitButton);
+  EXPECT_EQ(Page().Result()->forward, ForwardEngine::Accurate);
+  EXPECT_TRUE(Page().RmsLabel->text().contains("(accurate)")) << Page().RmsLabel->text().toStdString();
 }
 
 TEST_F(InterpretationTab, AutomaticFitsSayTheirStartCountsAndAFitFromTheTableDoesNot) {
@@ -796,8 +827,9 @@ TEST(InterpretationPageControls, TheLegendsAndResultHeadersShowTheirWholeTexts) 
     SCOPED_TRACE(legend->text().toStdString());
     EXPECT_LE(legend->fontMetrics().horizontalAdvance(legend->text()), legend->width());
   }
-  for (const QCheckBox* box : {page.RobustBox, page.ShiftSegmentsBox}) {
-    SCOPED_TRACE(box->text().toStdString());
+  for (const QWidget* box : std::initializer_list<const QWidget*>{page.RobustBox, page.ShiftSegmentsBox,
+                                                                  page.ForwardLabel, page.ForwardBox}) {
+    SCOPED_TRACE(box->objectName().toStdString());
     EXPECT_LE(box->sizeHint().width(), box->width());
     EXPECT_LE(box->sizeHint().height(), box->height());
   }
@@ -840,9 +872,13 @@ TEST(InterpretationPageControls, TheLongestRmsAndSuggestionLinesKeepToTheirTwoLi
   result.startsTried = 99;
   result.startsReachingBest = 1;
   for (StopReason reason : {StopReason::ParameterChange, StopReason::MisfitChange, StopReason::NoImprovement,
-                            StopReason::IterationLimit}) {
-    result.stopReason = reason;
+                            StopReason::IterationLimit})
+    for (bool unexplained : {false, true})
+      for (ForwardEngine forward : {ForwardEngine::Accurate, ForwardEngine::Filter70})
     for (int reaching : {1, 98}) {
+      result.stopReason = reason;
+      result.unexplained = unexplained;
+      result.forward = forward;
       result.startsReachingBest = reaching;
       const QString text = RmsLineText(result);
       SCOPED_TRACE(text.toStdString());
@@ -850,7 +886,6 @@ TEST(InterpretationPageControls, TheLongestRmsAndSuggestionLinesKeepToTheirTwoLi
       EXPECT_LE(box.height(), rms.height());
       EXPECT_LE(box.width(), rms.width());
     }
-  }
 }
 
 TEST(InterpretationPageControls, TabTakesTheCommandsInTheirColumnsOrder) {

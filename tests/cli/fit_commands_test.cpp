@@ -166,7 +166,13 @@ TEST(LayersCommand, ComparesTwoToSevenLayersAndSuggestsOne) {
 TEST(LayersCommand, SuggestsThreeLayersForTheBuiltInExample) {
   const CliRun run = RunCli({"layers", "-"}, kExample);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Suggested: 3 layers"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Suggested: 3 layers (accurate forward model)"), std::string::npos) << run.out;
+  // The short filter on asking, as for fit, said in the table and the JSON.
+  const CliRun filter = RunCli({"layers", "--filter", "70", "-"}, kExample);
+  ASSERT_EQ(filter.status, 0) << filter.err;
+  EXPECT_NE(filter.out.find("(filter70 forward model)"), std::string::npos) << filter.out;
+  const CliRun json = RunCli({"layers", "--filter", "70", "--json", "-"}, kExample);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["forward"], "filter70");
 }
 
 // data as a data text with every digit of each value.

@@ -129,6 +129,7 @@ TEST_F(Document, APointLeftOutEndsTheFitOfTheDataBeforeAndIsSaved) {
   Interpret();
   document.SetRobust(true);
   document.SetShiftSegments(true);
+  document.SetForward(ForwardEngine::Filter70);
   const TSoundingData before = document.Data();
   const std::uint64_t old = document.Generation();
   const InterpretationInputs inputs = document.Inputs();
@@ -168,6 +169,7 @@ TEST_F(Document, APointLeftOutEndsTheFitOfTheDataBeforeAndIsSaved) {
   ASSERT_EQ(std::get<OpenedAs>(Open(kTable, "ves8.csv")), OpenedAs::Sounding);
   EXPECT_FALSE(document.Inputs().robust);
   EXPECT_FALSE(document.Inputs().shiftSegments);
+  EXPECT_EQ(document.Inputs().forward, ForwardEngine::Accurate);
 }
 
 // Nothing counts as lost in the use without files; once a file is in hand,

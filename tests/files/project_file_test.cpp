@@ -203,6 +203,7 @@ TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
   ProjectSounding project = AwkwardProject();
   project.robust = true;
   project.shiftSegments = true;
+  project.forward = ForwardEngine::Filter70;
   const int interfaces = project.fit->request.start.LayerCount() - 1;
   ASSERT_GE(interfaces, 1);
   project.fit->depths = {{1, 2.5, 2.25, 3.125}};
@@ -217,6 +218,7 @@ TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
   EXPECT_EQ(read.fit->depths[0].high, 3.125);
   EXPECT_TRUE(read.robust);
   EXPECT_TRUE(read.shiftSegments);
+  EXPECT_EQ(read.forward, ForwardEngine::Filter70);
   EXPECT_EQ(ProjectFileText(read), text);
 
   // An interface at or below the half-space, or a best outside its range, is refused by name.
@@ -302,6 +304,7 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   EXPECT_EQ(read.dataErrorPercent, 0);
   EXPECT_FALSE(read.robust);
   EXPECT_FALSE(read.shiftSegments);
+  EXPECT_EQ(read.forward, ForwardEngine::Accurate);
   ASSERT_TRUE(read.fit.has_value());
   EXPECT_EQ(read.fit->request.data, read.data);
   EXPECT_EQ(read.fit->result.rmsPercent, 1.5);
@@ -401,6 +404,8 @@ const Refusal kRefusals[] = {
      "interpretation.fit.setups[0].parameter: expected a parameter of a 2-layer model"},
     {"an unknown forward model", [](Json& j) { j["interpretation"]["fit"]["result"]["forward"] = "70"; },
      "interpretation.fit.result.forward: expected \"accurate\" or \"filter70\""},
+    {"a page's forward model in another case", [](Json& j) { j["interpretation"]["forward"] = "Accurate"; },
+     "interpretation.forward: expected \"accurate\" or \"filter70\""},
     {"an unknown stop", [](Json& j) { j["interpretation"]["fit"]["result"]["stop_reason"] = "tired"; },
      "interpretation.fit.result.stop_reason: expected a reason the fit stops for"},
     {"a calculated curve of other points", [](Json& j) { j["interpretation"]["fit"]["result"]["calculated"].erase(0); },
