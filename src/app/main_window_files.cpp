@@ -102,7 +102,11 @@ void TForm1::CreateFileControls() {
   const auto item = [this, &command](const char* text, const char* caption, const char* filter, const char* suffix,
                                      const char* name, std::function<bool(const QString&)> write) {
     return command(ExportMenu->addAction(QString::fromUtf8(text)), [=, this] {
-      const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(DataName()) + name);
+      // The soundings of a line may share one file: each exports under its own name.
+      const std::string base = document_.SoundingCount() > 1
+                                   ? document_.SoundingNames()[document_.SelectedSounding()]
+                                   : DataName();
+      const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(base) + name);
       if (!path.isEmpty()) write(path);
     });
   };
@@ -121,8 +125,7 @@ void TForm1::CreateFileControls() {
     if (document_.SoundingCount() < 2) return std::nullopt;
     const Project project = CurrentProject();
     try {
-      return ProjectLine{LineOfProject(project, 100), DataName() + " and " +
-                                                          std::to_string(project.soundings.size() - 1) + " more"};
+      return ProjectLine{LineOfProject(project, 100), DataName()};
     } catch (const LineRefused& refused) {
       ReportFileProblem(std::string("The project's soundings make no line: ") + refused.what(), true);
       return std::nullopt;

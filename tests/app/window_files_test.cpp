@@ -602,6 +602,10 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_FALSE(Page().Result().has_value());
   EXPECT_EQ(form.Label4->Caption(), "3");
   EXPECT_TRUE(StateOf(form).calculated.empty());
+  // The report and the exports are of the sounding chosen.
+  EXPECT_EQ(form.CurrentReportSubject().data.Count(), 7);
+  EXPECT_EQ(form.CurrentReportSubject().data.Station().name, "VES 2");
+  EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastCalculate);
   // The second's own edit: a point typed away from its data text.
   Paste("2\n1 60 0\n2 55 0\n");
   Load();
@@ -615,6 +619,8 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   ASSERT_TRUE(Page().Result().has_value());
   EXPECT_EQ(Page().Result()->model, firstFit.model);
   EXPECT_EQ(Page().RmsLabel->text(), firstRms);
+  EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastFit);
+  EXPECT_EQ(form.CurrentReportSubject().model, firstFit.model);
   Choose(1);
   EXPECT_EQ(form.SoundingData().Count(), 2);
   EXPECT_FALSE(Page().Result().has_value());
