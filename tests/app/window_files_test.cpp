@@ -597,6 +597,7 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
 
   Choose(1);
   EXPECT_EQ(form.Document().SelectedSounding(), 1u);
+  EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("v1.csv — VES 2[*]"))) << form.windowTitle().toStdString();
   EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
   EXPECT_EQ(form.SoundingData().Count(), 7);
   EXPECT_FALSE(Page().Result().has_value());
