@@ -20,6 +20,8 @@
 #include "data/sounding_refusal.h"
 #include "inversion/fit_request.h"
 #include "profile/lateral_inversion.h"
+#include "files/project_file.h"
+#include "files/project_line.h"
 #include "profile/line_reading.h"
 #include "safe_io/atomic_file.h"
 #include "safe_io/input_file.h"
@@ -52,7 +54,7 @@ class SectionView : public QWidget {
 
 namespace {
 
-constexpr const char* kOpenFilter = "Soundings (*.csv *.txt *.dat *.tsv);;All files (*)";
+constexpr const char* kOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
 
 // Within bounds, and never waiting on a FIFO or a device.
 std::string ReadWholeFile(const QString& path) {
@@ -140,33 +142,29 @@ void ProfileWindow::ShowStatus(const QString& text, bool failure) {
 bool ProfileWindow::Fitting() const { return watcher_ && watcher_->isRunning(); }
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
-  std::vector<LineStation> stations;
-  std::optional<bool> placed;
-  for (const QString& path : paths) {
-    const std::string name = QFileInfo(path).fileName().toStdString();
-    try {
-      LineFileStations read = ReadLineStations(ReadWholeFile(path), QFileInfo(path).completeBaseName().toStdString());
-      if (placed && *placed != read.placed)
-        throw std::runtime_error(name + ": its soundings " + (read.placed ? "have" : "lack") +
-                                 " an x column, unlike the files before: give every sounding its x, or none");
-      placed = read.placed;
-      for (LineStation& station : read.stations) stations.push_back(std::move(station));
-    } catch (const SoundingFileRefused& refused) {
-      ShowStatus(QString::fromStdString(name + ", " + refused.Refusal().Text()), true);
-      return false;
-    } catch (const std::runtime_error& error) {
-      ShowStatus(QString::fromStdString(error.what()), true);
-      return false;
-    }
-  }
-  // Files that give no place stand 100 m apart in the order chosen.
-  if (placed && !*placed)
-    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = 100.0 * static_cast<double>(i);
+  // Sounding files as a line, or one project holding the line; files that
+  // give no place stand 100 m apart in the order chosen.
+  constexpr double kSpacing = 100;
   SoundingLine line;
   try {
-    line = MakeSoundingLine(std::move(stations));
-  } catch (const LineRefused& refused) {
-    ShowStatus(refused.what(), true);
+    std::vector<LineFile> files;
+    for (const QString& path : paths) {
+      const std::string name = QFileInfo(path).fileName().toStdString();
+      std::string text = ReadWholeFile(path);
+      if (LooksLikeProject(text)) {
+        if (paths.size() > 1) throw std::runtime_error(name + ": a project holds its line itself: open it alone");
+        std::variant<Project, std::string> project = ParseProjectFile(text);
+        if (const std::string* refusal = std::get_if<std::string>(&project))
+          throw std::runtime_error(name + ": " + *refusal);
+        line = LineOfProject(std::get<Project>(project), kSpacing);
+        break;
+      }
+      files.push_back({name, QFileInfo(path).completeBaseName().toStdString(), std::move(text)});
+    }
+    if (!files.empty()) line = ReadLineFiles(files, std::nullopt, kSpacing).line;
+  } catch (const std::exception& error) {
+    // LineRefused among them: each names the file and, where it has one, the line.
+    ShowStatus(QString::fromStdString(error.what()), true);
     return false;
   }
   ShowLine(std::move(line), paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()

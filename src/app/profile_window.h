@@ -29,9 +29,9 @@ class ProfileWindow : public QWidget {
   ~ProfileWindow() override;
 
   // Reads the files as a line (each one sounding, or a table with a station
-  // column) and, if they can be read, shows its pseudo-section and starts
-  // the fit. A file that cannot be read changes nothing; the status line
-  // says why and where. Returns whether the line was read.
+  // column; or one Kestrava project, its soundings) and, if they can be
+  // read, shows its pseudo-section and starts the fit. A file that cannot be
+  // read changes nothing; the status line says why and where. Returns whether the line was read.
   bool OpenFiles(const QStringList& paths);
   // Shows a line read elsewhere (the main window's project of several
   // soundings), named by source, and starts its fit as OpenFiles does.

@@ -230,7 +230,7 @@ LineFilesRead ReadLineFiles(const std::vector<LineFile>& files, std::optional<El
     if (placed && *placed != read.placed)
       throw LineRefused((read.placed ? file.name : first->name) + ": has an x column while " +
                         (read.placed ? first->name : file.name) +
-                        " has none: give every sounding its x, or none (then --spacing places them)");
+                        " has none: give every sounding its x, or none (then they stand evenly spaced in the order given)");
     if (!placed) first = &file;
     placed = read.placed;
     for (LineStation& station : read.stations) {
