@@ -1,6 +1,7 @@
 #include "app/profile_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,10 +19,11 @@
 #include "data/number_format.h"
 #include "data/number_text.h"
 #include "data/sounding_refusal.h"
-#include "inversion/fit_request.h"
-#include "profile/lateral_inversion.h"
 #include "files/project_file.h"
 #include "files/project_line.h"
+#include "inversion/fit_request.h"
+#include "inversion/smooth_model.h"
+#include "profile/lateral_inversion.h"
 #include "profile/line_reading.h"
 #include "safe_io/atomic_file.h"
 #include "safe_io/input_file.h"
@@ -54,6 +56,7 @@ class SectionView : public QWidget {
 
 namespace {
 
+constexpr const char* kFindingSmooth = "Finding the smooth models…";
 constexpr const char* kOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
 
 // Within bounds, and never waiting on a FIFO or a device.
@@ -86,6 +89,9 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   LateralEdit->setMaximumWidth(90);
   LateralEdit->setToolTip("How much neighbouring models may differ: PCT/DIST (20/100: 20 % per 100 m), or none");
   FitButton = new QPushButton("Fit line");
+  SmoothBox = new QCheckBox("Smooth section");
+  SmoothBox->setToolTip("Each sounding's smooth model (many thin layers, as smooth as its data allow) as a third "
+                        "section: what the data say without choosing a layer count");
   ExportButton = new QPushButton("Export");
   auto* exportMenu = new QMenu(ExportButton);
   ExportButton->setMenu(exportMenu);
@@ -95,6 +101,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   controls->addWidget(new QLabel("lateral"));
   controls->addWidget(LateralEdit);
   controls->addWidget(FitButton);
+  controls->addWidget(SmoothBox);
   controls->addWidget(ExportButton);
   controls->addStretch();
   view_ = new SectionView(picture_, this);
@@ -113,6 +120,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     OpenFiles(paths);
   });
   ConnectCommand(FitButton, &QPushButton::clicked, this, [this] { Fit(); });
+  ConnectCommand(SmoothBox, &QCheckBox::toggled, this, [this] { ShowSmooth(); });
   const auto ask = [this](const char* filter, const char* suffix) {
     QString path = QFileDialog::getSaveFileName(this, "Export the sections", lastDirectory_, filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QString(".") + suffix;
@@ -130,6 +138,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 ProfileWindow::~ProfileWindow() {
   if (watcher_) watcher_->waitForFinished();
+  if (smoothWatcher_) smoothWatcher_->waitForFinished();
 }
 
 QString ProfileWindow::StatusText() const { return status_->text(); }
@@ -140,6 +149,8 @@ void ProfileWindow::ShowStatus(const QString& text, bool failure) {
 }
 
 bool ProfileWindow::Fitting() const { return watcher_ && watcher_->isRunning(); }
+
+bool ProfileWindow::Smoothing() const { return smoothWatcher_ && smoothWatcher_->isRunning(); }
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
   // Sounding files as a line, or one project holding the line; files that
@@ -178,6 +189,7 @@ void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
   ++generation_;
   picture_.line = std::move(line);
   picture_.models.clear();
+  picture_.smooth.clear();
   picture_.fit.clear();
   fileNames_ = source;
   picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
@@ -186,6 +198,57 @@ void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
   ShowStatus(QString::fromStdString(picture_.title + " read"));
   view_->update();
   Fit();
+  ShowSmooth();
+}
+
+void ProfileWindow::ShowSmooth() {
+  picture_.choice = SmoothBox->isChecked() ? SectionChoice::All : SectionChoice::Both;
+  view_->update();
+  if (!SmoothBox->isChecked() || !picture_.smooth.empty() || picture_.line.stations.empty() || Smoothing()) return;
+  std::vector<TSoundingData> soundings;
+  for (const LineStation& station : picture_.line.stations) soundings.push_back(station.data);
+  const int generation = generation_;
+  // A watcher that ended is let go only once its own signal has been handled.
+  if (smoothWatcher_) smoothWatcher_.release()->deleteLater();
+  smoothWatcher_ = std::make_unique<QFutureWatcher<SmoothOutcome>>();
+  connect(smoothWatcher_.get(), &QFutureWatcher<SmoothOutcome>::finished, this, [this, generation] {
+    if (generation == generation_) {
+      SmoothEnded();
+    } else {
+      ShowSmooth();  // the line changed while the models before it were found
+    }
+  });
+  // The fit's own status says more while it runs.
+  if (!Fitting()) {
+    statusBeforeSmooth_ = status_->text();
+    ShowStatus(QString::fromUtf8(kFindingSmooth));
+  }
+  smoothWatcher_->setFuture(QtConcurrent::run([soundings = std::move(soundings)] {
+    SmoothOutcome outcome;
+    try {
+      for (const TSoundingData& data : soundings) outcome.models.push_back(FitSmoothModel(data).model);
+    } catch (const std::exception& error) {
+      outcome.models.clear();
+      outcome.failure = error.what();
+    }
+    return outcome;
+  }));
+}
+
+void ProfileWindow::SmoothEnded() {
+  const SmoothOutcome outcome = smoothWatcher_->result();
+  if (!outcome.failure.empty()) {
+    ShowStatus(QString::fromStdString("smooth models: " + outcome.failure), true);
+    return;
+  }
+  picture_.smooth.clear();
+  for (std::size_t s = 0; s < outcome.models.size(); ++s) {
+    const LineStation& station = picture_.line.stations[s];
+    picture_.smooth.push_back({station.distance, station.elevation, outcome.models[s]});
+  }
+  // The section shows they were found; the line's figures come back.
+  if (status_->text() == QString::fromUtf8(kFindingSmooth)) ShowStatus(statusBeforeSmooth_);
+  view_->update();
 }
 
 void ProfileWindow::Fit() {

@@ -13,6 +13,7 @@
 #include "profile/sounding_line.h"
 #include "profile_view/section_painter.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -31,7 +32,8 @@ class ProfileWindow : public QWidget {
   // Reads the files as a line (each one sounding, or a table with a station
   // column; or one Kestrava project, its soundings) and, if they can be
   // read, shows its pseudo-section and starts the fit. A file that cannot be
-  // read changes nothing; the status line says why and where. Returns whether the line was read.
+  // read changes nothing; the status line says why and where. Returns
+  // whether the line was read.
   bool OpenFiles(const QStringList& paths);
   // Shows a line read elsewhere (the main window's project of several
   // soundings), named by source, and starts its fit as OpenFiles does.
@@ -40,6 +42,8 @@ class ProfileWindow : public QWidget {
   void Fit();
   // Whether a fit is running.
   bool Fitting() const;
+  // Whether the smooth models of the line are being found.
+  bool Smoothing() const;
   const SectionPicture& Picture() const { return picture_; }
   QString StatusText() const;
   // Writes the sections whole or not at all; false (and the status says
@@ -52,10 +56,15 @@ class ProfileWindow : public QWidget {
   QPushButton* OpenButton = nullptr;
   QPushButton* FitButton = nullptr;
   QPushButton* ExportButton = nullptr;
+  // Shows each sounding's smooth model as a third section, found in the
+  // background the first time it is asked for a line.
+  QCheckBox* SmoothBox = nullptr;
 
  private:
   struct FitOutcome;
   void FitEnded();
+  void ShowSmooth();
+  void SmoothEnded();
   void ShowStatus(const QString& text, bool failure = false);
 
   SectionPicture picture_;
@@ -64,6 +73,13 @@ class ProfileWindow : public QWidget {
   QLabel* status_ = nullptr;
   QString lastDirectory_;
   std::unique_ptr<QFutureWatcher<std::shared_ptr<FitOutcome>>> watcher_;
+  // The smooth models in the line's order, or why they could not be found.
+  struct SmoothOutcome {
+    std::vector<TLayerModel> models;
+    std::string failure;
+  };
+  std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
+  QString statusBeforeSmooth_;
   int generation_ = 0;
 };
 

@@ -48,7 +48,8 @@ void WriteRangeRow(std::ostream& out, const std::string& name, double best, doub
 }
 
 void WriteRangeTable(std::ostream& out, const FitResult& best, const Equivalence& ranges, double tolerance) {
-  out << "Best fit: " << MisfitText(best.rmsPercent, best.chiSquared) << "; ranges keep RMS % <= "
+  out << "Best fit: " << MisfitText(best.rmsPercent, best.chiSquared) << ", " << ForwardEngineName(best.forward)
+      << " forward model; ranges keep RMS % <= "
       << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4) << ")\n\n"
       << PadRight("Quantity", 9) << PadLeft("Best", kRangeWidth) << PadLeft("Low", kRangeWidth)
       << PadLeft("High", kRangeWidth) << '\n';

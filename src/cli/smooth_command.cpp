@@ -25,6 +25,9 @@ namespace kestrava {
 
 namespace {
 
+// FitSmoothModel computes with the accurate engine; the outputs say so.
+constexpr ForwardEngine kSmoothForward = ForwardEngine::Accurate;
+
 constexpr int kDigits = 4;
 
 struct SmoothArguments {
@@ -67,7 +70,8 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
     if (layer < model.LayerCount()) top += model.Thickness(layer);
   }
   out << AlignedColumns(rows) << '\n'
-      << MisfitText(smooth.rmsPercent, smooth.chiSquared) << ", roughness " << TableNumber(smooth.roughness, kDigits)
+      << MisfitText(smooth.rmsPercent, smooth.chiSquared) << ", " << ForwardEngineName(kSmoothForward)
+      << " forward model, roughness " << TableNumber(smooth.roughness, kDigits)
       << ", regularisation " << TableNumber(smooth.regularisation, kDigits) << " (" << ChoiceText(smooth.choice)
       << ")\n";
   if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
@@ -93,8 +97,7 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
              {"below_model", doi->belowModel},
              {"threshold", kDoiThreshold},
              {"references", {doi->referenceLow, doi->referenceHigh}}};
-  // The smooth model is computed with the accurate engine.
-  return {{"forward", ForwardEngineName(ForwardEngine::Accurate)},
+  return {{"forward", ForwardEngineName(kSmoothForward)},
           {"rms_percent", smooth.rmsPercent},
           {"chi_squared", smooth.chiSquared ? nlohmann::ordered_json(*smooth.chiSquared) : nullptr},
           {"roughness", smooth.roughness},
@@ -133,7 +136,7 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
     for (int point = 1, used = 0; point <= data.Count(); ++point)
       calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
                                             : ApparentResistivity(smooth.model, data.Spacing(point),
-                                                                  ForwardEngine::Accurate));
+                                                                  kSmoothForward));
     smooth.calculated = std::move(calculated);
     if (arguments->json) {
       nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));

@@ -64,6 +64,20 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   EXPECT_EQ(window.Picture().models[0].model.LayerCount(), 2);
   EXPECT_TRUE(window.StatusText().contains("line RMS")) << window.StatusText().toStdString();
 
+  // The smooth section is found once asked for, and shown beneath the others.
+  EXPECT_EQ(SectionPanels(window.Picture()).size(), 2u);
+  window.SmoothBox->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Smoothing(); }, 60000));
+  ASSERT_EQ(window.Picture().smooth.size(), 2u) << window.StatusText().toStdString();
+  EXPECT_GT(window.Picture().smooth[0].model.LayerCount(), 10);
+  EXPECT_EQ(SectionPanels(window.Picture()).back(), SectionPanel::Smooth);
+  EXPECT_TRUE(window.StatusText().contains("line RMS")) << window.StatusText().toStdString();
+  window.SmoothBox->setChecked(false);
+  EXPECT_EQ(SectionPanels(window.Picture()).size(), 2u);
+  window.SmoothBox->setChecked(true);
+  EXPECT_FALSE(window.Smoothing());  // found before: shown again at once
+  EXPECT_EQ(SectionPanels(window.Picture()).size(), 3u);
+
   EXPECT_TRUE(window.ExportPng(dir.filePath("s.png")));
   EXPECT_FALSE(QImage(dir.filePath("s.png")).isNull());
   EXPECT_TRUE(window.ExportPdf(dir.filePath("s.pdf")));
@@ -92,6 +106,14 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   EXPECT_EQ(window.Picture().line.stations[2].name, "s2");
   EXPECT_EQ(window.Picture().line.stations[2].distance, 200);
   ASSERT_TRUE(WaitForFit(window));
+
+  // Another line brings its own smooth models, never the line's before.
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line3.csv", std::string(kLine) + "C,160,97,1,60\nC,160,97,3,45\n"
+                                                                       "C,160,97,10,30\nC,160,97,30,45\nC,160,97,100,120\n")}));
+  EXPECT_TRUE(window.Picture().smooth.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Smoothing() && !window.Fitting(); }, 60000));
+  EXPECT_EQ(window.Picture().smooth.size(), 3u);
+  window.SmoothBox->setChecked(false);
 
   window.LateralEdit->setText("20%");
   window.Fit();

@@ -374,6 +374,7 @@ TEST(EquivalenceCommand, GivesEachInterfaceDepthItsSpreadOverTheEquivalentModels
     z2 = z2 || line.rfind("z2 ", 0) == 0;
   }
   EXPECT_TRUE(z1 && z2) << text.out;
+  EXPECT_NE(text.out.find(", accurate forward model; ranges keep"), std::string::npos) << text.out;
 }
 
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {

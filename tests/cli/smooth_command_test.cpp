@@ -88,6 +88,7 @@ TEST(SmoothCommand, TableListsTheLayersAndTheMisfit) {
   EXPECT_NE(lines[0].find("Resistivity (ohm.m)"), std::string::npos);
   EXPECT_NE(run.out.find("\nRMS "), std::string::npos);
   EXPECT_NE(run.out.find("(L-curve corner)"), std::string::npos);
+  EXPECT_NE(run.out.find(", accurate forward model, roughness"), std::string::npos) << run.out;
 }
 
 }  // namespace
