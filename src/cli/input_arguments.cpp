@@ -11,6 +11,8 @@
 #include "data/sounding_file.h"
 #include "data/value_bounds.h"
 #include "files/project_file.h"
+#include "files/project_line.h"
+#include "profile/line_reading.h"
 #include "inversion/data_error.h"
 
 namespace kestrava {
@@ -30,7 +32,9 @@ const char* ArrayName(ElectrodeArray array) { return array == ElectrodeArray::We
 // The sounding of a project a command works on: the one --station names,
 // or the only one. Choosing one of several silently could report the wrong
 // station, so a project of several without --station is refused.
-ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& input) {
+// `holder` names the file for the messages: a project, or a table of a line.
+ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& input,
+                               const std::string& holder = "the project") {
   if (input.station.empty() && project.soundings.size() == 1) return std::move(project.soundings.front());
   if (!input.station.empty())
     if (const std::optional<std::size_t> found = FindProjectSounding(project, input.station))
@@ -39,9 +43,9 @@ ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& in
   for (std::size_t i = 0; i < project.soundings.size(); ++i)
     names += (i == 0 ? "" : ", ") + ProjectSoundingName(project.soundings[i], i);
   throw CommandError(InputDisplayName(input.path) + ": " +
-                     (input.station.empty() ? "the project holds " + std::to_string(project.soundings.size()) +
+                     (input.station.empty() ? holder + " holds " + std::to_string(project.soundings.size()) +
                                                   " soundings: choose one with --station NAME"
-                                            : "the project holds no sounding named '" + input.station + "'") +
+                                            : holder + " holds no sounding named '" + input.station + "'") +
                      " (stations: " + names + ")");
 }
 
@@ -107,8 +111,23 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
     for (const std::string& note : parse.notes)
       streams.err << "kestrava-cli: " << InputDisplayName(input.path) << ": " << note << '\n';
     read.data = std::move(parse.data);
-    // A sounding file is a project of one: --station must name its sounding.
-    if (!input.station.empty()) {
+    // A long table of a line holds several soundings in its station column:
+    // the command works on the one --station names, never on all of them
+    // read as one curve. A station column the line cannot be read from is
+    // refused as the line commands refuse it.
+    LineFileStations line;
+    try {
+      line = ReadLineStations(text, InputDisplayName(input.path), ArrayArgument(input.array));
+    } catch (const SoundingFileRefused& refused) {
+      throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(refused.Refusal().line) + ": " +
+                         refused.Refusal().message);
+    }
+    if (line.stations.size() > 1) {
+      SoundingLine soundings;
+      soundings.stations = std::move(line.stations);
+      read.data = ChosenSounding(ProjectOfLine(soundings, ProjectSounding{}), input, "the table").data;
+    } else if (!input.station.empty()) {
+      // A sounding file is a project of one: --station must name its sounding.
       ProjectSounding one;
       one.data = read.data;
       if (input.path != kStandardInputName) one.sourceFile = input.path;

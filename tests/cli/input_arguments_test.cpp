@@ -1,6 +1,7 @@
 // Every command reads its FILE through the one sounding reader, takes
 // --array for the data text, and names the input and the line of a refusal.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -147,6 +148,43 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
        "kestrava-cli: <stdin>: the project holds no sounding named 'VES 4' (stations: VES 1, VES 2, VES 3)\n"},
       {With(fit, {"--station", "VES 1", "-"}), tables[0],
        "kestrava-cli: <stdin>: the project holds no sounding named 'VES 1' (stations: sounding 1)\n"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.err);
+    const CliRun run = RunCli(r.args, r.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, r.err);
+  }
+}
+
+// A long table of a line holds several soundings: a one-sounding command
+// works on the station named, never on every row read as one curve.
+TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {
+  const std::string line = "station,x,ab2,rhoa\n"
+                           "A,0,2,40\nA,0,4,35\nA,0,8,30\nA,0,16,33\n"
+                           "B,50,2,60\nB,50,4,45\nB,50,8,31\nB,50,16,24\n";
+  const std::vector<std::string> fit = {"fit", "--layers", "2", "--json", "--quiet"};
+  const CliRun chosen = RunCli(With(fit, {"--station", "B", "-"}), line);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  nlohmann::json fromLine = nlohmann::json::parse(chosen.out);
+  EXPECT_EQ(fromLine["station"]["name"], "B");
+  nlohmann::json alone = nlohmann::json::parse(RunCli(With(fit, {"-"}), "ab2,rhoa\n2,60\n4,45\n8,31\n16,24\n").out);
+  fromLine.erase("station");
+  alone.erase("station");
+  EXPECT_EQ(fromLine, alone);
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } refusals[] = {
+      {With(fit, {"-"}), line,
+       "kestrava-cli: <stdin>: the table holds 2 soundings: choose one with --station NAME (stations: A, B)\n"},
+      {With(fit, {"--station", "C", "-"}), line,
+       "kestrava-cli: <stdin>: the table holds no sounding named 'C' (stations: A, B)\n"},
+      // A station placed in two places is no line to choose from.
+      {With(fit, {"--station", "A", "-"}), line + "A,10,32,40\n",
+       "kestrava-cli: <stdin>:10: the x column holds '10', expected '0' as on line 2 for station 'A'\n"},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.err);
