@@ -1,6 +1,7 @@
 // Kestrava: start the application, create the main window (its creation
-// runs FormCreate), open the file named on the command line if there is one
-// (kestrava FILE, as the desktop entry starts it), and run the event loop
+// runs FormCreate), open the files named on the command line if there are
+// any (kestrava FILE..., as the desktop entry starts it: several sounding
+// files are a line), and run the event loop
 // until the window closes.
 
 #include "app/error_reporting.h"
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
     // message box, since the data page is not shown.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) {
-      const QString path = arguments.at(1);
-      kestrava::RunCommand([&Form1, path] { Form1.OpenFile(path, true); });
+      const QStringList paths = arguments.mid(1);
+      kestrava::RunCommand([&Form1, paths] { Form1.OpenFiles(paths, true); });
     }
     return app.exec();
   } catch (...) {

@@ -210,9 +210,14 @@ void TForm1::LayerTableEdited() {
 }
 
 void TForm1::DocumentChanged() {
+  ShowSoundings();
   // The caption stays as it is until a file is opened or saved.
   if (document_.FilePath().empty()) return;
-  const QString name = QFileInfo(QString::fromStdString(document_.FilePath())).fileName();
+  QString name = QFileInfo(QString::fromStdString(document_.FilePath())).fileName();
+  // On every page, the title says which sounding of a line is in hand.
+  if (document_.SoundingCount() > 1)
+    name += QString::fromUtf8(" — ") +
+            QString::fromStdString(document_.SoundingNames()[document_.SelectedSounding()]);
   setWindowTitle(QString::fromStdString(caption_) + QString::fromUtf8(" — ") + name + "[*]");
   setWindowModified(document_.NeedsSaving());
 }

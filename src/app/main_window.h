@@ -21,6 +21,7 @@
 #include "plotpanel/plot_panel.h"
 #include "report/report_subject.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -70,6 +71,10 @@ class TForm1 : public QWidget {
   QPushButton* SaveButton = nullptr;    // "Save…" a project; Ctrl+S
   QPushButton* ExportButton = nullptr;  // "Export", with ExportMenu
   QMenu* ExportMenu = nullptr;
+  // The project's soundings, to choose the one in hand; shown only while
+  // the project holds more than one.
+  QLabel* SoundingLabel = nullptr;
+  QComboBox* SoundingBox = nullptr;
   QWidget* TabSheet3 = nullptr;    // "Interpretation"
   std::unique_ptr<InterpretationPage> Interpretation;  // its controls and commands
   lcl::TStatusBar* StatusBar1 = nullptr;
@@ -123,6 +128,15 @@ class TForm1 : public QWidget {
   // message box: the user is not looking at the data.
   // Work not saved is offered for saving first (MaybeSave).
   bool OpenFile(const QString& path, bool dropped = false);
+  // Several files at once (Open's multiple selection, a drop of several):
+  // their soundings become a project of a line (SoundingDocument::OpenLine);
+  // one path is OpenFile.
+  bool OpenFiles(const QStringList& paths, bool dropped = false);
+  // Makes the project's sounding `index` the one in hand: the data page,
+  // the curve, the layer table and the Interpretation page show it, and the
+  // report and the exports are of it. A job running for the one before is
+  // let go. False for an index outside the project.
+  bool SelectSounding(int index);
   // A data set from elsewhere becomes the one in memory, as Load makes it:
   // drawn, and what was found for the one before gone.
   void ShowNewData(TSoundingData data);
@@ -190,6 +204,8 @@ class TForm1 : public QWidget {
 
   // Files (main_window_files.cpp).
   void CreateFileControls();
+  // The sounding selector as the document holds its soundings now.
+  void ShowSoundings();
   // The layer table as typed goes to the document.
   void LayerTableEdited();
 

@@ -1,5 +1,6 @@
 // Files in the window: Open (a sounding file or a project, by button, Ctrl+O
-// or by dropping it on the window), Save of a project, and the exports: the
+// or by dropping it on the window; several sounding files at once make a
+// project of a line, whose sounding in hand is chosen here), Save of a project, and the exports: the
 // curve plot's picture, the data and the model as CSV, the PDF report.
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <exception>
 
 #include "app/command_binding.h"
@@ -24,6 +26,7 @@
 #include "data/data_text.h"
 #include "data/sounding_file.h"
 #include "files/project_file.h"
+#include "files/project_line.h"
 #include "inversion/data_error.h"
 #include "report/csv_export.h"
 #include "report/report_page.h"
@@ -44,12 +47,18 @@ constexpr char kPdfFilter[] = "PDF documents (*.pdf)";
 
 std::string FileName(const QString& path) { return QFileInfo(path).fileName().toStdString(); }
 
-// The first local file among what is dragged, if any.
-QString DraggedFile(const QMimeData* mime) {
-  if (mime == nullptr) return {};
+// The local files among what is dragged.
+QStringList DraggedFiles(const QMimeData* mime) {
+  QStringList files;
+  if (mime == nullptr) return files;
   for (const QUrl& url : mime->urls())
-    if (url.isLocalFile()) return url.toLocalFile();
-  return {};
+    if (url.isLocalFile()) files.push_back(url.toLocalFile());
+  return files;
+}
+
+QString DraggedFile(const QMimeData* mime) {
+  const QStringList files = DraggedFiles(mime);
+  return files.isEmpty() ? QString() : files.front();
 }
 
 }  // namespace
@@ -69,6 +78,21 @@ void TForm1::CreateFileControls() {
   ExportButton->setToolTip("The curve plot as a picture, the data and the model as tables, the report as PDF");
   ExportMenu = new QMenu(ExportButton);
   ExportButton->setMenu(ExportMenu);
+  // In the free band between Save and Show example, so the page's own
+  // controls stay where they are; hidden for a project of one sounding.
+  SoundingLabel = new QLabel("Sounding:", TabSheet2);
+  SoundingLabel->setObjectName("SoundingLabel");
+  SoundingLabel->setGeometry(356, 252, 70, 25);
+  SoundingBox = new QComboBox(TabSheet2);
+  SoundingBox->setObjectName("SoundingBox");
+  SoundingBox->setGeometry(430, 252, 168, 25);
+  SoundingBox->setToolTip("The sounding of the project shown and interpreted; each keeps its own work");
+  SoundingBox->setAccessibleName("Sounding");
+  SoundingLabel->setBuddy(SoundingBox);
+  SoundingLabel->hide();
+  SoundingBox->hide();
+  QObject::connect(SoundingBox, &QComboBox::activated, this,
+                   [this](int index) { RunCommand([this, index] { SelectSounding(index); }); });
 
   const auto command = [this](QAction* action, std::function<void()> handler) {
     ConnectCommand(action, &QAction::triggered, this, std::move(handler));
@@ -78,7 +102,11 @@ void TForm1::CreateFileControls() {
   const auto item = [this, &command](const char* text, const char* caption, const char* filter, const char* suffix,
                                      const char* name, std::function<bool(const QString&)> write) {
     return command(ExportMenu->addAction(QString::fromUtf8(text)), [=, this] {
-      const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(DataName()) + name);
+      // The soundings of a line may share one file: each exports under its own name.
+      const std::string base = document_.SoundingCount() > 1
+                                   ? document_.SoundingNames()[document_.SelectedSounding()]
+                                   : DataName();
+      const QString path = AskSavePath(caption, filter, suffix, QString::fromStdString(base) + name);
       if (!path.isEmpty()) write(path);
     });
   };
@@ -93,7 +121,16 @@ void TForm1::CreateFileControls() {
   QAction* report = item("Report as PDF…", "Export the report", kPdfFilter, "pdf", "-report",
                          [this](const QString& path) { return ExportReport(path); });
   report->setShortcut(QKeySequence::Print);
-  AddProfileViewCommand(this, ExportMenu);
+  AddProfileViewCommand(this, ExportMenu, [this]() -> std::optional<ProjectLine> {
+    if (document_.SoundingCount() < 2) return std::nullopt;
+    const Project project = CurrentProject();
+    try {
+      return ProjectLine{LineOfProject(project, 100), DataName()};
+    } catch (const LineRefused& refused) {
+      ReportFileProblem(std::string("The project's soundings make no line: ") + refused.what(), true);
+      return std::nullopt;
+    }
+  });
   AddStationDetailsCommand(*this, *ExportMenu);
 
   // The shortcuts work on every page, so they belong to the window.
@@ -123,10 +160,69 @@ std::string TForm1::DataName() const {
 void TForm1::OpenClick() {
   // Before Agree the pages cannot be reached, and neither can their commands.
   if (!PageControl1->isEnabled()) return;
-  const QString path = QFileDialog::getOpenFileName(this, "Open a sounding or a project", lastDirectory_, kOpenFilter);
-  if (path.isEmpty()) return;
-  lastDirectory_ = QFileInfo(path).absolutePath();
-  OpenFile(path);
+  const QStringList paths =
+      QFileDialog::getOpenFileNames(this, "Open a sounding, a project, or the soundings of a line", lastDirectory_,
+                                    kOpenFilter);
+  if (paths.isEmpty()) return;
+  lastDirectory_ = QFileInfo(paths.front()).absolutePath();
+  OpenFiles(paths);
+}
+
+bool TForm1::OpenFiles(const QStringList& paths, bool dropped) {
+  if (paths.size() == 1) return OpenFile(paths.front(), dropped);
+  if (paths.isEmpty() || !MaybeSave()) return false;
+  const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
+  std::vector<OpenedFile> files;
+  for (const QString& path : paths) {
+    const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+    if (input.refusal) {
+      ReportFileProblem(FileName(path) + ": " + *input.refusal, unseen);
+      return false;
+    }
+    files.push_back({path.toStdString(), input.text});
+  }
+  DocumentView view{DataMemoPort(), PlotPort(), LayerTablePort(), *layerCountControl_};
+  drawing_ = true;
+  const std::variant<OpenedAs, std::string> opened = document_.OpenLine(files, view);
+  drawing_ = false;
+  if (const std::string* refusal = std::get_if<std::string>(&opened)) {
+    ReportFileProblem(*refusal, unseen);
+    return false;
+  }
+  Interpretation->DataChanged();
+  StatusPort().SetStatusText(" Opened " + std::to_string(paths.size()) + " files: " +
+                             std::to_string(document_.SoundingCount()) + " soundings; " +
+                             document_.SoundingNames()[document_.SelectedSounding()] + ", " +
+                             PointsText(document_.Data().Count()) + kFreshInterpretationText);
+  DocumentChanged();
+  return true;
+}
+
+bool TForm1::SelectSounding(int index) {
+  if (index < 0) return false;
+  DocumentView view{DataMemoPort(), PlotPort(), LayerTablePort(), *layerCountControl_};
+  drawing_ = true;
+  const bool selected = document_.SelectSounding(static_cast<std::size_t>(index), view);
+  drawing_ = false;
+  if (!selected) return false;
+  Interpretation->DataChanged();
+  StatusPort().SetStatusText(" Sounding " + document_.SoundingNames()[document_.SelectedSounding()] + ": " +
+                             PointsText(document_.Data().Count()));
+  DocumentChanged();
+  return true;
+}
+
+void TForm1::ShowSoundings() {
+  if (SoundingBox == nullptr) return;
+  const std::vector<std::string> names = document_.SoundingNames();
+  const bool several = names.size() > 1;
+  const QSignalBlocker quiet(SoundingBox);
+  SoundingBox->clear();
+  if (several)
+    for (const std::string& name : names) SoundingBox->addItem(QString::fromStdString(name));
+  SoundingBox->setCurrentIndex(several ? static_cast<int>(document_.SelectedSounding()) : -1);
+  SoundingBox->setVisible(several);
+  SoundingLabel->setVisible(several);
 }
 
 bool TForm1::OpenFile(const QString& path, bool dropped) {
@@ -148,8 +244,12 @@ bool TForm1::OpenFile(const QString& path, bool dropped) {
     return false;
   }
   Interpretation->DataChanged();
-  std::string said = " Opened " + name + ": " + PointsText(document_.Data().Count());
-  if (std::get<OpenedAs>(opened) == OpenedAs::Sounding) said += kFreshInterpretationText;
+  std::string said = " Opened " + name + ": ";
+  if (document_.SoundingCount() > 1)
+    said += std::to_string(document_.SoundingCount()) + " soundings; " +
+            document_.SoundingNames()[document_.SelectedSounding()] + ", ";
+  said += PointsText(document_.Data().Count());
+  if (std::get<OpenedAs>(opened) != OpenedAs::Project) said += kFreshInterpretationText;
   StatusPort().SetStatusText(said);
   DocumentChanged();
   return true;
@@ -285,10 +385,10 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString path = DraggedFile(event->mimeData());
-  if (!PageControl1->isEnabled() || path.isEmpty()) return;
+  const QStringList paths = DraggedFiles(event->mimeData());
+  if (!PageControl1->isEnabled() || paths.isEmpty()) return;
   event->acceptProposedAction();
-  RunCommand([this, path] { OpenFile(path, true); });
+  RunCommand([this, paths] { OpenFiles(paths, true); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@
 #include "data/number_format.h"
 #include "data/number_text.h"
 #include "data/sounding_refusal.h"
+#include "files/project_file.h"
+#include "files/project_line.h"
 #include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
 #include "profile/lateral_inversion.h"
@@ -55,7 +57,7 @@ class SectionView : public QWidget {
 namespace {
 
 constexpr const char* kFindingSmooth = "Finding the smooth models…";
-constexpr const char* kOpenFilter = "Soundings (*.csv *.txt *.dat *.tsv);;All files (*)";
+constexpr const char* kOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
 
 // Within bounds, and never waiting on a FIFO or a device.
 std::string ReadWholeFile(const QString& path) {
@@ -151,42 +153,45 @@ bool ProfileWindow::Fitting() const { return watcher_ && watcher_->isRunning(); 
 bool ProfileWindow::Smoothing() const { return smoothWatcher_ && smoothWatcher_->isRunning(); }
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
-  std::vector<LineStation> stations;
-  std::optional<bool> placed;
-  for (const QString& path : paths) {
-    const std::string name = QFileInfo(path).fileName().toStdString();
-    try {
-      LineFileStations read = ReadLineStations(ReadWholeFile(path), QFileInfo(path).completeBaseName().toStdString());
-      if (placed && *placed != read.placed)
-        throw std::runtime_error(name + ": its soundings " + (read.placed ? "have" : "lack") +
-                                 " an x column, unlike the files before: give every sounding its x, or none");
-      placed = read.placed;
-      for (LineStation& station : read.stations) stations.push_back(std::move(station));
-    } catch (const SoundingFileRefused& refused) {
-      ShowStatus(QString::fromStdString(name + ", " + refused.Refusal().Text()), true);
-      return false;
-    } catch (const std::runtime_error& error) {
-      ShowStatus(QString::fromStdString(error.what()), true);
-      return false;
-    }
-  }
-  // Files that give no place stand 100 m apart in the order chosen.
-  if (placed && !*placed)
-    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = 100.0 * static_cast<double>(i);
+  // Sounding files as a line, or one project holding the line; files that
+  // give no place stand 100 m apart in the order chosen.
+  constexpr double kSpacing = 100;
   SoundingLine line;
   try {
-    line = MakeSoundingLine(std::move(stations));
-  } catch (const LineRefused& refused) {
-    ShowStatus(refused.what(), true);
+    std::vector<LineFile> files;
+    for (const QString& path : paths) {
+      const std::string name = QFileInfo(path).fileName().toStdString();
+      std::string text = ReadWholeFile(path);
+      if (LooksLikeProject(text)) {
+        if (paths.size() > 1) throw std::runtime_error(name + ": a project holds its line itself: open it alone");
+        std::variant<Project, std::string> project = ParseProjectFile(text);
+        if (const std::string* refusal = std::get_if<std::string>(&project))
+          throw std::runtime_error(name + ": " + *refusal);
+        line = LineOfProject(std::get<Project>(project), kSpacing);
+        break;
+      }
+      files.push_back({name, QFileInfo(path).completeBaseName().toStdString(), std::move(text)});
+    }
+    if (!files.empty()) line = ReadLineFiles(files, std::nullopt, kSpacing).line;
+  } catch (const std::exception& error) {
+    // LineRefused among them: each names the file and, where it has one, the line.
+    ShowStatus(QString::fromStdString(error.what()), true);
     return false;
   }
-  ++generation_;  // a fit still running belongs to the line before
+  ShowLine(std::move(line), paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
+                                                : std::to_string(paths.size()) + " files");
+  return true;
+}
+
+void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
+  // A fit still running belongs to the line before; one of this line may be
+  // running too, and delivers nothing now.
+  ++generation_;
   picture_.line = std::move(line);
   picture_.models.clear();
   picture_.smooth.clear();
   picture_.fit.clear();
-  fileNames_ = paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
-                                 : std::to_string(paths.size()) + " files";
+  fileNames_ = source;
   picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
   FitButton->setEnabled(true);
   ExportButton->setEnabled(true);
@@ -194,7 +199,6 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
   view_->update();
   Fit();
   ShowSmooth();
-  return true;
 }
 
 void ProfileWindow::ShowSmooth() {
@@ -344,13 +348,15 @@ bool ProfileWindow::ExportPdf(const QString& path) {
   return reason.empty();
 }
 
-void AddProfileViewCommand(QWidget* window, QMenu* menu) {
+void AddProfileViewCommand(QWidget* window, QMenu* menu, std::function<std::optional<ProjectLine>()> projectLine) {
   QAction* action = menu->addAction(QString::fromUtf8("Sections of a line of soundings…"));
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   window->addAction(action);
-  ConnectCommand(action, &QAction::triggered, window, [window] {
+  ConnectCommand(action, &QAction::triggered, window, [window, projectLine = std::move(projectLine)] {
     auto* view = dynamic_cast<ProfileWindow*>(window->findChild<QWidget*>("ProfileWindow", Qt::FindDirectChildrenOnly));
     if (view == nullptr) view = new ProfileWindow(window);
+    if (projectLine)
+      if (std::optional<ProjectLine> line = projectLine()) view->ShowLine(std::move(line->line), line->source);
     view->show();
     view->raise();
     view->activateWindow();

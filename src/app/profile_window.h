@@ -5,10 +5,12 @@
 // it exports as PNG or PDF. It may be resized; the sections follow.
 #include <QFutureWatcher>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "profile/sounding_line.h"
 #include "profile_view/section_painter.h"
 
 class QCheckBox;
@@ -28,10 +30,14 @@ class ProfileWindow : public QWidget {
   ~ProfileWindow() override;
 
   // Reads the files as a line (each one sounding, or a table with a station
-  // column) and, if they can be read, shows its pseudo-section and starts
-  // the fit. A file that cannot be read changes nothing; the status line
-  // says why and where. Returns whether the line was read.
+  // column; or one Kestrava project, its soundings) and, if they can be
+  // read, shows its pseudo-section and starts the fit. A file that cannot be
+  // read changes nothing; the status line says why and where. Returns
+  // whether the line was read.
   bool OpenFiles(const QStringList& paths);
+  // Shows a line read elsewhere (the main window's project of several
+  // soundings), named by source, and starts its fit as OpenFiles does.
+  void ShowLine(SoundingLine line, const std::string& source);
   // Fits the line shown with the layers and constraint of the controls.
   void Fit();
   // Whether a fit is running.
@@ -77,8 +83,17 @@ class ProfileWindow : public QWidget {
   int generation_ = 0;
 };
 
+// A line the main window holds, and what it is called.
+struct ProjectLine {
+  SoundingLine line;
+  std::string source;
+};
+
 // Adds "Sections of a line of soundings…" to menu (and Ctrl+L to window),
-// which opens the profile view: one per main window, shown again when asked again.
-void AddProfileViewCommand(QWidget* window, QMenu* menu);
+// which opens the profile view: one per main window, shown again when asked
+// again. Where projectLine gives a line (the window's project holds
+// several soundings) the view shows it; it may still open files itself.
+void AddProfileViewCommand(QWidget* window, QMenu* menu,
+                           std::function<std::optional<ProjectLine>()> projectLine = {});
 
 }  // namespace kestrava

@@ -11,6 +11,8 @@
 #include "data/sounding_file.h"
 #include "data/value_bounds.h"
 #include "files/project_file.h"
+#include "files/project_line.h"
+#include "profile/line_reading.h"
 #include "inversion/data_error.h"
 
 namespace kestrava {
@@ -24,11 +26,31 @@ std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
 
 const char* ArrayName(ElectrodeArray array) { return ElectrodeArrayName(array); }
 
+// The sounding of a project a command works on: the one --station names,
+// or the only one. Choosing one of several silently could report the wrong
+// station, so a project of several without --station is refused.
+// `holder` names the file for the messages: a project, or a table of a line.
+ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& input,
+                               const std::string& holder = "the project") {
+  if (input.station.empty() && project.soundings.size() == 1) return std::move(project.soundings.front());
+  if (!input.station.empty())
+    if (const std::optional<std::size_t> found = FindProjectSounding(project, input.station))
+      return std::move(project.soundings[*found]);
+  std::string names;
+  for (std::size_t i = 0; i < project.soundings.size(); ++i)
+    names += (i == 0 ? "" : ", ") + ProjectSoundingName(project.soundings[i], i);
+  throw CommandError(InputDisplayName(input.path) + ": " +
+                     (input.station.empty() ? holder + " holds " + std::to_string(project.soundings.size()) +
+                                                  " soundings: choose one with --station NAME"
+                                            : holder + " holds no sounding named '" + input.station + "'") +
+                     " (stations: " + names + ")");
+}
+
 SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& input) {
   std::variant<Project, std::string> parsed = ParseProjectFile(text);
   if (const std::string* refusal = std::get_if<std::string>(&parsed))
     throw CommandError(InputDisplayName(input.path) + ": " + *refusal);
-  Project& project = std::get<Project>(parsed);
+  ProjectSounding project = ChosenSounding(std::get<Project>(std::move(parsed)), input);
   const std::optional<ElectrodeArray> asked = ArrayArgument(input.array);
   if (asked && *asked != project.data.Array())
     throw CommandError(InputDisplayName(input.path) + ": the project holds a " + ArrayName(project.data.Array()) +
@@ -51,6 +73,8 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
            ElectrodeArrayKey(ElectrodeArray::DipoleDipole), ElectrodeArrayKey(ElectrodeArray::PoleDipole),
            ElectrodeArrayKey(ElectrodeArray::PolePole), ElectrodeArrayKey(ElectrodeArray::General)},
           CLI::ignore_case));
+  command.add_option("--station", input.station,
+                     "The sounding of a Kestrava project of several to work on, by its station name");
   command.add_option("FILE", input.path, kInputFileHelp)->required();
 }
 
@@ -90,6 +114,28 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
     for (const std::string& note : parse.notes)
       streams.err << "kestrava-cli: " << InputDisplayName(input.path) << ": " << note << '\n';
     read.data = std::move(parse.data);
+    // A long table of a line holds several soundings in its station column:
+    // the command works on the one --station names, never on all of them
+    // read as one curve. A station column the line cannot be read from is
+    // refused as the line commands refuse it.
+    LineFileStations line;
+    try {
+      line = ReadLineStations(text, InputDisplayName(input.path), ArrayArgument(input.array));
+    } catch (const SoundingFileRefused& refused) {
+      throw CommandError(InputDisplayName(input.path) + ":" + std::to_string(refused.Refusal().line) + ": " +
+                         refused.Refusal().message);
+    }
+    if (line.stations.size() > 1) {
+      SoundingLine soundings;
+      soundings.stations = std::move(line.stations);
+      read.data = ChosenSounding(ProjectOfLine(soundings, ProjectSounding{}), input, "the table").data;
+    } else if (!input.station.empty()) {
+      // A sounding file is a project of one: --station must name its sounding.
+      ProjectSounding one;
+      one.data = read.data;
+      if (input.path != kStandardInputName) one.sourceFile = input.path;
+      ChosenSounding(Project(std::move(one)), input);
+    }
   }
   for (const int point : input.drop) {
     if (point > read.data.Count())

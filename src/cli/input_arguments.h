@@ -19,10 +19,11 @@ struct SoundingInputArguments {
   std::string array;  // --array as given, empty when not given
   std::string errorPercent;  // --error as given, empty when not given
   std::vector<int> drop;     // --drop: points (1-based) left out of the fits
+  std::string station;       // --station: the sounding of a project of several
 };
 
-// Declares FILE and --array (schlumberger, wenner, dipole-dipole, pole-dipole,
-// pole-pole, general) on command.
+// Declares FILE, --array (schlumberger, wenner, dipole-dipole, pole-dipole,
+// pole-pole, general) and --station NAME on command.
 void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
 
 // Declares --error PCT on a command that fits: the error of every measured
@@ -34,10 +35,11 @@ void AddErrorOption(CLI::App& command, SoundingInputArguments& input);
 void AddDropOption(CLI::App& command, SoundingInputArguments& input);
 
 // What FILE holds: its sounding and, where FILE is a project (JSON whose
-// "format" is "kestrava-project", whatever its name), the project.
+// "format" is "kestrava-project", whatever its name), the project's
+// sounding: the one of --station, or the only one.
 struct SoundingInput {
   TSoundingData data;
-  std::optional<Project> project;
+  std::optional<ProjectSounding> project;
 };
 
 // Reads input.path: a project's data set (with its MN/2, errors and array),
@@ -45,7 +47,10 @@ struct SoundingInput {
 // every point where it was given. What the reader converted (a unit) is
 // said on streams.err. Throws CommandError naming the input, and for a
 // sounding file the line, as compilers do ("data.txt:5: Error reading AB/2
-// data"); --array must agree with a project's array as with a table's.
+// data"); --array must agree with a project's array as with a table's. A
+// project of several soundings needs --station, and is refused without it
+// (or with a name it does not hold) by a message listing its stations; a
+// sounding file is a project of one, whose sounding --station must name.
 SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams);
 
 // The sounding alone.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <variant>
 
 #include "cli/command_error.h"
 #include "cli/help_texts.h"
@@ -9,6 +10,8 @@
 #include "data/number_text.h"
 #include "data/sounding_refusal.h"
 #include "inversion/data_error.h"
+#include "files/project_file.h"
+#include "files/project_line.h"
 #include "profile/line_reading.h"
 
 namespace kestrava {
@@ -34,47 +37,63 @@ void AddLineInputArguments(CLI::App& command, LineInputArguments& input) {
       .add_option("FILES", input.paths,
                   "Sounding files: one sounding each (named by the file), or a table with a station column, an x "
                   "column (distance along the line, m) and optionally y and z (elevation) besides the sounding's "
-                  "columns; - reads standard input")
+                  "columns; or one Kestrava project holding the line's soundings; - reads standard input")
       ->required();
 }
+
+namespace {
+
+// A project's soundings as the line, placed as the project places them or
+// --spacing apart in its order.
+SoundingLine ReadProjectLine(const std::string& path, const std::string& text, const LineInputArguments& input,
+                             std::optional<ElectrodeArray> array) {
+  if (input.paths.size() > 1)
+    throw CommandError(InputDisplayName(path) + ": is a Kestrava project, which holds its line itself: give it alone");
+  std::variant<Project, std::string> parsed = ParseProjectFile(text);
+  if (const std::string* refusal = std::get_if<std::string>(&parsed))
+    throw CommandError(InputDisplayName(path) + ": " + *refusal);
+  const Project& project = std::get<Project>(parsed);
+  for (std::size_t i = 0; i < project.soundings.size(); ++i)
+    if (array && project.soundings[i].data.Array() != *array)
+      throw CommandError(InputDisplayName(path) + ": sounding " + ProjectSoundingName(project.soundings[i], i) +
+                         " is not of the --array asked for");
+  try {
+    return LineOfProject(project, input.spacing);
+  } catch (const LineRefused& refused) {
+    throw CommandError(InputDisplayName(path) + ": " + refused.what());
+  }
+}
+
+}  // namespace
 
 SoundingLine ReadLineFiles(const LineInputArguments& input, const CommandStreams& streams) {
   std::optional<ElectrodeArray> array;
   if (!input.array.empty()) array = input.array == "wenner" ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
-  std::vector<LineStation> stations;
-  std::optional<bool> placed;
-  std::string firstPath;
+  std::vector<LineFile> files;
   for (const std::string& path : input.paths) {
-    const std::string text = ReadInputText(path, streams.in);
-    const std::string name =
-        path == kStandardInputName ? "stdin" : std::filesystem::path(path).stem().string();
-    LineFileStations read;
-    try {
-      read = ReadLineStations(text, name, array);
-    } catch (const SoundingFileRefused& refused) {
-      throw CommandError(InputDisplayName(path) + ":" + std::to_string(refused.Refusal().line) + ": " +
-                         refused.Refusal().message);
+    std::string text = ReadInputText(path, streams.in);
+    if (LooksLikeProject(text)) {
+      files.clear();
+      SoundingLine line = ReadProjectLine(path, text, input, array);
+      if (!input.errorPercent.empty())
+        for (LineStation& station : line.stations)
+          station.data = WithErrorPercent(std::move(station.data), *TextToNumber(input.errorPercent));
+      return line;
     }
-    for (const std::string& note : read.notes)
-      streams.err << "kestrava-cli: " << InputDisplayName(path) << ": " << note << '\n';
-    if (placed && *placed != read.placed)
-      throw CommandError(InputDisplayName(read.placed ? path : firstPath) + ": has an x column while " +
-                         InputDisplayName(read.placed ? firstPath : path) +
-                         " has none: give every sounding its x, or none (then --spacing places them)");
-    if (!placed) firstPath = path;
-    placed = read.placed;
-    for (LineStation& station : read.stations) stations.push_back(std::move(station));
+    const std::string stem = path == kStandardInputName ? "stdin" : std::filesystem::path(path).stem().string();
+    files.push_back({InputDisplayName(path), stem, std::move(text)});
   }
-  if (!*placed)
-    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = input.spacing * static_cast<double>(i);
-  if (!input.errorPercent.empty())
-    for (LineStation& station : stations)
-      station.data = WithErrorPercent(std::move(station.data), *TextToNumber(input.errorPercent));
+  LineFilesRead read;
   try {
-    return MakeSoundingLine(std::move(stations));
+    read = ReadLineFiles(files, array, input.spacing);
   } catch (const LineRefused& refused) {
     throw CommandError(refused.what());
   }
+  for (const std::string& note : read.notes) streams.err << "kestrava-cli: " << note << '\n';
+  if (!input.errorPercent.empty())
+    for (LineStation& station : read.line.stations)
+      station.data = WithErrorPercent(std::move(station.data), *TextToNumber(input.errorPercent));
+  return std::move(read.line);
 }
 
 }  // namespace kestrava

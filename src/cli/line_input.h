@@ -1,6 +1,7 @@
 #pragma once
 // The soundings of a line as the line commands read them: several files, each
-// one sounding or a long table with a station column, in the order given.
+// one sounding or a long table with a station column, in the order given; or
+// a project of several soundings.
 #include <CLI/CLI.hpp>
 
 #include <istream>
@@ -22,7 +23,9 @@ struct LineInputArguments {
 // Declares FILES..., --array, --error and --spacing on command.
 void AddLineInputArguments(CLI::App& command, LineInputArguments& input);
 
-// Reads every file with the line reader. A file without an x column is one
+// Reads every file with the line reader (profile/line_reading.h); a Kestrava
+// project, given alone, is read as the line of its soundings instead
+// (files/project_line.h). A file without an x column is one
 // sounding named by its file name; where no file gives an x the soundings
 // stand --spacing apart in the order given, and a mix of files with and
 // without x is refused (a line half placed is no line). Throws CommandError

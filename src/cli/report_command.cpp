@@ -62,7 +62,7 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
 
 // The window's report of a project: the fit it shows with its ranges, or
 // where it shows none the model of its last Calculate.
-ReportSubject SavedSubject(const Project& project, bool noRanges, const std::string& date) {
+ReportSubject SavedSubject(const ProjectSounding& project, bool noRanges, const std::string& date) {
   const std::string fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
   if (!project.fit) {
     return ModelSubject(project.data, fileName, ModelSource::LastCalculate, project.layerModel, date);

@@ -1,5 +1,6 @@
 #include "document/sounding_document.h"
 
+#include <exception>
 #include <utility>
 
 #include "commands/calculate_command.h"
@@ -10,6 +11,8 @@
 #include "data/example_data.h"
 #include "data/sounding_file.h"
 #include "files/project_file.h"
+#include "files/project_line.h"
+#include "profile/line_reading.h"
 #include "inversion/data_error.h"
 
 namespace kestrava {
@@ -128,9 +131,16 @@ void SoundingDocument::SetStation(StationDetails station) {
   Changed();
 }
 
+bool SoundingDocument::HoldsUnsavedResults() const {
+  if (unsavedResults_) return true;
+  for (std::size_t i = 0; i < soundings_.size(); ++i)
+    if (i != selected_ && soundings_[i].unsavedResults) return true;
+  return false;
+}
+
 void SoundingDocument::NewData(TSoundingData data) {
   data_ = std::move(data);
-  ++generation_;
+  generation_ = ++lastGeneration_;
   results_ = Interpretation{};
   results_.generation = generation_;
   unsavedResults_ = false;
@@ -179,14 +189,26 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
     std::variant<Project, std::string> parsed = ParseProjectFile(contents);
     if (std::string* refusal = std::get_if<std::string>(&parsed)) return BaseName(path) + ": " + *refusal;
     Restore(std::get<Project>(std::move(parsed)));
-    DrawLayerTable(layerTable_, view.layerCount, view.layerTable);
-    Draw(data_, view.memo, view.plot);
+    DrawOn(view);
     MarkSaved(path);
     return OpenedAs::Project;
+  }
+  // A long table of several stations is a line; anything else, a table of
+  // one station included, opens exactly as a sounding file always has.
+  try {
+    if (ReadLineStations(contents, BaseName(path)).stations.size() > 1)
+      return OpenLine({OpenedFile{path, std::string(contents)}}, view);
+  } catch (const std::exception&) {
+    // The sounding reader below says why, as it always has.
   }
   SoundingFileParse parsed = ParseSoundingFile(contents);
   if (parsed.refusal) return BaseName(path) + ", " + parsed.refusal->Text();
   NewData(std::move(parsed.data));
+  soundings_.assign(1, SoundingState{});
+  selected_ = 0;
+  x_.reset();
+  y_.reset();
+  elevation_.reset();
   sourceFile_ = BaseName(path);
   inputs_.rows = RowsOf(layerTable_);
   inputs_.dataErrorPercent = 0;
@@ -196,6 +218,83 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   Draw(data_, view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
+}
+
+std::variant<OpenedAs, std::string> SoundingDocument::OpenLine(const std::vector<OpenedFile>& files,
+                                                               DocumentView& view) {
+  std::vector<LineFile> lineFiles;
+  for (const OpenedFile& file : files) {
+    const std::string name = BaseName(file.path);
+    if (EndsWith(file.path, std::string(".") + kProjectSuffix) || LooksLikeProject(file.contents))
+      return name + ": a project opens on its own, not among other files";
+    std::string stem = name;
+    if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    lineFiles.push_back({name, std::move(stem), file.contents});
+  }
+  // Files without an x stand this far apart, as kestrava-cli places them by default.
+  constexpr double kSpacing = 100;
+  SoundingLine line;
+  try {
+    line = ReadLineFiles(lineFiles, std::nullopt, kSpacing).line;
+  } catch (const LineRefused& refused) {
+    return std::string(refused.what());
+  }
+  // Each starts from the layer table in hand, as one opened alone does.
+  ProjectSounding start;
+  start.layerTable = layerTable_;
+  start.layerModel = layerModel_;
+  start.parameters = RowsOf(layerTable_);
+  start.equivalenceTolerancePercent = inputs_.tolerancePercent;
+  Restore(ProjectOfLine(line, start));
+  DrawOn(view);
+  MarkSaved(files.empty() ? std::string() : files.front().path);
+  return OpenedAs::Line;
+}
+
+std::vector<std::string> SoundingDocument::SoundingNames() const {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < soundings_.size(); ++i) {
+    ProjectSounding named;
+    named.data.SetStation(i == selected_ ? data_.Station() : soundings_[i].data.Station());
+    named.sourceFile = i == selected_ ? sourceFile_ : soundings_[i].sourceFile;
+    names.push_back(ProjectSoundingName(named, i));
+  }
+  return names;
+}
+
+bool SoundingDocument::SelectSounding(std::size_t index, DocumentView& view) {
+  if (index >= soundings_.size()) return false;
+  if (index != selected_) {
+    soundings_[selected_] = InHand();
+    selected_ = index;
+    TakeUp(std::move(soundings_[index]));
+  }
+  DrawOn(view);
+  return true;
+}
+
+SoundingDocument::SoundingState SoundingDocument::InHand() const {
+  return {data_, generation_, sourceFile_, x_, y_, elevation_, layerTable_, layerModel_, inputs_, results_,
+          unsavedResults_};
+}
+
+void SoundingDocument::TakeUp(SoundingState state) {
+  data_ = std::move(state.data);
+  generation_ = state.generation;
+  sourceFile_ = std::move(state.sourceFile);
+  x_ = state.x;
+  y_ = state.y;
+  elevation_ = state.elevation;
+  layerTable_ = std::move(state.layerTable);
+  layerModel_ = std::move(state.layerModel);
+  inputs_ = std::move(state.inputs);
+  results_ = std::move(state.results);
+  unsavedResults_ = state.unsavedResults;
+}
+
+void SoundingDocument::DrawOn(DocumentView& view) const {
+  DrawLayerTable(layerTable_, view.layerCount, view.layerTable);
+  Draw(data_, view.memo, view.plot);
 }
 
 std::optional<SavedFit> Interpretation::Fit() const {
@@ -248,46 +347,77 @@ bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan) {
 }
 
 Project SoundingDocument::ToProject() const {
-  Project project;
-  project.sourceFile = sourceFile_;
-  project.data = data_;
-  project.layerTable = layerTable_;
-  project.layerModel = layerModel_;
-  project.parameters = inputs_.rows;
-  project.equivalenceTolerancePercent = inputs_.tolerancePercent;
-  project.dataErrorPercent = inputs_.dataErrorPercent;
-  project.robust = inputs_.robust;
-  project.shiftSegments = inputs_.shiftSegments;
-  project.forward = inputs_.forward;
-  project.fit = results_.Fit();
+  Project project({}, selected_);
+  for (std::size_t i = 0; i < soundings_.size(); ++i)
+    project.soundings.push_back(SoundingOf(i == selected_ ? InHand() : soundings_[i]));
   return project;
 }
 
-void SoundingDocument::Restore(Project project) {
-  NewData(std::move(project.data));
-  sourceFile_ = std::move(project.sourceFile);
-  layerTable_ = std::move(project.layerTable);
-  layerModel_ = std::move(project.layerModel);
-  inputs_.rows = std::move(project.parameters);
-  inputs_.tolerancePercent = project.equivalenceTolerancePercent;
-  inputs_.dataErrorPercent = project.dataErrorPercent;
-  inputs_.robust = project.robust;
-  inputs_.shiftSegments = project.shiftSegments;
-  inputs_.forward = project.forward;
-  if (project.fit) {
-    results_.request = std::move(project.fit->request);
-    results_.result = std::move(project.fit->result);
-    results_.ranges = std::move(project.fit->ranges);
-    results_.products = std::move(project.fit->products);
-    results_.depths = std::move(project.fit->depths);
-    results_.rangeTolerance = project.fit->rangeTolerance;
+ProjectSounding SoundingDocument::SoundingOf(const SoundingState& state) {
+  ProjectSounding sounding;
+  sounding.sourceFile = state.sourceFile;
+  sounding.data = state.data;
+  sounding.x = state.x;
+  sounding.y = state.y;
+  sounding.elevation = state.elevation;
+  sounding.layerTable = state.layerTable;
+  sounding.layerModel = state.layerModel;
+  sounding.parameters = state.inputs.rows;
+  sounding.equivalenceTolerancePercent = state.inputs.tolerancePercent;
+  sounding.dataErrorPercent = state.inputs.dataErrorPercent;
+  sounding.robust = state.inputs.robust;
+  sounding.shiftSegments = state.inputs.shiftSegments;
+  sounding.forward = state.inputs.forward;
+  sounding.fit = state.results.Fit();
+  return sounding;
+}
+
+SoundingDocument::SoundingState SoundingDocument::StateOf(ProjectSounding sounding) {
+  SoundingState state;
+  state.data = std::move(sounding.data);
+  state.sourceFile = std::move(sounding.sourceFile);
+  state.x = sounding.x;
+  state.y = sounding.y;
+  state.elevation = sounding.elevation;
+  state.layerTable = std::move(sounding.layerTable);
+  state.layerModel = std::move(sounding.layerModel);
+  state.inputs.rows = std::move(sounding.parameters);
+  state.inputs.tolerancePercent = sounding.equivalenceTolerancePercent;
+  state.inputs.dataErrorPercent = sounding.dataErrorPercent;
+  state.inputs.robust = sounding.robust;
+  state.inputs.shiftSegments = sounding.shiftSegments;
+  state.inputs.forward = sounding.forward;
+  if (sounding.fit) {
+    state.results.request = std::move(sounding.fit->request);
+    state.results.result = std::move(sounding.fit->result);
+    state.results.ranges = std::move(sounding.fit->ranges);
+    state.results.products = std::move(sounding.fit->products);
+    state.results.depths = std::move(sounding.fit->depths);
+    state.results.rangeTolerance = sounding.fit->rangeTolerance;
   }
+  return state;
+}
+
+void SoundingDocument::Restore(Project project) {
+  soundings_.clear();
+  for (ProjectSounding& sounding : project.soundings) {
+    SoundingState state = StateOf(std::move(sounding));
+    // Every sounding's data are new to the document.
+    state.generation = ++lastGeneration_;
+    state.results.generation = state.generation;
+    soundings_.push_back(std::move(state));
+  }
+  if (soundings_.empty()) soundings_.emplace_back();
+  selected_ = project.selected < soundings_.size() ? project.selected : 0;
+  TakeUp(std::move(soundings_[selected_]));
+  Changed();
 }
 
 void SoundingDocument::MarkSaved(const std::string& path) {
   filePath_ = path;
   modified_ = false;
   unsavedResults_ = false;
+  for (SoundingState& sounding : soundings_) sounding.unsavedResults = false;
 }
 
 ReportSubject SoundingDocument::ReportContents(const std::string& date) const {

@@ -4,9 +4,12 @@
 // interpretation made of them, with the rules that tie them together (new
 // data end the interpretation of the old; a sounding file opens with a fresh
 // interpretation, a project with exactly what it saved; Apply writes a model
-// the layer table can hold). The window draws it and passes its clicks on;
+// the layer table can hold). A project may hold several soundings (a line):
+// the document then keeps each one's state whole while another is in hand,
+// and everything below works on the one selected. The window draws it and passes its clicks on;
 // the command line makes its report through it. Plain C++: whatever shows it
 // reaches it through the ports of command_ports.h.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,7 +78,15 @@ struct DocumentView {
   LayerCountControlPort& layerCount;
 };
 
-enum class OpenedAs { Sounding, Project };
+// Line: several sounding files, or one table with a station column, opened
+// as a project of several soundings.
+enum class OpenedAs { Sounding, Project, Line };
+
+// A file's name (with its folders) and its contents.
+struct OpenedFile {
+  std::string path;
+  std::string contents;
+};
 
 // The status panel's words for a fresh interpretation after Open.
 inline constexpr const char* kFreshInterpretationText = "; a fresh interpretation: start values from the layer table";
@@ -87,8 +98,8 @@ class SoundingDocument {
   SoundingDocument();
 
   const TSoundingData& Data() const { return data_; }
-  // Counts the data sets the document has held; a result names the one it
-  // came from.
+  // Names the data set in hand, unique among all the document has held (of
+  // every sounding); a result names the one it came from.
   std::uint64_t Generation() const { return generation_; }
   // The sounding file the data came from, as the report names it; empty for
   // data loaded from the text.
@@ -108,7 +119,7 @@ class SoundingDocument {
   // a file (without a file there is nothing to compare with), and whether it
   // holds results of the Interpretation page never saved.
   bool Modified() const { return !filePath_.empty() && modified_; }
-  bool HoldsUnsavedResults() const { return unsavedResults_; }
+  bool HoldsUnsavedResults() const;
   // Whether closing it, or opening another file in its place, loses work.
   bool NeedsSaving() const { return Modified() || HoldsUnsavedResults(); }
 
@@ -147,8 +158,29 @@ class SoundingDocument {
   // page's (the file's own errors, where it has them, weight the fit), no
   // results. Either is then drawn on the view. What cannot be read is
   // refused with the file's name and the reason, and changes nothing.
+  // A table with a station column naming more than one station opens as a
+  // line (OpenLine).
   std::variant<OpenedAs, std::string> Open(std::string_view contents, const std::string& path,
                                            DocumentView& view);
+  // Several sounding files (each one sounding or a table with a station
+  // column) become a project of their soundings ordered along the line,
+  // each with a fresh interpretation from the layer table, the first
+  // selected. Files that give no x stand 100 m apart in the order given. A
+  // project among them, or a file that cannot be read, is refused with its
+  // name (and line) and changes nothing.
+  std::variant<OpenedAs, std::string> OpenLine(const std::vector<OpenedFile>& files, DocumentView& view);
+
+  // The soundings of the project, one at least; the selected one is in hand.
+  std::size_t SoundingCount() const { return soundings_.size(); }
+  std::size_t SelectedSounding() const { return selected_; }
+  // Each as the project names it (ProjectSoundingName), in the project's order.
+  std::vector<std::string> SoundingNames() const;
+  // Puts the sounding in hand aside whole (its data, tables, model, inputs,
+  // results) and takes up sounding `index`, drawn on the view. Its results
+  // keep their own generation, which no other sounding shares, so a job
+  // started on another sounding delivers nothing to it. Choosing is no
+  // change to save. False for an index outside the project.
+  bool SelectSounding(std::size_t index, DocumentView& view);
   // Apply: the shown fit's model into the layer table, in as many layers as
   // the table holds at least (TableModel); false without a fit.
   bool Apply(LayerCountControlPort& layerCount, LayerTablePort& table);
@@ -161,7 +193,7 @@ class SoundingDocument {
   bool SetSmooth(std::uint64_t generation, SmoothModel smooth);
   bool SetScan(std::uint64_t generation, LayerScan scan);
 
-  // The document as a project file keeps it, and its return.
+  // The document as a project file keeps it (every sounding), and its return.
   Project ToProject() const;
   void Restore(Project project);
   // Saved to `path`: nothing is unsaved any more.
@@ -175,9 +207,34 @@ class SoundingDocument {
   void Changed() { modified_ = true; }
   bool Current(std::uint64_t generation) const { return generation == generation_; }
 
+  // A sounding's state, as the document keeps one not in hand.
+  struct SoundingState {
+    TSoundingData data;
+    std::uint64_t generation = 0;
+    std::string sourceFile;
+    std::optional<double> x, y, elevation;
+    LayerTableTexts layerTable;
+    TLayerModel layerModel = DefaultLayerModel();
+    InterpretationInputs inputs;
+    Interpretation results;
+    bool unsavedResults = false;
+  };
+  SoundingState InHand() const;
+  void TakeUp(SoundingState state);
+  static SoundingState StateOf(ProjectSounding sounding);
+  static ProjectSounding SoundingOf(const SoundingState& state);
+  void DrawOn(DocumentView& view) const;
+
+  // Every sounding; the entry of the one in hand is stale until it is put
+  // aside (its live state is in the members below).
+  std::vector<SoundingState> soundings_ = std::vector<SoundingState>(1);
+  std::size_t selected_ = 0;
+  std::uint64_t lastGeneration_ = 0;
+
   TSoundingData data_;
   std::uint64_t generation_ = 0;
   std::string sourceFile_;
+  std::optional<double> x_, y_, elevation_;
   std::string filePath_;
   LayerTableTexts layerTable_;
   TLayerModel layerModel_;

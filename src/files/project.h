@@ -1,9 +1,12 @@
 #pragma once
-// A Kestrava project: everything the window holds about one sounding, so
-// that saving and opening it again gives back the same data, model,
-// interpretation and fit, value for value.
+// A Kestrava project: everything the window holds about each of its
+// soundings (one, commonly; several measured along a line), so that saving
+// and opening it again gives back the same data, model, interpretation and
+// fit of every one, value for value.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/parameter_row.h"
@@ -40,11 +43,20 @@ struct SavedFit {
   std::vector<DepthRange> depths;
 };
 
-struct Project {
+// One sounding of a project, with all that was made of it.
+struct ProjectSounding {
   // The sounding file the data came from, as the report names it; empty for
   // data typed or pasted into the window.
   std::string sourceFile;
+  // The data with their station details; the station's name is the
+  // sounding's name in the project.
   TSoundingData data;
+  // Where the station stands on its line (m): x is the distance along it,
+  // or with y a point the line passes through; the elevation of the ground.
+  // None for a sounding of its own.
+  std::optional<double> x;
+  std::optional<double> y;
+  std::optional<double> elevation;
   LayerTableTexts layerTable;
   // The model of the last Calculate, as the window keeps it.
   TLayerModel layerModel = DefaultLayerModel();
@@ -64,5 +76,26 @@ struct Project {
   ForwardEngine forward = ForwardEngine::Accurate;
   std::optional<SavedFit> fit;
 };
+
+struct Project {
+  // Never empty. A sounding is a project of one: the common case stays as
+  // simple to make as it was.
+  std::vector<ProjectSounding> soundings;
+  // The sounding the window shows, an index into soundings.
+  std::size_t selected = 0;
+
+  Project() : soundings(1) {}
+  Project(ProjectSounding sounding) : soundings{std::move(sounding)} {}  // NOLINT(google-explicit-constructor)
+  Project(std::vector<ProjectSounding> all, std::size_t chosen) : soundings(std::move(all)), selected(chosen) {}
+
+  const ProjectSounding& Selected() const { return soundings.at(selected); }
+};
+
+// The name a sounding goes by in its project: its station's name, else its
+// file's name without the suffix, else "sounding N" (N from 1).
+std::string ProjectSoundingName(const ProjectSounding& sounding, std::size_t index);
+
+// The index of the sounding of that name, if any.
+std::optional<std::size_t> FindProjectSounding(const Project& project, const std::string& name);
 
 }  // namespace kestrava

@@ -127,7 +127,7 @@ void FitDataJson(Json& fit, const TSoundingData& project, const TSoundingData& f
   }
 }
 
-Json FitJson(const Project& project) {
+Json FitJson(const ProjectSounding& project) {
   const SavedFit& fit = *project.fit;
   Json json{{"start", WholeModelJson(fit.request.start)},
             {"setups", SetupsJson(fit.request)},
@@ -143,7 +143,7 @@ Json FitJson(const Project& project) {
   return json;
 }
 
-Json InterpretationJson(const Project& project) {
+Json InterpretationJson(const ProjectSounding& project) {
   Json parameters = Json::array();
   for (const ParameterRow& row : project.parameters)
     parameters.push_back({{"resistivity", row.resistivity},
@@ -160,21 +160,62 @@ Json InterpretationJson(const Project& project) {
   return json;
 }
 
+// Where the station stands, each value only where it is known.
+Json PositionJson(const ProjectSounding& sounding) {
+  Json json = Json::object();
+  if (sounding.x) json["x"] = *sounding.x;
+  if (sounding.y) json["y"] = *sounding.y;
+  if (sounding.elevation) json["z"] = *sounding.elevation;
+  return json;
+}
+
+// One sounding's keys, into json (the file itself for a project of one).
+void SoundingJson(Json& json, const ProjectSounding& sounding) {
+  json["source_file"] = sounding.sourceFile;
+  if (Json position = PositionJson(sounding); !position.empty()) json["position"] = std::move(position);
+  json["data"] = DataJson(sounding.data);
+  json["layer_table"] = {{"layers", sounding.layerTable.layerCount},
+                         {"resistivity", sounding.layerTable.resistivity},
+                         {"thickness", sounding.layerTable.thickness}};
+  json["layer_model"] = WholeModelJson(sounding.layerModel);
+  json["interpretation"] = InterpretationJson(sounding);
+}
+
 }  // namespace
 
 std::string ProjectFileText(const Project& project) {
-  const Json json{{"format", kProjectFormat},
-                  {"version", kProjectVersion},
-                  {"program", std::string("Kestrava ") + kProgramVersion},
-                  {"source_file", project.sourceFile},
-                  {"data", DataJson(project.data)},
-                  {"layer_table",
-                   {{"layers", project.layerTable.layerCount},
-                    {"resistivity", project.layerTable.resistivity},
-                    {"thickness", project.layerTable.thickness}}},
-                  {"layer_model", WholeModelJson(project.layerModel)},
-                  {"interpretation", InterpretationJson(project)}};
+  Json json{{"format", kProjectFormat},
+            {"version", kProjectVersion},
+            {"program", std::string("Kestrava ") + kProgramVersion}};
+  // A project of one sounding reads as that sounding, as every project did
+  // before it could hold several.
+  if (project.soundings.size() == 1) {
+    SoundingJson(json, project.soundings.front());
+  } else {
+    json["selected"] = project.selected;
+    Json soundings = Json::array();
+    for (const ProjectSounding& sounding : project.soundings) {
+      Json item = Json::object();
+      SoundingJson(item, sounding);
+      soundings.push_back(std::move(item));
+    }
+    json["soundings"] = std::move(soundings);
+  }
   return json.dump(2) + "\n";
+}
+
+std::string ProjectSoundingName(const ProjectSounding& sounding, std::size_t index) {
+  if (!sounding.data.Station().name.empty()) return sounding.data.Station().name;
+  const std::size_t slash = sounding.sourceFile.find_last_of("/\\");
+  std::string file = slash == std::string::npos ? sounding.sourceFile : sounding.sourceFile.substr(slash + 1);
+  if (const std::size_t dot = file.find_last_of('.'); dot != std::string::npos && dot > 0) file.resize(dot);
+  return file.empty() ? "sounding " + std::to_string(index + 1) : file;
+}
+
+std::optional<std::size_t> FindProjectSounding(const Project& project, const std::string& name) {
+  for (std::size_t i = 0; i < project.soundings.size(); ++i)
+    if (ProjectSoundingName(project.soundings[i], i) == name) return i;
+  return std::nullopt;
 }
 
 bool LooksLikeProject(std::string_view contents) {

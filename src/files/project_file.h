@@ -1,6 +1,7 @@
 #pragma once
-// The project file (.kestrava): a Project as JSON, versioned. The README
-// documents the format. Numbers are written with every digit they hold, so
+// The project file (.kestrava): a Project as JSON, versioned; a project of
+// one sounding is written as that sounding alone, as it always was, one of
+// several as a list. docs/file-formats.md documents the format. Numbers are written with every digit they hold, so
 // a project read back is the project written, bit for bit.
 #include <string>
 #include <string_view>
@@ -11,16 +12,16 @@
 namespace kestrava {
 
 inline constexpr const char* kProjectFormat = "kestrava-project";
-inline constexpr int kProjectVersion = 3;
+inline constexpr int kProjectVersion = 4;
 inline constexpr const char* kProjectSuffix = "kestrava";
 
 // The project as the text of its file.
 std::string ProjectFileText(const Project& project);
 
 // The project a file's text holds, or why it cannot be read ("not a Kestrava
-// project", "data.ab2[3]: expected a number", "written by a newer Kestrava:
-// format version 4"). A project from an older version of the format reads as
-// it was meant. Never throws for anything the text holds.
+// project", "soundings[2].data.ab2[3]: expected a number", "written by a
+// newer Kestrava: format version 5"). A project from an older version of
+// the format reads as it was meant: a project of one sounding. Never throws for anything the text holds.
 std::variant<Project, std::string> ParseProjectFile(std::string_view text);
 
 // Whether contents are meant as a project rather than a sounding table: the

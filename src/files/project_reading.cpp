@@ -438,15 +438,27 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
   return fit;
 }
 
-Project ReadProject(const Value& root) {
-  if (!root.Has("format") || root["format"].Text() != kProjectFormat) throw ProjectRefused("not a Kestrava project");
-  const int version = root["version"].Integer(1, 1 << 30);
-  if (version > kProjectVersion)
-    throw ProjectRefused("written by a newer Kestrava: format version " + std::to_string(version) +
-                         ", this one reads up to " + std::to_string(kProjectVersion));
-  Project project;
+// Where the station stands; y goes with an x, as it names a point only with it.
+void ReadPosition(const Value& json, ProjectSounding& sounding) {
+  if (json.Has("x")) sounding.x = json["x"].Number();
+  if (json.Has("y")) {
+    if (!sounding.x) throw ProjectRefused(json.Path() + ".x is missing: y places a station only with its x");
+    sounding.y = json["y"].Number();
+  }
+  if (json.Has("z")) sounding.elevation = json["z"].Number();
+}
+
+ProjectSounding ReadSounding(const Value& root, int version) {
+  ProjectSounding project;
   project.sourceFile = root["source_file"].Text();
-  project.data = ReadData(root["data"]);
+  // Written since a project could hold a line of soundings; none before.
+  if (root.Has("position")) ReadPosition(root["position"], project);
+  try {
+    project.data = ReadData(root["data"]);
+  } catch (const std::invalid_argument& refused) {
+    // A column TSoundingData will not take: named like any other value.
+    throw ProjectRefused(root["data"].Path() + ": " + refused.what());
+  }
   project.layerTable = ReadLayerTable(root["layer_table"]);
   project.layerModel = ReadModel(root["layer_model"]);
   const Value interpretation = root["interpretation"];
@@ -460,6 +472,25 @@ Project ReadProject(const Value& root) {
   // Before the page offered the choice its fits used the accurate engine.
   if (interpretation.Has("forward")) project.forward = ReadForward(interpretation["forward"]);
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
+  return project;
+}
+
+Project ReadProject(const Value& root) {
+  if (!root.Has("format") || root["format"].Text() != kProjectFormat) throw ProjectRefused("not a Kestrava project");
+  const int version = root["version"].Integer(1, 1 << 30);
+  if (version > kProjectVersion)
+    throw ProjectRefused("written by a newer Kestrava: format version " + std::to_string(version) +
+                         ", this one reads up to " + std::to_string(kProjectVersion));
+  // A project of one sounding is that sounding's keys at the top, as every
+  // project was before it could hold several.
+  if (!root.Has("soundings")) return Project(ReadSounding(root, version));
+  if (root.Has("data"))
+    throw ProjectRefused("data: not expected beside soundings (a project holds one sounding or a list of them)");
+  const std::vector<Value> items = root["soundings"].Items();
+  if (items.empty()) root["soundings"].Refuse("a list of at least one sounding");
+  Project project({}, 0);
+  for (const Value& item : items) project.soundings.push_back(ReadSounding(item, version));
+  project.selected = static_cast<std::size_t>(root["selected"].Integer(0, static_cast<int>(items.size()) - 1));
   return project;
 }
 

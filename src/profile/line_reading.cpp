@@ -9,6 +9,7 @@
 #include "data/sounding_file.h"
 #include "data/sounding_refusal.h"
 #include "data/sounding_table.h"
+#include "data/station_details.h"
 #include "data/table_cells.h"
 #include "data/text_lines.h"
 
@@ -177,6 +178,11 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
 
   LineFileStations result;
   result.placed = layout.Of(PlaceColumn::X).has_value();
+  // The file's "# key: value" lines describe every station it holds (the
+  // line, the crew, the date); where a station column names the stations,
+  // a name among them would name them all alike, so it names none.
+  StationDetails details = ReadStationComments(contents);
+  if (layout.Of(PlaceColumn::Station)) details.name.clear();
   for (const StationRows& station : rows) {
     // The station's own rows at their own line numbers, every other line
     // blank, so the table reader names the lines of the file.
@@ -195,6 +201,7 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
     read.name = station.name;
     std::vector<std::string> notes;
     read.data = ReadSoundingTable(lines[headerIndex], static_cast<int>(headerIndex) + 1, rows, array, notes);
+    read.data.SetStation(details);
     // Every station shares the header, so its conversions are said once.
     for (std::string& note : notes)
       if (std::find(result.notes.begin(), result.notes.end(), note) == result.notes.end())
@@ -204,6 +211,36 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
     read.elevation = station.place[3];
     result.stations.push_back(std::move(read));
   }
+  return result;
+}
+
+LineFilesRead ReadLineFiles(const std::vector<LineFile>& files, std::optional<ElectrodeArray> array, double spacing) {
+  LineFilesRead result;
+  std::vector<LineStation> stations;
+  std::optional<bool> placed;
+  const LineFile* first = nullptr;
+  for (const LineFile& file : files) {
+    LineFileStations read;
+    try {
+      read = ReadLineStations(file.contents, file.stem, array);
+    } catch (const SoundingFileRefused& refused) {
+      throw LineRefused(file.name + ":" + std::to_string(refused.Refusal().line) + ": " + refused.Refusal().message);
+    }
+    for (const std::string& note : read.notes) result.notes.push_back(file.name + ": " + note);
+    if (placed && *placed != read.placed)
+      throw LineRefused((read.placed ? file.name : first->name) + ": has an x column while " +
+                        (read.placed ? first->name : file.name) +
+                        " has none: give every sounding its x, or none (then they stand evenly spaced in the order given)");
+    if (!placed) first = &file;
+    placed = read.placed;
+    for (LineStation& station : read.stations) {
+      station.file = file.name;
+      stations.push_back(std::move(station));
+    }
+  }
+  if (placed && !*placed)
+    for (std::size_t i = 0; i < stations.size(); ++i) stations[i].x = spacing * static_cast<double>(i);
+  result.line = MakeSoundingLine(std::move(stations));
   return result;
 }
 

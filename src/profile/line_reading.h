@@ -33,4 +33,24 @@ struct LineFileStations {
 LineFileStations ReadLineStations(std::string_view contents, const std::string& defaultName,
                                   std::optional<ElectrodeArray> array = std::nullopt);
 
+// A file of a line as ReadLineFiles takes it.
+struct LineFile {
+  std::string name;  // as messages name it: its path, or "<stdin>"
+  std::string stem;  // the name of its sounding where it holds one without a station column
+  std::string contents;
+};
+
+struct LineFilesRead {
+  SoundingLine line;
+  // Each conversion of a unit, with the file's name first.
+  std::vector<std::string> notes;
+};
+
+// Reads the files of a line in the order given, each station noting its
+// file's name (LineStation::file). Where no file gives an x, the soundings
+// stand `spacing` metres apart in that order; a mix of files with an x and
+// without is refused, as a line half placed is no line. Throws LineRefused
+// naming the file and line ("line.csv:7: the x column holds ...").
+LineFilesRead ReadLineFiles(const std::vector<LineFile>& files, std::optional<ElectrodeArray> array, double spacing);
+
 }  // namespace kestrava

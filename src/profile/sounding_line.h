@@ -22,6 +22,9 @@ struct LineStation {
   // Distance along the line (m), filled by MakeSoundingLine.
   double distance = 0;
   TSoundingData data;
+  // The file it was read from, as messages name it; empty where it came
+  // from no file.
+  std::string file;
 };
 
 struct SoundingLine {

@@ -30,7 +30,7 @@ endforeach()
 # The entry starts the program by name with the file it is given, shows the
 # installed icon and opens the project type the package declares.
 file(STRINGS "${entry}" lines)
-foreach(wanted IN ITEMS "[Desktop Entry]" "Type=Application" "Name=Kestrava" "Exec=kestrava %f" "Icon=kestrava"
+foreach(wanted IN ITEMS "[Desktop Entry]" "Type=Application" "Name=Kestrava" "Exec=kestrava %F" "Icon=kestrava"
                         "MimeType=application/x-kestrava-project;")
   if(NOT wanted IN_LIST lines)
     message(FATAL_ERROR "${entry} lacks the line ${wanted}")

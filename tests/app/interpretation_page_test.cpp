@@ -533,8 +533,8 @@ TEST_F(InterpretationTab, TheForwardBoxChoosesTheEngineOfTheFitsAndTheProjectKee
 
   const auto reread = ParseProjectFile(ProjectFileText(form.Document().ToProject()));
   ASSERT_TRUE(std::holds_alternative<Project>(reread));
-  EXPECT_EQ(std::get<Project>(reread).forward, ForwardEngine::Filter70);
-  EXPECT_EQ(std::get<Project>(reread).fit->result.forward, ForwardEngine::Filter70);
+  EXPECT_EQ(std::get<Project>(reread).Selected().forward, ForwardEngine::Filter70);
+  EXPECT_EQ(std::get<Project>(reread).Selected().fit->result.forward, ForwardEngine::Filter70);
 
   Page().ForwardBox->setCurrentIndex(0);
   PressAndWait(Page().FitButton);

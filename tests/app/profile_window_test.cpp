@@ -2,6 +2,7 @@
 // read and fitted in the background, its sections shown and exported, and a
 // file that cannot be read changing nothing.
 #include "app/profile_window.h"
+#include "files/project_file.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,26 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
 
   // A file that cannot be read leaves the line and its models as they were.
   EXPECT_FALSE(window.OpenFiles({Write(dir, "bad.csv", "station,x,AB/2,rhoa\nA,0,1,50\nA,0,3,x\n")}));
-  EXPECT_EQ(window.StatusText().toStdString(), "bad.csv, line 3: the rhoa column holds 'x', expected a number above 0");
+  EXPECT_EQ(window.StatusText().toStdString(), "bad.csv:3: the rhoa column holds 'x', expected a number above 0");
   EXPECT_EQ(window.Picture().line.Count(), 2);
   EXPECT_EQ(window.Picture().models.size(), 2u);
+
+  // A project of the line's soundings is read as the line; mixed with other
+  // files it is refused.
+  std::vector<ProjectSounding> soundings(3);
+  for (std::size_t i = 0; i < soundings.size(); ++i) {
+    soundings[i].data = TSoundingData({0, 1, 3, 10}, {0, 50, 45 - 5.0 * static_cast<double>(i), 80});
+    soundings[i].sourceFile = "s" + std::to_string(i) + ".csv";
+    soundings[i].layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  }
+  const QString project = Write(dir, "line.kestrava", ProjectFileText(Project(soundings, 0)));
+  EXPECT_FALSE(window.OpenFiles({project, dir.filePath("line.csv")}));
+  EXPECT_EQ(window.StatusText().toStdString(), "line.kestrava: a project holds its line itself: open it alone");
+  ASSERT_TRUE(window.OpenFiles({project}));
+  ASSERT_EQ(window.Picture().line.Count(), 3);
+  EXPECT_EQ(window.Picture().line.stations[2].name, "s2");
+  EXPECT_EQ(window.Picture().line.stations[2].distance, 200);
+  ASSERT_TRUE(WaitForFit(window));
 
   // Another line brings its own smooth models, never the line's before.
   ASSERT_TRUE(window.OpenFiles({Write(dir, "line3.csv", std::string(kLine) + "C,160,97,1,60\nC,160,97,3,45\n"

@@ -72,7 +72,7 @@ TEST_F(StationWindow, OpenedDetailsAreEditedAndGoIntoTheProjectAndTheExports) {
   ASSERT_TRUE(form.SaveProject(dir.filePath("ves4.kestrava")));
   const auto project = ParseProjectFile(ReadAll(dir.filePath("ves4.kestrava")));
   ASSERT_TRUE(std::holds_alternative<Project>(project));
-  EXPECT_EQ(std::get<Project>(project).data.Station(), expected);
+  EXPECT_EQ(std::get<Project>(project).Selected().data.Station(), expected);
 
   // Cancel changes nothing.
   dialog = OpenDialog();

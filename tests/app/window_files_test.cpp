@@ -24,6 +24,7 @@
 #include "commands/plot_layers.h"
 #include "data/data_text.h"
 #include "data/number_format.h"
+#include "app/profile_window.h"
 #include "files/project_file.h"
 #include "plotpanel/point_mapping.h"
 #include "report/report_subject.h"
@@ -233,7 +234,7 @@ TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(asked, 1);
     const auto parsed = ParseProjectFile(ReadAll(path));
     ASSERT_TRUE(std::holds_alternative<Project>(parsed));
-    EXPECT_EQ(std::get<Project>(parsed).dataErrorPercent, c.savedError);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().dataErrorPercent, c.savedError);
     if (c.answer == QMessageBox::Discard) EXPECT_EQ(ReadAll(path), before);
     if (c.answer == QMessageBox::Save) {
       EXPECT_FALSE(window.isWindowModified());
@@ -283,7 +284,7 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
 // Values the boxes cannot show, or not to the last digit, are kept as the
 // project holds them and saved again so.
 TEST_F(WindowFiles, AProjectsDataErrorAndToleranceComeBackValueForValue) {
-  Project project = form.CurrentProject();
+  ProjectSounding project = form.CurrentProject().Selected();
   for (const auto& [error, tolerance] : {std::pair{0.04, 5000.0}, std::pair{2.25, 0.05}}) {
     project.dataErrorPercent = error;
     project.equivalenceTolerancePercent = tolerance;
@@ -304,7 +305,7 @@ TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
   Press(Page().EquivalenceButton);
   WaitForJob(Page());
   ASSERT_FALSE(Page().Products().empty());
-  const Project project = form.CurrentProject();
+  const ProjectSounding project = form.CurrentProject().Selected();
   EXPECT_EQ(project.dataErrorPercent, 3.5);
   ASSERT_TRUE(project.fit.has_value());
   ASSERT_EQ(project.fit->products.size(), Page().Products().size());
@@ -534,6 +535,150 @@ TEST_F(WindowFiles, AFileDroppedOnTheWindowIsOpenedButNotBeforeAgree) {
   EXPECT_TRUE(drop(*form.Memo1->viewport()));
   EXPECT_EQ(form.SoundingData().Count(), 3);
   EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
+}
+
+// Three soundings of a line, each its own file without a place.
+class WindowLine : public WindowFiles {
+ protected:
+  QStringList LineFiles() {
+    return {Written("v1.csv", "AB/2,rhoa\n1,50\n1.5,49\n2,48\n3,45\n4,40\n6,34\n8,30\n12,26\n20,24\n30,25\n50,31\n"),
+            Written("v2.csv", "# name: VES 2\nAB/2,rhoa\n1,60\n2,55\n4,41\n8,28\n12,22\n20,20\n30,21\n"),
+            Written("v3.csv", "AB/2,rhoa\n1,20\n2,22\n4,30\n8,45\n12,52\n20,60\n")};
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < form.SoundingBox->count(); ++i) names.push_back(form.SoundingBox->itemText(i).toStdString());
+    return names;
+  }
+  // As the user picks a sounding in the selector.
+  void Choose(int index) {
+    form.SoundingBox->setCurrentIndex(index);
+    emit form.SoundingBox->activated(index);
+  }
+};
+
+TEST_F(WindowLine, SeveralFilesOpenAsSoundingsShownInASelectorThatTakesNoControlsPlace) {
+  EXPECT_TRUE(form.SoundingBox->isHidden());
+  ASSERT_TRUE(form.OpenFiles(LineFiles()));
+  EXPECT_EQ(form.Document().SoundingCount(), 3u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"v1", "VES 2", "v3"}));
+  EXPECT_EQ(form.SoundingBox->currentIndex(), 0);
+  EXPECT_FALSE(form.SoundingBox->isHidden());
+  EXPECT_EQ(form.SoundingData().Count(), 11);
+  EXPECT_EQ(Status(), std::string(" Opened 3 files: 3 soundings; v1, 11 points") + kFreshInterpretationText);
+  // The page's own controls stay where they are, clear of the selector.
+  for (QWidget* control : form.TabSheet2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control == form.SoundingBox || control == form.SoundingLabel || control->isHidden()) continue;
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(control->geometry().intersects(form.SoundingBox->geometry()));
+    EXPECT_FALSE(control->geometry().intersects(form.SoundingLabel->geometry()));
+  }
+  // One file opens as it always has: one sounding, no selector.
+  ASSERT_TRUE(form.OpenFiles({Path("v2.csv")}));
+  EXPECT_EQ(form.Document().SoundingCount(), 1u);
+  EXPECT_TRUE(form.SoundingBox->isHidden());
+  EXPECT_EQ(Status(), std::string(" Opened v2.csv: 7 points") + kFreshInterpretationText);
+}
+
+// Each sounding keeps its data text, layer table, Calculate model and fit
+// through switching back and forth; Save writes them all, and the project
+// opens again the same.
+TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
+  ASSERT_TRUE(form.OpenFiles(LineFiles()));
+  // The first: a four-layer table, Calculate, a fit.
+  form.TrackBar1->setValue(4);
+  form.StringGrid1->SetCells(1, 4, "200");
+  form.StringGrid1->SetCells(2, 4, "99999");
+  Calculate();
+  AutoFit();
+  const std::vector<std::string> firstText = MemoLines();
+  const QString firstRms = Page().RmsLabel->text();
+  const FitResult firstFit = *Page().Result();
+
+  Choose(1);
+  EXPECT_EQ(form.Document().SelectedSounding(), 1u);
+  EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("v1.csv — VES 2[*]"))) << form.windowTitle().toStdString();
+  EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
+  EXPECT_EQ(form.SoundingData().Count(), 7);
+  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_EQ(form.Label4->Caption(), "3");
+  EXPECT_TRUE(StateOf(form).calculated.empty());
+  // The report and the exports are of the sounding chosen.
+  EXPECT_EQ(form.CurrentReportSubject().data.Count(), 7);
+  EXPECT_EQ(form.CurrentReportSubject().data.Station().name, "VES 2");
+  EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastCalculate);
+  // The second's own edit: a point typed away from its data text.
+  Paste("2\n1 60 0\n2 55 0\n");
+  Load();
+  ASSERT_EQ(form.SoundingData().Count(), 2);
+
+  Choose(0);
+  EXPECT_EQ(MemoLines(), firstText);
+  EXPECT_EQ(form.Label4->Caption(), "4");
+  EXPECT_EQ(form.StringGrid1->Cells(1, 4), "200");
+  EXPECT_FALSE(StateOf(form).calculated.empty());
+  ASSERT_TRUE(Page().Result().has_value());
+  EXPECT_EQ(Page().Result()->model, firstFit.model);
+  EXPECT_EQ(Page().RmsLabel->text(), firstRms);
+  EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastFit);
+  EXPECT_EQ(form.CurrentReportSubject().model, firstFit.model);
+  Choose(1);
+  EXPECT_EQ(form.SoundingData().Count(), 2);
+  EXPECT_FALSE(Page().Result().has_value());
+
+  const QString path = Path("line.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+  const std::string saved = ReadAll(path);
+  TForm1 reopened;
+  ASSERT_TRUE(reopened.OpenFile(path));
+  EXPECT_EQ(reopened.Document().SoundingCount(), 3u);
+  EXPECT_EQ(reopened.Document().SelectedSounding(), 1u);
+  EXPECT_FALSE(reopened.SoundingBox->isHidden());
+  EXPECT_EQ(ProjectFileText(reopened.CurrentProject()), saved);
+  ASSERT_TRUE(reopened.SelectSounding(0));
+  ASSERT_TRUE(reopened.Interpretation->Result().has_value());
+  EXPECT_EQ(reopened.Interpretation->RmsLabel->text(), firstRms);
+}
+
+// A fit running for one sounding is let go when another is chosen: it lands
+// in neither. Work on a sounding not in hand still asks to be saved.
+TEST_F(WindowLine, AFitForOneSoundingNeverLandsInAnotherAndAnySoundingsWorkCounts) {
+  ASSERT_TRUE(form.OpenFiles(LineFiles()));
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Press(Page().AutoFitButton);
+  ASSERT_TRUE(Page().JobRunning());
+  Choose(2);
+  EXPECT_FALSE(Page().JobRunning());
+  QTest::qWait(200);
+  EXPECT_FALSE(Page().Result().has_value());
+  Choose(0);
+  EXPECT_FALSE(Page().Result().has_value());
+
+  AutoFit();
+  Choose(1);
+  questionsAsked = 0;
+  answer = QMessageBox::Cancel;
+  EXPECT_FALSE(form.OpenFiles({Path("v1.csv")}));
+  EXPECT_EQ(questionsAsked, 1);
+  EXPECT_EQ(form.Document().SoundingCount(), 3u);
+}
+
+// The profile view shows the project's line when it holds several soundings.
+TEST_F(WindowLine, TheProfileViewShowsTheProjectsSoundings) {
+  ASSERT_TRUE(form.OpenFiles(LineFiles()));
+  QAction* sections = nullptr;
+  for (QAction* action : form.ExportMenu->actions())
+    if (action->text().startsWith("Sections of a line")) sections = action;
+  ASSERT_NE(sections, nullptr);
+  sections->trigger();
+  auto* view = form.findChild<ProfileWindow*>("ProfileWindow", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Picture().line.Count(), 3);
+  EXPECT_EQ(view->Picture().line.stations[1].name, "VES 2");
+  EXPECT_EQ(view->Picture().line.stations[2].distance, 200);
+  QDeadlineTimer deadline(60000);
+  while (view->Fitting() && !deadline.hasExpired()) QTest::qWait(10);
+  EXPECT_FALSE(view->Fitting());
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST(LayersCommand, ANearZeroRmsStaysInItsColumn) {
 // finite; a project is checked for sound numbers alone, so the commands meet
 // values far beyond them through it.
 std::string AsProject(const std::vector<std::string>& dataText) {
-  Project project;
+  ProjectSounding project;
   project.data = ParseDataText(dataText).data;
   project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   return ProjectFileText(project);

@@ -254,7 +254,7 @@ TEST_F(DrawingCommands, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
 // model; the data, their file's name and the electrodes are the project's.
 
 TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
-  Project project;
+  ProjectSounding project;
   project.sourceFile = "site7.csv";
   project.data = ExampleSoundingData();
   project.layerTable = {3, {"61.5", "8.25", "123"}, {"7.5", "33", "99999"}};

@@ -1,12 +1,14 @@
 // Every command reads its FILE through the one sounding reader, takes
 // --array for the data text, and names the input and the line of a refusal.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
 #include "data/text_lines.h"
+#include "data/sounding_file.h"
 #include "files/project_file.h"
 
 namespace kestrava {
@@ -19,6 +21,8 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"layers"},
     {"equivalence", "--layers", "2"},
 };
+
+TSoundingData RunCliData(const std::string& table) { return ParseSoundingFile(table).data; }
 
 std::vector<std::string> With(std::vector<std::string> command, std::vector<std::string> more) {
   command.insert(command.end(), more.begin(), more.end());
@@ -86,7 +90,7 @@ TEST(SoundingInput, ATableWithDecimalCommasIsReadAsMeant) {
 // with MN/2, errors and array, so a command gives what it gives for the same
 // data as a table.
 TEST(SoundingInput, EveryCommandReadsAProjectsDataSet) {
-  Project project;
+  ProjectSounding project;
   TSoundingData data({0, 2, 4, 4, 8, 16}, {0, 40, 35, 36.5, 30, 33});
   data.SetMN2({0, 0.5, 0.5, 1, 1, 1});
   data.SetErrorPercent({0, 3, 3, 4, 4, 4});
@@ -108,6 +112,87 @@ TEST(SoundingInput, EveryCommandReadsAProjectsDataSet) {
   const CliRun broken = RunCli({"layers", "-"}, R"({"format": "kestrava-project", "version": 2})");
   EXPECT_NE(broken.status, 0);
   EXPECT_TRUE(broken.err.starts_with("kestrava-cli: <stdin>: ")) << broken.err;
+}
+
+// A project of several soundings: a command works on the one --station
+// names, as on that sounding alone, and without it lists the stations
+// rather than guess.
+TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
+  std::vector<ProjectSounding> soundings(3);
+  const std::vector<std::string> tables = {"ab2,rhoa\n2,40\n4,35\n8,30\n16,33\n", "ab2,rhoa\n2,60\n4,45\n8,31\n16,24\n",
+                                           "ab2,rhoa\n2,20\n4,25\n8,40\n16,70\n"};
+  for (std::size_t i = 0; i < soundings.size(); ++i) {
+    soundings[i].data = RunCliData(tables[i]);
+    StationDetails station;
+    station.name = "VES " + std::to_string(i + 1);
+    soundings[i].data.SetStation(station);
+    soundings[i].layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  }
+  const std::string projectText = ProjectFileText(Project(soundings, 2));
+  const std::vector<std::string> fit = {"fit", "--layers", "2", "--json", "--quiet"};
+  const CliRun chosen = RunCli(With(fit, {"--station", "VES 2", "-"}), projectText);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  const CliRun alone = RunCli(With(fit, {"-"}), ProjectFileText(soundings[1]));
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(chosen.out, alone.out);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } refusals[] = {
+      {With(fit, {"-"}), projectText,
+       "kestrava-cli: <stdin>: the project holds 3 soundings: choose one with --station NAME (stations: VES 1, VES 2, "
+       "VES 3)\n"},
+      {With(fit, {"--station", "VES 4", "-"}), projectText,
+       "kestrava-cli: <stdin>: the project holds no sounding named 'VES 4' (stations: VES 1, VES 2, VES 3)\n"},
+      {With(fit, {"--station", "VES 1", "-"}), tables[0],
+       "kestrava-cli: <stdin>: the project holds no sounding named 'VES 1' (stations: sounding 1)\n"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.err);
+    const CliRun run = RunCli(r.args, r.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, r.err);
+  }
+}
+
+// A long table of a line holds several soundings: a one-sounding command
+// works on the station named, never on every row read as one curve.
+TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {
+  const std::string line = "station,x,ab2,rhoa\n"
+                           "A,0,2,40\nA,0,4,35\nA,0,8,30\nA,0,16,33\n"
+                           "B,50,2,60\nB,50,4,45\nB,50,8,31\nB,50,16,24\n";
+  const std::vector<std::string> fit = {"fit", "--layers", "2", "--json", "--quiet"};
+  const CliRun chosen = RunCli(With(fit, {"--station", "B", "-"}), line);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  nlohmann::json fromLine = nlohmann::json::parse(chosen.out);
+  EXPECT_EQ(fromLine["station"]["name"], "B");
+  nlohmann::json alone = nlohmann::json::parse(RunCli(With(fit, {"-"}), "ab2,rhoa\n2,60\n4,45\n8,31\n16,24\n").out);
+  fromLine.erase("station");
+  alone.erase("station");
+  EXPECT_EQ(fromLine, alone);
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } refusals[] = {
+      {With(fit, {"-"}), line,
+       "kestrava-cli: <stdin>: the table holds 2 soundings: choose one with --station NAME (stations: A, B)\n"},
+      {With(fit, {"--station", "C", "-"}), line,
+       "kestrava-cli: <stdin>: the table holds no sounding named 'C' (stations: A, B)\n"},
+      // A station placed in two places is no line to choose from.
+      {With(fit, {"--station", "A", "-"}), line + "A,10,32,40\n",
+       "kestrava-cli: <stdin>:10: the x column holds '10', expected '0' as on line 2 for station 'A'\n"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.err);
+    const CliRun run = RunCli(r.args, r.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, r.err);
+  }
 }
 
 TEST(SoundingInput, AnErrorOfNoSizeIsAnArgumentMistake) {

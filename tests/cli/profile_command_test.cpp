@@ -10,6 +10,8 @@
 
 #include "cli_runner.h"
 #include "data/number_format.h"
+#include "data/sounding_file.h"
+#include "files/project_file.h"
 #include "sounding_fixtures.h"
 
 namespace kestrava {
@@ -73,6 +75,42 @@ TEST_F(ProfileCommand, SeveralFilesAndOneTableGiveOneLine) {
   EXPECT_EQ(a["line"], b["line"]);
   EXPECT_EQ(a["lateral"]["variation_percent"], 20.0);
   EXPECT_GT(a["line"]["iterations"], 0);
+}
+
+// The soundings kept in a project (as the window saves a line) give the
+// line their files give, placed by the project or by --spacing alike.
+TEST_F(ProfileCommand, AProjectOfTheLineGivesTheLineOfItsFiles) {
+  std::vector<std::string> separate = {"profile", "--layers", "3", "--json", "--spacing", "50"};
+  std::vector<ProjectSounding> unplaced;
+  for (int s = 0; s < 4; ++s) {
+    const std::string name = "V" + std::to_string(s + 1) + ".csv";
+    separate.push_back(Write(name, "AB/2,rhoa\n" + Rows(s, false)));
+    ProjectSounding sounding;
+    sounding.sourceFile = name;
+    sounding.data = ParseSoundingFile("AB/2,rhoa\n" + Rows(s, false)).data;
+    sounding.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+    unplaced.push_back(std::move(sounding));
+  }
+  std::vector<ProjectSounding> placed = unplaced;
+  for (std::size_t s = 0; s < placed.size(); ++s) placed[s].x = 50.0 * static_cast<double>(s);
+  // Stored out of order: the line orders them by x, as it does a table's.
+  std::swap(placed[0], placed[2]);
+  const CliRun files = RunCli(separate);
+  ASSERT_EQ(files.status, 0) << files.err;
+  const CliRun spaced = RunCli({"profile", "--layers", "3", "--json", "--spacing", "50",
+                                Write("unplaced.kestrava", ProjectFileText(Project(unplaced, 0)))});
+  const CliRun atX = RunCli({"profile", "--layers", "3", "--json", Write("placed.kestrava", ProjectFileText(Project(placed, 3)))});
+  ASSERT_EQ(spaced.status, 0) << spaced.err;
+  ASSERT_EQ(atX.status, 0) << atX.err;
+  EXPECT_EQ(spaced.out, files.out);
+  EXPECT_EQ(atX.out, files.out);
+
+  // A project is the whole line: it is not mixed with other files.
+  const CliRun mixed = RunCli({"profile", "--layers", "3", (dir_ / "placed.kestrava").string(), separate.back()});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.err.find("placed.kestrava: is a Kestrava project, which holds its line itself: give it alone"),
+            std::string::npos)
+      << mixed.err;
 }
 
 TEST_F(ProfileCommand, WithoutConstraintsTheFitsAreTheIndependentOnes) {

@@ -250,5 +250,127 @@ TEST_F(Document, ALoadOfTheTextEndsTheInterpretationButKeepsThePagesInputs) {
   EXPECT_TRUE(document.SourceFile().empty());
 }
 
+// A line of soundings: three files, the second without a name of its own.
+const std::vector<OpenedFile> kLineFiles = {
+    {"/line/v3.csv", "station,x,ab2,rhoa\nV3,200,1,20\nV3,200,2,22\nV3,200,4,30\nV3,200,8,45\n"},
+    {"/line/v1.csv", "x,ab2,rhoa\n0,1,50\n0,2,48\n0,4,40\n0,8,30\n"},
+    {"/line/v2.csv", "# name: VES 2\nx,z,ab2,rhoa\n100,812.5,1,60\n100,812.5,2,55\n100,812.5,4,41\n100,812.5,8,28\n"},
+};
+
+TEST_F(Document, SeveralFilesOpenAsALineOfSoundingsEachWithAFreshInterpretation) {
+  Interpret();
+  const auto opened = document.OpenLine(kLineFiles, view);
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(opened)) << std::get<std::string>(opened);
+  EXPECT_EQ(std::get<OpenedAs>(opened), OpenedAs::Line);
+  ASSERT_EQ(document.SoundingCount(), 3u);
+  // Ordered along the line, each named by its file unless it names itself.
+  EXPECT_EQ(document.SoundingNames(), (std::vector<std::string>{"v1", "VES 2", "V3"}));
+  EXPECT_EQ(document.SelectedSounding(), 0u);
+  EXPECT_EQ(document.SourceFile(), "v1.csv");
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_EQ(document.Inputs().rows.size(), 3u);
+  EXPECT_FALSE(document.NeedsSaving());
+  EXPECT_EQ(window.state.memo.front(), "4");
+  const Project project = document.ToProject();
+  EXPECT_EQ(project.soundings[1].x, 100);
+  EXPECT_EQ(project.soundings[1].elevation, 812.5);
+  EXPECT_EQ(project.soundings[2].data.Measured(1), 20);
+
+  // One long table of several stations is a line too.
+  SoundingDocument table;
+  const auto fromTable = table.Open("station,x,ab2,rhoa\nA,0,1,50\nA,0,2,45\nB,50,1,40\nB,50,2,35\n", "t.csv", view);
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(fromTable)) << std::get<std::string>(fromTable);
+  EXPECT_EQ(std::get<OpenedAs>(fromTable), OpenedAs::Line);
+  EXPECT_EQ(table.SoundingNames(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Document, ALineThatCannotBeReadChangesNothing) {
+  Interpret();
+  const std::string before = ProjectFileText(document.ToProject());
+  std::vector<OpenedFile> broken = kLineFiles;
+  broken[2].contents = "x,ab2,rhoa\n100,1,60\n100,2,n/a\n";
+  std::vector<OpenedFile> withProject = kLineFiles;
+  withProject[1] = {"/line/p.kestrava", before};
+  std::vector<OpenedFile> halfPlaced = kLineFiles;
+  halfPlaced[1].contents = "ab2,rhoa\n1,50\n2,48\n";
+  for (const auto& [files, reason] : {std::pair{broken, std::string("v2.csv:3: ")},
+                                      std::pair{withProject, std::string("p.kestrava: a project opens on its own")},
+                                      std::pair{halfPlaced, std::string("v3.csv: has an x column while v1.csv has none")}}) {
+    SCOPED_TRACE(reason);
+    const auto opened = document.OpenLine(files, view);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    EXPECT_EQ(std::get<std::string>(opened).rfind(reason, 0), 0u) << std::get<std::string>(opened);
+    EXPECT_EQ(ProjectFileText(document.ToProject()), before);
+    EXPECT_TRUE(window.journal.empty());
+  }
+}
+
+// Each sounding keeps its own data, tables, model and interpretation while
+// another is in hand, a result for one never lands in another, and the
+// project saves them all.
+TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(document.OpenLine(kLineFiles, view)));
+  // Work on the first: a fit, an edited table.
+  Interpret();
+  const FitResult firstFit = *document.Results().result;
+  document.SetLayerTable({4, {"1", "2", "3", "4"}, {"5", "6", "7", "99999"}});
+  const std::uint64_t firstGeneration = document.Generation();
+
+  ASSERT_TRUE(document.SelectSounding(2, view));
+  EXPECT_NE(document.Generation(), firstGeneration);
+  EXPECT_EQ(document.SourceFile(), "v3.csv");
+  EXPECT_EQ(document.Data().Measured(1), 20);
+  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_EQ(document.LayerTable().layerCount, 3);
+  EXPECT_EQ(window.state.memo.front(), "4");
+  EXPECT_EQ(window.state.layerCountCaption, "3");
+  // A fit started on the first sounding and delivered now is not this one's.
+  EXPECT_FALSE(document.SetFit(firstGeneration, FitRequest{}, SomeFit(TLayerModel(2))));
+  EXPECT_TRUE(document.Results().Empty());
+  document.SetTolerancePercent(12);
+  ASSERT_TRUE(document.SetSmooth(document.Generation(), SmoothModel{}));
+
+  ASSERT_TRUE(document.SelectSounding(0, view));
+  EXPECT_EQ(document.Generation(), firstGeneration);
+  EXPECT_EQ(document.Results().result->model, firstFit.model);
+  EXPECT_EQ(document.LayerTable().layerCount, 4);
+  EXPECT_EQ(window.state.layerCountCaption, "4");
+  EXPECT_EQ(window.Cell(1, 4), "4");
+  EXPECT_EQ(document.Inputs().tolerancePercent, 5);
+  ASSERT_TRUE(document.SelectSounding(2, view));
+  EXPECT_EQ(document.Inputs().tolerancePercent, 12);
+  EXPECT_TRUE(document.Results().smooth.has_value());
+  EXPECT_FALSE(document.SelectSounding(3, view));
+
+  // Saved, every sounding with its own; opened again, the same.
+  const std::string saved = ProjectFileText(document.ToProject());
+  const Project project = document.ToProject();
+  EXPECT_EQ(project.selected, 2u);
+  ASSERT_TRUE(project.soundings[0].fit.has_value());
+  EXPECT_FALSE(project.soundings[1].fit.has_value());
+  EXPECT_FALSE(project.soundings[2].fit.has_value());
+  EXPECT_EQ(project.soundings[0].layerTable.layerCount, 4);
+  SoundingDocument reopened;
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(reopened.Open(saved, "line.kestrava", view)));
+  EXPECT_EQ(reopened.SoundingCount(), 3u);
+  EXPECT_EQ(reopened.SelectedSounding(), 2u);
+  EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
+  ASSERT_TRUE(reopened.SelectSounding(0, view));
+  EXPECT_EQ(reopened.Results().result->model, firstFit.model);
+}
+
+// Work on any sounding counts as work to save, not only the one in hand.
+TEST_F(Document, UnsavedResultsOfASoundingNotInHandStillCount) {
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(document.OpenLine(kLineFiles, view)));
+  Interpret();
+  ASSERT_TRUE(document.SelectSounding(1, view));
+  EXPECT_TRUE(document.NeedsSaving());
+  document.MarkSaved("line.kestrava");
+  EXPECT_FALSE(document.NeedsSaving());
+  // Choosing another sounding is no change.
+  ASSERT_TRUE(document.SelectSounding(0, view));
+  EXPECT_FALSE(document.NeedsSaving());
+}
+
 }  // namespace
 }  // namespace kestrava

@@ -19,8 +19,8 @@ namespace {
 using Json = nlohmann::json;
 
 // Values whose shortest decimal text is long, and the ends of the doubles.
-Project AwkwardProject() {
-  Project project;
+ProjectSounding AwkwardProject() {
+  ProjectSounding project;
   project.sourceFile = "VES 4 «Hügel».csv";
   TSoundingData data({0, 0.1 + 0.2, 1.0 / 3, 7e-300, 1e300}, {0, 2.0 / 3, 5e-324, 49.24, 1.7976931348623157e308});
   data.SetMN2({0, 0.1, 0.1, 0, 1e299});
@@ -105,11 +105,11 @@ void ExpectSameLayer(const FittedLayer& a, const FittedLayer& b) {
 }
 
 TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
-  const Project written = AwkwardProject();
+  const ProjectSounding written = AwkwardProject();
   const std::string text = ProjectFileText(written);
   auto parsed = ParseProjectFile(text);
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-  const Project& read = std::get<Project>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
   EXPECT_EQ(read.sourceFile, written.sourceFile);
   EXPECT_EQ(read.data, written.data);  // every column, MN/2, errors and array included
   EXPECT_EQ(read.layerTable, written.layerTable);
@@ -169,7 +169,7 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
 // The fitted data are kept as the percent that was applied to the project's
 // data where that is all that differs, and whole otherwise.
 TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
-  const Project base = AwkwardProject();
+  const ProjectSounding base = AwkwardProject();
   TSoundingData edited = base.data;
   edited.SetCalculated(1, 7);  // a Calculate after the fit
   TSoundingData noErrors({0, 1, 2, 3, 4}, {0, 5, 6, 7, 8});
@@ -186,7 +186,7 @@ TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Project project = base;
+    ProjectSounding project = base;
     project.fit->request.data = c.fitted;
     const std::string text = ProjectFileText(project);
     const Json json = Json::parse(text);
@@ -194,13 +194,13 @@ TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
     EXPECT_EQ(json["interpretation"]["fit"].contains("data"), c.whole);
     auto parsed = ParseProjectFile(text);
     ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-    EXPECT_EQ(std::get<Project>(parsed).fit->request.data, c.fitted);
-    EXPECT_EQ(std::get<Project>(parsed).data, base.data);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().fit->request.data, c.fitted);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().data, base.data);
   }
 }
 
 TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
-  Project project = AwkwardProject();
+  ProjectSounding project = AwkwardProject();
   project.robust = true;
   project.shiftSegments = true;
   project.forward = ForwardEngine::Filter70;
@@ -211,7 +211,7 @@ TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
   const std::string text = ProjectFileText(project);
   auto parsed = ParseProjectFile(text);
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-  const Project& read = std::get<Project>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
   ASSERT_EQ(read.fit->depths.size(), 1u);
   EXPECT_EQ(read.fit->depths[0].interface, 1);
   EXPECT_EQ(read.fit->depths[0].low, 2.25);
@@ -235,7 +235,7 @@ TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
 }
 
 TEST(ProjectFile, CarriesPointsLeftOutAndWhatTheFitSaidOfTheData) {
-  Project project = AwkwardProject();
+  ProjectSounding project = AwkwardProject();
   project.data.SetUsed(3, false);
   project.fit->request.data.SetUsed(3, false);
   project.fit->request.robust = true;
@@ -245,7 +245,7 @@ TEST(ProjectFile, CarriesPointsLeftOutAndWhatTheFitSaidOfTheData) {
   project.fit->result.segmentFactors = {{0.1, 1, 1.0}, {1e299, 1.12, std::nullopt}};
   auto parsed = ParseProjectFile(ProjectFileText(project));
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-  const Project& read = std::get<Project>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
   EXPECT_EQ(read.data, project.data);
   EXPECT_FALSE(read.data.Used(3));
   EXPECT_EQ(read.fit->request.data, project.fit->request.data);
@@ -261,7 +261,7 @@ TEST(ProjectFile, CarriesPointsLeftOutAndWhatTheFitSaidOfTheData) {
   const std::string plain = ProjectFileText(AwkwardProject());
   EXPECT_EQ(plain.find("\"used\""), std::string::npos);
   EXPECT_EQ(plain.find("\"outliers\""), std::string::npos);
-  EXPECT_EQ(std::get<Project>(ParseProjectFile(plain)).data.UsedCount(), 4);
+  EXPECT_EQ(std::get<Project>(ParseProjectFile(plain)).Selected().data.UsedCount(), 4);
 }
 
 // A project of the first version of the format, as it was written then.
@@ -299,7 +299,7 @@ constexpr const char* kVersion1Project = R"({
 TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   auto parsed = ParseProjectFile(kVersion1Project);
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-  const Project& read = std::get<Project>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
   EXPECT_EQ(read.data.ErrorPercent(3), 3);
   EXPECT_EQ(read.dataErrorPercent, 0);
   EXPECT_FALSE(read.robust);
@@ -328,7 +328,7 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
 // A fit from one given start searched nothing: its start counts are null,
 // as kestrava-cli's --json writes them; the 0 of older files reads the same.
 TEST(ProjectFile, AFitFromOneStartHasNullStartCountsAndOlderFilesZeroReadTheSame) {
-  Project project = AwkwardProject();
+  ProjectSounding project = AwkwardProject();
   project.fit->result.startsTried = 0;
   project.fit->result.startsReachingBest = 0;
   Json json = Json::parse(ProjectFileText(project));
@@ -343,8 +343,8 @@ TEST(ProjectFile, AFitFromOneStartHasNullStartCountsAndOlderFilesZeroReadTheSame
     for (const Json& text : {json, Json::parse(ProjectFileText(project))}) {
       auto parsed = ParseProjectFile(text.dump());
       ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-      EXPECT_EQ(std::get<Project>(parsed).fit->result.startsTried, 0);
-      EXPECT_EQ(std::get<Project>(parsed).fit->result.startsReachingBest, 0);
+      EXPECT_EQ(std::get<Project>(parsed).Selected().fit->result.startsTried, 0);
+      EXPECT_EQ(std::get<Project>(parsed).Selected().fit->result.startsReachingBest, 0);
     }
   }
   // A count beside a fit that tried no starts is no count of it.
@@ -356,12 +356,12 @@ TEST(ProjectFile, AFitFromOneStartHasNullStartCountsAndOlderFilesZeroReadTheSame
 }
 
 TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
-  Project project;
+  ProjectSounding project;
   project.data = TSoundingData({0, 5, 6.3}, {0, 49.24, 48.45});
   project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   auto parsed = ParseProjectFile(ProjectFileText(project));
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-  const Project& read = std::get<Project>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
   EXPECT_EQ(read.data, project.data);
   EXPECT_FALSE(read.data.HasMN2());
   EXPECT_EQ(read.layerModel, DefaultLayerModel());
@@ -371,7 +371,7 @@ TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
   project.data = TSoundingData();
   parsed = ParseProjectFile(ProjectFileText(project));
   ASSERT_TRUE(std::holds_alternative<Project>(parsed));
-  EXPECT_EQ(std::get<Project>(parsed).data.Count(), 0);
+  EXPECT_EQ(std::get<Project>(parsed).Selected().data.Count(), 0);
 }
 
 TEST(ProjectFile, CarriesEachArraysElectrodes) {
@@ -435,8 +435,8 @@ struct Refusal {
 
 const Refusal kRefusals[] = {
     {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
-    {"a newer version", [](Json& j) { j["version"] = 4; },
-     "written by a newer Kestrava: format version 4, this one reads up to 3"},
+    {"a newer version", [](Json& j) { j["version"] = 5; },
+     "written by a newer Kestrava: format version 5, this one reads up to 4"},
     {"a text for a number", [](Json& j) { j["data"]["ab2"][1] = "5"; }, "data.ab2[1]: expected a number"},
     {"columns of different lengths", [](Json& j) { j["data"]["measured"].erase(0); },
      "data.measured: expected 4 numbers, one per point"},
@@ -504,6 +504,129 @@ TEST(ProjectFile, RefusesWhatItCannotReadNamingThePlace) {
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
     EXPECT_TRUE(std::get<std::string>(parsed).starts_with("not a Kestrava project")) << std::get<std::string>(parsed);
   }
+}
+
+// A line of three: the first as awkward as above, the second with a fit of
+// its own and a place, the third typed in with nothing made of it yet.
+Project LineProject() {
+  ProjectSounding first = AwkwardProject();
+  first.x = 0;
+  ProjectSounding second = AwkwardProject();
+  second.sourceFile = "ves5.csv";
+  StationDetails station;
+  station.name = "VES 5";
+  second.data.SetStation(station);
+  second.x = 100.0 / 3;
+  second.y = -2e-3;
+  second.elevation = 1234.5;
+  second.fit->result.rmsPercent = 2.25;
+  second.fit->result.model.SetResistivity(1, 0.3);
+  second.fit->ranges.clear();
+  second.fit->products.clear();
+  second.fit->rangeTolerance = 0;
+  second.robust = true;
+  ProjectSounding third;
+  third.data = TSoundingData({0, 5, 6.3}, {0, 49.24, 48.45});
+  third.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  third.x = 200;
+  return Project({first, second, third}, 1);
+}
+
+TEST(ProjectFile, ALineOfSoundingsReadsBackEachWithItsOwnFitAndPlace) {
+  const Project written = LineProject();
+  const std::string text = ProjectFileText(written);
+  const Json json = Json::parse(text);
+  EXPECT_EQ(json["selected"], 1);
+  ASSERT_EQ(json["soundings"].size(), 3u);
+  EXPECT_FALSE(json.contains("data"));
+  EXPECT_EQ(json["soundings"][1]["position"], Json::parse(R"({"x": 33.333333333333336, "y": -0.002, "z": 1234.5})"));
+  EXPECT_FALSE(json["soundings"][2]["position"].contains("y"));
+
+  auto parsed = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(read.selected, 1u);
+  ASSERT_EQ(read.soundings.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const ProjectSounding& a = read.soundings[i];
+    const ProjectSounding& b = written.soundings[i];
+    EXPECT_EQ(a.data, b.data);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.elevation, b.elevation);
+    EXPECT_EQ(a.robust, b.robust);
+    ASSERT_EQ(a.fit.has_value(), b.fit.has_value());
+    if (a.fit) {
+      EXPECT_EQ(a.fit->result.model, b.fit->result.model);
+      EXPECT_EQ(a.fit->result.rmsPercent, b.fit->result.rmsPercent);
+      EXPECT_EQ(a.fit->ranges.size(), b.fit->ranges.size());
+    }
+    // Each sounding's part of the file is what it would be alone.
+    EXPECT_EQ(ProjectFileText(a), ProjectFileText(b));
+  }
+  EXPECT_EQ(ProjectFileText(read), text);
+  EXPECT_EQ(read.soundings[1].fit->result.rmsPercent, 2.25);
+  EXPECT_EQ(read.soundings[0].fit->result.rmsPercent, 0.1 + 0.7);
+}
+
+TEST(ProjectFile, OneSoundingIsWrittenAsItAlwaysWasAndOlderVersionsReadAsOne) {
+  const std::string text = ProjectFileText(AwkwardProject());
+  Json json = Json::parse(text);
+  EXPECT_FALSE(json.contains("soundings"));
+  EXPECT_FALSE(json.contains("selected"));
+  EXPECT_FALSE(json.contains("position"));
+  for (const int version : {2, 3}) {
+    SCOPED_TRACE(version);
+    json["version"] = version;
+    auto parsed = ParseProjectFile(json.dump());
+    ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+    ASSERT_EQ(std::get<Project>(parsed).soundings.size(), 1u);
+    EXPECT_EQ(std::get<Project>(parsed).selected, 0u);
+    EXPECT_EQ(ProjectFileText(std::get<Project>(parsed)), text);
+  }
+}
+
+TEST(ProjectFile, RefusesALineItCannotReadNamingTheSoundingAndTheValue) {
+  const Json valid = Json::parse(ProjectFileText(LineProject()));
+  const Refusal refusals[] = {
+      {"a text in a sounding's data", [](Json& j) { j["soundings"][2]["data"]["ab2"][1] = "6.3"; },
+       "soundings[2].data.ab2[1]: expected a number"},
+      {"a fit of other points", [](Json& j) { j["soundings"][1]["interpretation"]["fit"]["result"]["calculated"].erase(0); },
+       "soundings[1].interpretation.fit.result.calculated: expected 4 numbers, one per point"},
+      {"a place that is no number", [](Json& j) { j["soundings"][0]["position"]["x"] = "0 m"; },
+       "soundings[0].position.x: expected a number"},
+      {"a y without its x", [](Json& j) { j["soundings"][1]["position"].erase("x"); },
+       "soundings[1].position.x is missing: y places a station only with its x"},
+      {"a selection beyond the list", [](Json& j) { j["selected"] = 3; },
+       "selected: expected a whole number from 0 to 2"},
+      {"no selection", [](Json& j) { j.erase("selected"); }, "selected is missing"},
+      {"an empty list", [](Json& j) { j["soundings"] = Json::array(); },
+       "soundings: expected a list of at least one sounding"},
+      {"a list that is no list", [](Json& j) { j["soundings"] = Json::object(); }, "soundings: expected a list"},
+      {"a sounding's data beside the list", [](Json& j) { j["data"] = j["soundings"][0]["data"]; },
+       "data: not expected beside soundings (a project holds one sounding or a list of them)"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    Json changed = valid;
+    r.change(changed);
+    auto parsed = ParseProjectFile(changed.dump());
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), r.message);
+  }
+}
+
+TEST(ProjectFile, NamesEachSoundingByItsStationElseItsFile) {
+  Project project = LineProject();
+  project.soundings[2].sourceFile = "/field/line 3/ves6.dat";
+  project.soundings.emplace_back();
+  const std::vector<std::string> expected = {"VES «4»", "VES 5", "ves6", "sounding 4"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(ProjectSoundingName(project.soundings[i], i), expected[i]);
+    EXPECT_EQ(FindProjectSounding(project, expected[i]), i);
+  }
+  EXPECT_EQ(FindProjectSounding(project, "VES 6"), std::nullopt);
 }
 
 TEST(ProjectFile, IsToldFromASoundingFileByItsFirstCharacter) {

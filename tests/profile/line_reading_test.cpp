@@ -65,6 +65,25 @@ TEST(LineReading, SingleSoundingFiles) {
   EXPECT_EQ(placed.stations[0].y, 7.0);
 }
 
+// The file's station details go with its soundings, placed or not; a table
+// naming its stations in a column gives none of them the file's one name.
+TEST(LineReading, TheFilesStationDetailsGoWithItsSoundings) {
+  const std::string head = "# name: VES 3\n# line: L1\n# operator: Ana\n";
+  for (const std::string& body : {std::string("AB/2,rhoa\n1,50\n2,45\n"), std::string("x,z,AB/2,rhoa\n5,9,1,50\n5,9,2,45\n")}) {
+    SCOPED_TRACE(body);
+    const LineFileStations read = ReadLineStations(head + body, "ves3");
+    ASSERT_EQ(read.stations.size(), 1u);
+    EXPECT_EQ(read.stations[0].data.Station().name, "VES 3");
+    EXPECT_EQ(read.stations[0].data.Station().operatorName, "Ana");
+  }
+  const LineFileStations table = ReadLineStations(head + "station,x,AB/2,rhoa\nA,0,1,50\nB,5,1,40\n", "line");
+  ASSERT_EQ(table.stations.size(), 2u);
+  for (const LineStation& station : table.stations) {
+    EXPECT_EQ(station.data.Station().name, "");
+    EXPECT_EQ(station.data.Station().line, "L1");
+  }
+}
+
 // Every refusal names the line of the file and the column, the sounding
 // table's own messages included.
 TEST(LineReading, RefusalsNameTheirPlace) {
