@@ -396,13 +396,13 @@ TEST(ProjectFile, CarriesEachArraysElectrodes) {
   };
   for (const TSoundingData& data : soundings) {
     SCOPED_TRACE(ElectrodeArrayName(data.Array()));
-    Project project;
+    ProjectSounding project;
     project.data = data;
     project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
     const std::string text = ProjectFileText(project);
     auto parsed = ParseProjectFile(text);
     ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
-    EXPECT_EQ(std::get<Project>(parsed).data, data);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().data, data);
 
     // A point whose abscissa is not what its electrodes give is refused.
     Json changed = Json::parse(text);
@@ -413,7 +413,7 @@ TEST(ProjectFile, CarriesEachArraysElectrodes) {
         << std::get<std::string>(refused);
   }
   // Electrodes that measure nothing.
-  Project project;
+  ProjectSounding project;
   project.data = soundings[3];
   project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   Json changed = Json::parse(ProjectFileText(project));
