@@ -40,6 +40,7 @@
 #include "data/station_details.h"
 #include "data/text_lines.h"
 #include "fuzz_check.h"
+#include "model/electrode_spacing.h"
 #include "model/floating_point_check.h"
 
 using namespace kestrava;
@@ -109,6 +110,12 @@ void CheckSound(const TSoundingData& data, std::optional<ElectrodeArray> asked) 
     FUZZ_CHECK(data.Array() != ElectrodeArray::Wenner || SameBits(3 * mn2, ab2), "Wenner point %d: AB/2 %a, MN/2 %a", i,
                ab2, mn2);
     FUZZ_CHECK(!data.HasErrors() || (err >= 1e-3 && err <= 100), "point %d: err %a", i, err);
+    if (IsFourElectrodeArray(data.Array())) {
+      const ElectrodeSpacing spacing = data.Spacing(i);
+      FUZZ_CHECK(spacing.ab2 == ab2 && !FourElectrodeProblem(spacing) && !data.HasMN2(),
+                 "four-electrode point %d: abscissa %a of AB/2 %a, or electrodes that measure nothing", i, spacing.ab2,
+                 ab2);
+    }
   }
 }
 
@@ -154,6 +161,8 @@ std::string AsTable(const TSoundingData& data, const Layout& layout) {
 }
 
 void CheckWrittenAgain(const TSoundingData& data) {
+  // Written as AB/2 tables: the four-electrode arrays have no such form.
+  if (IsFourElectrodeArray(data.Array())) return;
   TSoundingData asSchlumberger = data;
   asSchlumberger.SetArray(ElectrodeArray::Schlumberger);
   for (const Layout& layout : kLayouts) {
@@ -182,7 +191,10 @@ void CheckCalculation(const TSoundingData& data) {
   TSoundingData calculated = data;
   std::vector<std::string> lines;
   try {
-    WriteCalculatedLines(DefaultLayerModel(), calculated, lines);
+    // The short filter has no four-electrode points (Calculate and calc
+    // refuse those soundings before): they take the accurate engine.
+    WriteCalculatedLines(DefaultLayerModel(), calculated, lines,
+                         IsFourElectrodeArray(data.Array()) ? ForwardEngine::Accurate : ForwardEngine::Filter70);
     for (int i = 1; i <= calculated.Count(); ++i)
       FUZZ_CHECK(calculated.Calculated(i) > 0 && std::isfinite(calculated.Calculated(i)), "point %d calculates %a", i,
                  calculated.Calculated(i));

@@ -171,25 +171,6 @@ std::vector<std::string> DataTextLines(std::string_view countLine, TextLineCurso
   return lines;
 }
 
-TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArray> array,
-                           std::vector<std::string>& notes) {
-  TextLineCursor cursor(contents);
-  std::optional<std::string_view> first = cursor.Next();
-  while (first && IsSkippedLine(*first)) first = cursor.Next();
-  // Trailing blanks are tolerated here only to pick the form: Load itself
-  // refuses them on the count line, and so does ReadDataText.
-  if (first && !TextToInteger(TrimBlanks(*first)))
-    return ReadSoundingTable(*first, cursor.Number(), cursor, array, notes);
-
-  if (!first) RefuseSoundingFile(cursor.Number() + 1, 0, LoadMessage(DataTextError::NumberOfData));
-  const int firstLineNumber = cursor.Number();
-  std::size_t beyond = 0;
-  const std::vector<std::string> lines = DataTextLines(*first, cursor, beyond);
-  const bool wenner = array == ElectrodeArray::Wenner;
-  const TSoundingData read = ReadDataText(lines, firstLineNumber, wenner ? "a" : "AB/2", beyond);
-  return wenner ? AsWenner(read) : read;
-}
-
 // A "# array: dipole-dipole" comment line names the array as kestrava-cli's
 // --array does, so that a table of a and n opens in the window too.
 struct NamedArray {
@@ -217,6 +198,36 @@ std::optional<NamedArray> ArrayComment(std::string_view contents) {
   return std::nullopt;
 }
 
+TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArray> array,
+                           std::vector<std::string>& notes) {
+  TextLineCursor cursor(contents);
+  std::optional<std::string_view> first = cursor.Next();
+  while (first && IsSkippedLine(*first)) first = cursor.Next();
+  // Trailing blanks are tolerated here only to pick the form: Load itself
+  // refuses them on the count line, and so does ReadDataText.
+  if (first && !TextToInteger(TrimBlanks(*first))) {
+    // A table may name its array in a comment; the data text keeps Load's
+    // reading whatever its comments say.
+    const int headerNumber = cursor.Number();
+    if (const std::optional<NamedArray> named = ArrayComment(contents)) {
+      if (array && named->array != *array)
+        RefuseSoundingFile(named->line, 0,
+                           std::string("the array comment names a ") + ElectrodeArrayName(named->array) +
+                               " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
+      array = named->array;
+    }
+    return ReadSoundingTable(*first, headerNumber, cursor, array, notes);
+  }
+
+  if (!first) RefuseSoundingFile(cursor.Number() + 1, 0, LoadMessage(DataTextError::NumberOfData));
+  const int firstLineNumber = cursor.Number();
+  std::size_t beyond = 0;
+  const std::vector<std::string> lines = DataTextLines(*first, cursor, beyond);
+  const bool wenner = array == ElectrodeArray::Wenner;
+  const TSoundingData read = ReadDataText(lines, firstLineNumber, wenner ? "a" : "AB/2", beyond);
+  return wenner ? AsWenner(read) : read;
+}
+
 }  // namespace
 
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
@@ -224,12 +235,7 @@ SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<Ele
   try {
     std::string converted;
     const std::string_view text = Utf8Text(contents, converted);
-    const std::optional<NamedArray> named = ArrayComment(text);
-    if (named && array && named->array != *array)
-      RefuseSoundingFile(named->line, 0,
-                         std::string("the array comment names a ") + ElectrodeArrayName(named->array) +
-                             " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
-    TSoundingData data = ReadContents(text, array ? array : (named ? std::optional(named->array) : std::nullopt), notes);
+    TSoundingData data = ReadContents(text, array, notes);
     StationDetails station = ReadStationComments(text);
     // The array is the data's, not a station detail.
     std::erase_if(station.other, [](const auto& entry) { return IsArrayKey(entry.first); });

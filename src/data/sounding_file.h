@@ -18,9 +18,9 @@
 //    spreadsheets and field loggers write it: separated by commas,
 //    semicolons, tabs or blanks, with a decimal comma where the separator is a
 //    semicolon or a tab (sounding_table.h, table_header.h).
-// A comment line "# array: dipole-dipole" (any of the words of
+// In a table, a comment line "# array: dipole-dipole" (any of the words of
 // ElectrodeArrayKey) names the array as `array` below does; where both are
-// given they must agree.
+// given they must agree. It is no station detail.
 // Comment lines "# key: value" anywhere in the file give the sounding's
 // station details (station_details.h: name, line, x, y, crs, latitude,
 // longitude, elevation, date, operator, client, instrument, notes; other
