@@ -17,7 +17,7 @@ namespace {
 
 struct CalcArguments {
   std::string model;
-  std::string filter = "70";
+  std::string filter;  // empty when not given: the array's default
   SoundingInputArguments input;
 };
 
@@ -40,16 +40,21 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
-    const ForwardEngine engine = ParseForwardEngine(arguments->filter).value_or(ForwardEngine::Filter70);
-    // The short filter is a Schlumberger filter: refused before any output.
-    if (engine == ForwardEngine::Filter70 && IsFourElectrodeArray(data.Array()))
+    const std::optional<ForwardEngine> asked = ParseForwardEngine(arguments->filter);
+    const bool fourElectrode = IsFourElectrodeArray(data.Array());
+    // The short filter is a Schlumberger filter: asked for by name it is
+    // refused before any output; by default such a sounding is calculated
+    // with the accurate engine, as the window's Calculate does, and says so.
+    if (asked == ForwardEngine::Filter70 && fourElectrode)
       throw CommandError(InputDisplayName(arguments->input.path) + ": the 70-coefficient filter computes Schlumberger "
                          "and Wenner points only; this " + ElectrodeArrayName(data.Array()) +
                          " sounding needs --filter accurate");
+    const ForwardEngine engine = asked.value_or(fourElectrode ? ForwardEngine::Accurate : ForwardEngine::Filter70);
     int replaced = 0;
     streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data, engine, &replaced);
     // The data text stays what the window writes; the note goes beside it.
     if (replaced > 0) streams.err << AccurateReplacementMessage(replaced).substr(1) << "\n";
+    if (fourElectrode && !asked) streams.err << std::string(kFourElectrodeCalculateMessage).substr(1) << "\n";
   });
 }
 

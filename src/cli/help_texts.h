@@ -75,7 +75,8 @@ inline const std::string kModelHelp =
 inline const std::string kFilterHelpCalc =
     "Forward model: 70 (the window's 70-coefficient filter, where its value is possible; the accurate "
     "engine where it is not, with a note on standard error) or accurate (every value from the accurate "
-    "engine)";
+    "engine). The default is 70 for Schlumberger and Wenner soundings and accurate, with a note, for the "
+    "other arrays, which the short filter cannot compute";
 
 inline const std::string kFilterHelpFit =
     "Forward model of the fit: accurate (default; within 1e-7 of the exact curve at any contrast) or 70 "

@@ -105,10 +105,6 @@ int WriteCalculatedLines(const TLayerModel& model, TSoundingData& data, std::vec
 void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
                   MemoPort& memo, PlotPort& plot, TLayerModel& model, TSoundingData& data) {
   const int n = LayerCountFromCaption(layerCount.Caption());
-  if (IsFourElectrodeArray(data.Array())) {
-    status.SetStatusText(kFourElectrodeCalculateMessage);
-    return;
-  }
   std::array<double, kMaxLayers + 1> resistivity{};
   std::array<double, kMaxLayers + 1> thickness{};
   if (!ReadColumn(table, kResistivityColumn, n, resistivity)) {
@@ -144,13 +140,15 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
     memo.SetLines(std::move(lines));
   };
   int replaced = 0;
+  const bool fourElectrode = IsFourElectrodeArray(data.Array());
   try {
-    replaced = WriteCalculatedLines(model, data, lines);
+    replaced = WriteCalculatedLines(model, data, lines, fourElectrode ? ForwardEngine::Accurate : ForwardEngine::Filter70);
   } catch (...) {
     show();
     throw;
   }
   show();
+  if (fourElectrode) status.SetStatusText(kFourElectrodeCalculateMessage);
   if (replaced > 0) status.SetStatusText(AccurateReplacementMessage(replaced));
 }
 

@@ -16,9 +16,10 @@ namespace kestrava {
 inline constexpr const char* kResistivityCellMessage = " Error reading resistivity in the first column";
 inline constexpr const char* kThicknessCellMessage = " Error reading thickness in the second column";
 // A sounding of another array than Schlumberger or Wenner: the filter has no
-// value for it, and the data text could not say where its electrodes stood.
+// value for it, so every point is the accurate engine's, and the status
+// panel says so.
 inline constexpr const char* kFourElectrodeCalculateMessage =
-    " The 70-coefficient filter computes Schlumberger and Wenner soundings only; fit this one on the Interpretation page";
+    " Every point computed with the accurate model: the 70-coefficient filter computes Schlumberger and Wenner only";
 
 // The number of layers the label shows. Throws std::invalid_argument unless
 // the caption is an integer from 1 to kMaxLayers: the window only ever shows 3

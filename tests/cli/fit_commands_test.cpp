@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "commands/calculate_command.h"
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/number_format.h"
@@ -531,10 +532,19 @@ TEST(FitCommand, RecoversTheModelOfDipoleDipoleDataAndShowsItsSpacings) {
   // The text table shows a and n; the short filter and an unnamed array are refused.
   const CliRun text = RunCli({"fit", "--array", "dipole-dipole", "--layers", "3", "-"}, table);
   EXPECT_NE(text.out.find("\n a  n "), std::string::npos) << text.out;
-  const CliRun calc = RunCli({"calc", "--model", "100,20,300/4,20", "--array", "dipole-dipole", "-"}, table);
+  const CliRun calc =
+      RunCli({"calc", "--model", "100,20,300/4,20", "--filter", "70", "--array", "dipole-dipole", "-"}, table);
   EXPECT_NE(calc.status, 0);
   EXPECT_EQ(calc.out, "");
   EXPECT_NE(calc.err.find("needs --filter accurate"), std::string::npos) << calc.err;
+  // Unasked, the accurate engine calculates them, as the window does, and says so.
+  const CliRun byDefault = RunCli({"calc", "--model", "100,20,300/4,20", "--array", "dipole-dipole", "-"}, table);
+  ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+  EXPECT_EQ(byDefault.out,
+            RunCli({"calc", "--model", "100,20,300/4,20", "--filter", "accurate", "--array", "dipole-dipole", "-"},
+                   table)
+                .out);
+  EXPECT_EQ(byDefault.err, std::string(kFourElectrodeCalculateMessage).substr(1) + "\n");
   const CliRun fit70 = RunCli({"fit", "--filter", "70", "--array", "dipole-dipole", "--layers", "3", "-"}, table);
   EXPECT_NE(fit70.status, 0);
   EXPECT_NE(fit70.err.find("70-coefficient filter computes Schlumberger and Wenner points only"), std::string::npos)

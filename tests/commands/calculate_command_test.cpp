@@ -21,6 +21,7 @@
 #include "model/apparent_resistivity.h"
 #include "model/electrode_spacing.h"
 #include "model/floating_point_check.h"
+#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -184,18 +185,26 @@ TEST_F(CalculateCommand, RefusesALayerCountOutsideOneToSevenBeforeTouchingAnythi
   }
 }
 
-TEST_F(CalculateCommand, RefusesAFourElectrodeSoundingWithAMessageAndChangesNothing) {
+// The short filter has no value for a dipole-dipole point: the accurate
+// engine gives every one, and the status panel says so.
+TEST_F(CalculateCommand, CalculatesAFourElectrodeSoundingWithTheAccurateEngineAndSaysSo) {
   TSoundingData dipoles({0, 10, 15}, {0, 40, 30});
   dipoles.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole,
                                    {ElectrodeSpacing{}, DipoleDipoleSpacing(5, 1), DipoleDipoleSpacing(5, 2)}, {0, 5, 5},
                                    {0, 1, 2});
   data = dipoles;
-  FakeWindowState before = window.state;
   Calculate();
-  before.status = kFourElectrodeCalculateMessage;
-  EXPECT_EQ(window.state, before);
-  EXPECT_EQ(data, dipoles);
-  EXPECT_EQ(model, DefaultLayerModel());
+  EXPECT_EQ(window.state.status, kFourElectrodeCalculateMessage);
+  EXPECT_EQ(model, DefaultLayerModel());  // the table's model, 50,10,80/9,45
+  ASSERT_EQ(window.state.memo.size(), 3u);
+  for (int point = 1; point <= 2; ++point) {
+    SCOPED_TRACE(point);
+    const double accurate = ApparentResistivity(model, dipoles.Spacing(point), ForwardEngine::Accurate);
+    EXPECT_EQ(data.Calculated(point), accurate);
+    EXPECT_EQ(window.state.memo[static_cast<std::size_t>(point)],
+              FormatDataLine(dipoles.AB2(point), dipoles.Measured(point), accurate));
+  }
+  EXPECT_EQ(window.Layer(kCalculatedLayer).size(), 2u);
 }
 
 TEST_F(CalculateCommand, WritesOnlyTheCountLineForAnEmptyDataSet) {
