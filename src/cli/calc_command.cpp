@@ -54,7 +54,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
     streams.out << CalculatedDataText(ParseModelArgument(arguments->model).Model(), data, engine, &replaced);
     // The data text stays what the window writes; the note goes beside it.
     if (replaced > 0) streams.err << AccurateReplacementMessage(replaced).substr(1) << "\n";
-    if (fourElectrode && !asked) streams.err << std::string(kFourElectrodeCalculateMessage).substr(1) << "\n";
+    if (fourElectrode && !asked) streams.err << FourElectrodeCalculateMessage(data.Array()).substr(1) << "\n";
   });
 }
 

@@ -69,6 +69,10 @@ bool IsPossibleFilterValue(const TLayerModel& model, double value) {
   return value >= lowest * (1 - kFilterSlack) && value <= highest * (1 + kFilterSlack);
 }
 
+std::string FourElectrodeCalculateMessage(ElectrodeArray array) {
+  return std::string(" Every ") + ElectrodeArrayName(array) + " point computed with the accurate model";
+}
+
 std::string AccurateReplacementMessage(int count) {
   if (count == 0) return "";
   return " " + std::to_string(count) + (count == 1 ? " point" : " points") +
@@ -148,7 +152,7 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
     throw;
   }
   show();
-  if (fourElectrode) status.SetStatusText(kFourElectrodeCalculateMessage);
+  if (fourElectrode) status.SetStatusText(FourElectrodeCalculateMessage(data.Array()));
   if (replaced > 0) status.SetStatusText(AccurateReplacementMessage(replaced));
 }
 

@@ -17,9 +17,9 @@ inline constexpr const char* kResistivityCellMessage = " Error reading resistivi
 inline constexpr const char* kThicknessCellMessage = " Error reading thickness in the second column";
 // A sounding of another array than Schlumberger or Wenner: the filter has no
 // value for it, so every point is the accurate engine's, and the status
-// panel says so.
-inline constexpr const char* kFourElectrodeCalculateMessage =
-    " Every point computed with the accurate model: the 70-coefficient filter computes Schlumberger and Wenner only";
+// panel says so in its width: " Every dipole-dipole point computed with the
+// accurate model".
+std::string FourElectrodeCalculateMessage(ElectrodeArray array);
 
 // The number of layers the label shows. Throws std::invalid_argument unless
 // the caption is an integer from 1 to kMaxLayers: the window only ever shows 3

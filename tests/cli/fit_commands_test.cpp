@@ -544,7 +544,7 @@ TEST(FitCommand, RecoversTheModelOfDipoleDipoleDataAndShowsItsSpacings) {
             RunCli({"calc", "--model", "100,20,300/4,20", "--filter", "accurate", "--array", "dipole-dipole", "-"},
                    table)
                 .out);
-  EXPECT_EQ(byDefault.err, std::string(kFourElectrodeCalculateMessage).substr(1) + "\n");
+  EXPECT_EQ(byDefault.err, "Every dipole-dipole point computed with the accurate model\n");
   const CliRun fit70 = RunCli({"fit", "--filter", "70", "--array", "dipole-dipole", "--layers", "3", "-"}, table);
   EXPECT_NE(fit70.status, 0);
   EXPECT_NE(fit70.err.find("70-coefficient filter computes Schlumberger and Wenner points only"), std::string::npos)

@@ -194,7 +194,7 @@ TEST_F(CalculateCommand, CalculatesAFourElectrodeSoundingWithTheAccurateEngineAn
                                    {0, 1, 2});
   data = dipoles;
   Calculate();
-  EXPECT_EQ(window.state.status, kFourElectrodeCalculateMessage);
+  EXPECT_EQ(window.state.status, " Every dipole-dipole point computed with the accurate model");
   EXPECT_EQ(model, DefaultLayerModel());  // the table's model, 50,10,80/9,45
   ASSERT_EQ(window.state.memo.size(), 3u);
   for (int point = 1; point <= 2; ++point) {
