@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,23 @@ TEST(SoundingInput, EveryCommandReadsAProjectsDataSet) {
   EXPECT_TRUE(broken.err.starts_with("kestrava-cli: <stdin>: ")) << broken.err;
 }
 
+// A command run that fails with exactly this message and prints nothing.
+struct CommandRefusal {
+  std::vector<std::string> args;
+  std::string input;
+  std::string err;
+};
+
+void ExpectRefused(std::span<const CommandRefusal> refusals) {
+  for (const CommandRefusal& r : refusals) {
+    SCOPED_TRACE(r.err);
+    const CliRun run = RunCli(r.args, r.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, r.err);
+  }
+}
+
 // A project of several soundings: a command works on the one --station
 // names, as on that sounding alone, and without it lists the stations
 // rather than guess.
@@ -136,11 +154,7 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
   ASSERT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(chosen.out, alone.out);
 
-  const struct {
-    std::vector<std::string> args;
-    std::string input;
-    std::string err;
-  } refusals[] = {
+  const CommandRefusal refusals[] = {
       {With(fit, {"-"}), projectText,
        "kestrava-cli: <stdin>: the project holds 3 soundings: choose one with --station NAME (stations: VES 1, VES 2, "
        "VES 3)\n"},
@@ -149,13 +163,7 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
       {With(fit, {"--station", "VES 1", "-"}), tables[0],
        "kestrava-cli: <stdin>: the project holds no sounding named 'VES 1' (stations: sounding 1)\n"},
   };
-  for (const auto& r : refusals) {
-    SCOPED_TRACE(r.err);
-    const CliRun run = RunCli(r.args, r.input);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, r.err);
-  }
+  ExpectRefused(refusals);
 }
 
 // A long table of a line holds several soundings: a one-sounding command
@@ -173,11 +181,7 @@ TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {
   fromLine.erase("station");
   alone.erase("station");
   EXPECT_EQ(fromLine, alone);
-  const struct {
-    std::vector<std::string> args;
-    std::string input;
-    std::string err;
-  } refusals[] = {
+  const CommandRefusal refusals[] = {
       {With(fit, {"-"}), line,
        "kestrava-cli: <stdin>: the table holds 2 soundings: choose one with --station NAME (stations: A, B)\n"},
       {With(fit, {"--station", "C", "-"}), line,
@@ -186,13 +190,7 @@ TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {
       {With(fit, {"--station", "A", "-"}), line + "A,10,32,40\n",
        "kestrava-cli: <stdin>:10: the x column holds '10', expected '0' as on line 2 for station 'A'\n"},
   };
-  for (const auto& r : refusals) {
-    SCOPED_TRACE(r.err);
-    const CliRun run = RunCli(r.args, r.input);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, r.err);
-  }
+  ExpectRefused(refusals);
 }
 
 TEST(SoundingInput, AnErrorOfNoSizeIsAnArgumentMistake) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -433,6 +434,18 @@ struct Refusal {
   const char* message;
 };
 
+// Each change to a valid project's text is refused with exactly its message.
+void ExpectRefused(const Json& valid, std::span<const Refusal> refusals) {
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    Json changed = valid;
+    r.change(changed);
+    auto parsed = ParseProjectFile(changed.dump());
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), r.message);
+  }
+}
+
 const Refusal kRefusals[] = {
     {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
     {"a newer version", [](Json& j) { j["version"] = 5; },
@@ -490,14 +503,7 @@ const Refusal kRefusals[] = {
 
 TEST(ProjectFile, RefusesWhatItCannotReadNamingThePlace) {
   const Json valid = Json::parse(ProjectFileText(AwkwardProject()));
-  for (const Refusal& r : kRefusals) {
-    SCOPED_TRACE(r.name);
-    Json changed = valid;
-    r.change(changed);
-    auto parsed = ParseProjectFile(changed.dump());
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_EQ(std::get<std::string>(parsed), r.message);
-  }
+  ExpectRefused(valid, kRefusals);
   for (const char* text : {"", "AB/2,rhoa\n1,2\n", "[1, 2]", "{\"format\": ", "\xEF\xBB\xBF{}"}) {
     SCOPED_TRACE(text);
     auto parsed = ParseProjectFile(text);
@@ -607,14 +613,7 @@ TEST(ProjectFile, RefusesALineItCannotReadNamingTheSoundingAndTheValue) {
       {"a sounding's data beside the list", [](Json& j) { j["data"] = j["soundings"][0]["data"]; },
        "data: not expected beside soundings (a project holds one sounding or a list of them)"},
   };
-  for (const Refusal& r : refusals) {
-    SCOPED_TRACE(r.name);
-    Json changed = valid;
-    r.change(changed);
-    auto parsed = ParseProjectFile(changed.dump());
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_EQ(std::get<std::string>(parsed), r.message);
-  }
+  ExpectRefused(valid, refusals);
 }
 
 TEST(ProjectFile, NamesEachSoundingByItsStationElseItsFile) {
