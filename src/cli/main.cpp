@@ -9,6 +9,7 @@
 #include "cli/cli_program.h"
 #include "cli/command_progress.h"
 #include "cli/graphics_commands.h"
+#include "safe_io/file_size_limit.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void HoldClosedStandardStreams() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kestrava::IgnoreFileSizeLimitSignal();
   HoldClosedStandardStreams();
   std::ios::sync_with_stdio(false);
   const kestrava::CliSetup setup{kestrava::StandardErrorIsTerminal(), kestrava::GraphicsCommands()};

@@ -25,8 +25,15 @@ const char* KindOf(mode_t mode) {
   return "not a file";
 }
 
+// The last part of path: "folder" of "data/folder/" too.
+std::string LastName(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path;
+  return std::filesystem::path(path.substr(0, end + 1)).filename().string();
+}
+
 std::string NotRegular(const std::string& path, mode_t mode) {
-  return std::filesystem::path(path).filename().string() + " is not a regular file (" + KindOf(mode) + ")";
+  return LastName(path) + " is not a regular file (" + KindOf(mode) + ")";
 }
 
 std::string MiB(std::size_t bytes) {
@@ -47,8 +54,17 @@ struct Descriptor {
 
 std::string NonRegularFileRefusal(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
-  return NotRegular(path, status.st_mode);
+  if (::stat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? std::string() : NotRegular(path, status.st_mode);
+  const int error = errno;
+  // Nothing there yet would become a folder's name: a new file cannot.
+  if (path.ends_with('/')) return LastName(path) + "/ names a folder, not a file";
+  // A loop of links leads to no file, and the file saved in its place
+  // would break the loop instead of reaching one. (A loop among the folders
+  // above stops the save by itself.)
+  struct stat link {};
+  if (error == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    return LastName(path) + " is a loop of symbolic links";
+  return {};
 }
 
 std::string OversizeRefusal(std::size_t size) {

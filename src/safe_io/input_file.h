@@ -16,7 +16,9 @@ inline constexpr std::size_t kLargestSoundingInput = std::size_t{64} << 20;
 
 // Why path must not be replaced by a new file: "" when nothing is there or
 // it is a regular file (symbolic links followed), else for example
-// "full is not a regular file (a character device)".
+// "full is not a regular file (a character device)". A name ending in a
+// slash ("new.png/ names a folder, not a file") and a loop of symbolic
+// links ("loop is a loop of symbolic links") are refused as well.
 std::string NonRegularFileRefusal(const std::string& path);
 
 // Why an input cannot be read as a whole: it holds size bytes, more than

@@ -2,10 +2,12 @@
 // full disk under every save, and inputs that are not files at all. Whatever
 // happens, the old file stays as it was and the window says why.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -110,6 +112,44 @@ TEST_F(SafeWindowFiles, OpenRefusesAFifoAtOnceAndADeviceWithoutReadingIt) {
   EXPECT_FALSE(form.OpenFile("/dev/zero"));
   EXPECT_EQ(Status(), " zero: zero is not a regular file (a character device)");
   EXPECT_EQ(MemoLines(), before);
+}
+
+// A file size limit (ulimit -f) under the window's saves: each fails naming
+// why, the old file stays, and the window lives on with its work, where the
+// limit's signal would have ended it. The limit is the soft one, which the
+// test may raise again.
+TEST_F(SafeWindowFiles, ASaveBeyondTheFileSizeLimitFailsNamingWhyAndTheWindowLivesOn) {
+  QTemporaryDir dir;
+  Calculate();
+  struct Save {
+    const char* name;
+    std::function<bool(const QString&)> save;
+  };
+  const Save saves[] = {
+      {"old.kestrava", [this](const QString& path) { return form.SaveProject(path); }},
+      {"old.png", [this](const QString& path) { return form.ExportCurvePicture(path, 1); }},
+      {"old.pdf", [this](const QString& path) { return form.ExportReport(path); }},
+  };
+  for (const Save& s : saves) {
+    QFile file(dir.filePath(s.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the old bytes");
+  }
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { setrlimit(RLIMIT_FSIZE, &limit); }
+  } restore{before};
+  const rlimit small{200, before.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (const Save& s : saves) {
+    EXPECT_FALSE(s.save(dir.filePath(s.name))) << s.name;
+    EXPECT_EQ(Status(), std::string(" Cannot save ") + s.name + ": File too large");
+    EXPECT_EQ(ReadAll(dir.filePath(s.name)), "the old bytes") << s.name;
+    CloseMessageBoxes();
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"old.kestrava", "old.pdf", "old.png"}));
 }
 
 }  // namespace

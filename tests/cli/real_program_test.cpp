@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -77,12 +79,19 @@ Finished OnTerminal(const std::vector<std::string>& args) {
   return run;
 }
 
-Finished OnPipes(const std::vector<std::string>& args) {
+// The largest file the child may write, in bytes, as `ulimit -f` sets it.
+void LimitFileSize(rlim_t bytes) {
+  const rlimit limit{bytes, bytes};
+  if (bytes != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+}
+
+Finished OnPipes(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
   int out[2], err[2];
   Finished run;
   if (pipe(out) != 0 || pipe(err) != 0) return run;
   const pid_t child = fork();
   if (child == 0) {
+    LimitFileSize(fileSizeLimit);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
@@ -102,12 +111,13 @@ Finished OnPipes(const std::vector<std::string>& args) {
 
 // Standard output on stdoutFd (closed where it is -1), standard error on a
 // pipe.
-Finished WithStandardOutput(const std::vector<std::string>& args, int stdoutFd) {
+Finished WithStandardOutput(const std::vector<std::string>& args, int stdoutFd, rlim_t fileSizeLimit = RLIM_INFINITY) {
   int err[2];
   Finished run;
   if (pipe(err) != 0) return run;
   const pid_t child = fork();
   if (child == 0) {
+    LimitFileSize(fileSizeLimit);
     if (stdoutFd >= 0)
       dup2(stdoutFd, STDOUT_FILENO);
     else
@@ -186,25 +196,69 @@ TEST_F(RealProgramFiles, StandardOutputTakesThePictureAndThePage) {
   EXPECT_EQ(lost.err, "kestrava-cli: standard output: cannot be written: No space left on device\n");
 }
 
-// A device, a FIFO or a folder given as -o stays what it is.
+// A device, a FIFO, a folder or a loop of symbolic links given as -o stays
+// what it is.
 TEST_F(RealProgramFiles, AnOutputThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(Path("folder"));
-  std::vector<std::pair<std::string, std::string>> targets{{"fifo", "a FIFO"}, {"folder", "a folder"}};
+  std::filesystem::create_symlink("loop", Path("loop"));
+  std::vector<std::pair<std::string, std::string>> targets{{"fifo", "fifo is not a regular file (a FIFO)"},
+                                                           {"folder", "folder is not a regular file (a folder)"},
+                                                           {"loop", "loop is a loop of symbolic links"}};
   // The full device's twin: only root may make one.
-  if (mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) targets.emplace_back("full", "a character device");
-  for (const auto& [name, kind] : targets) {
+  if (mknod(Path("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+    targets.emplace_back("full", "full is not a regular file (a character device)");
+  for (const auto& [name, reason] : targets) {
     struct stat before {};
     ASSERT_EQ(lstat(Path(name.c_str()).c_str(), &before), 0);
     const Finished plot = OnPipes({"plot", EXAMPLE_SOUNDING, "-o", Path(name.c_str())});
     EXPECT_EQ(plot.status, 1) << name;
-    EXPECT_EQ(plot.err, "kestrava-cli: " + Path(name.c_str()) + ": cannot be written: " + name +
-                            " is not a regular file (" + kind + ")\n");
+    EXPECT_EQ(plot.err, "kestrava-cli: " + Path(name.c_str()) + ": cannot be written: " + reason + "\n");
     struct stat after {};
     ASSERT_EQ(lstat(Path(name.c_str()).c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode) << name;
     EXPECT_EQ(after.st_ino, before.st_ino) << name;
   }
+  // A name ending in a slash, where nothing is yet, names a folder.
+  const Finished slash = OnPipes({"plot", EXAMPLE_SOUNDING, "-o", Path("curve.png/")});
+  EXPECT_EQ(slash.status, 1);
+  EXPECT_EQ(slash.err, "kestrava-cli: " + Path("curve.png/") + ": cannot be written: curve.png/ names a folder, not a file\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("curve.png")));
+}
+
+// A file size limit (ulimit -f) stops a save like a full disk: the save
+// fails naming the file and why, the old file stays, and the program lives
+// to say so instead of being killed by the limit's signal.
+TEST_F(RealProgramFiles, ASaveBeyondTheFileSizeLimitFailsNamingTheFileAndKeepsTheOldOne) {
+  const std::string png = Path("curve.png");
+  const std::string pdf = Path("report.pdf");
+  const std::string text = Path("calculated.txt");
+  const struct {
+    std::vector<std::string> args;
+    std::string target;
+  } cases[] = {
+      {{"plot", EXAMPLE_SOUNDING, "-o", png}, png},
+      {{"report", "--no-fit", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING, "-o", pdf}, pdf},
+  };
+  for (const auto& c : cases) {
+    Write(c.target, "the old file");
+    const Finished run = OnPipes(c.args, 4096);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.err, "kestrava-cli: " + c.target + ": cannot be written: File too large\n");
+    EXPECT_EQ(Contents(c.target), "the old file") << c.args[0];
+  }
+  // No temporary file is left beside them.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"curve.png", "report.pdf"}));
+  // Standard output sent to a file meets the same limit.
+  const int file = open(text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  const Finished calc = WithStandardOutput({"calc", "--model", "50,10,80/9,45", EXAMPLE_SOUNDING}, file, 64);
+  close(file);
+  EXPECT_EQ(calc.status, 1);
+  EXPECT_EQ(calc.err, "kestrava-cli: standard output: cannot be written: File too large\n");
 }
 
 TEST(RealProgramOnAFullDisk, PlotAndReportFailAndKeepTheOldFiles) {

@@ -169,6 +169,36 @@ TEST_F(AtomicFile, ATargetThatIsNotARegularFileIsRefusedAndStaysWhatItIs) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.kestrava"});
 }
 
+// Names that cannot become a file are refused naming them, and whatever is
+// there stays: a name ending in a slash names a folder, and a loop of
+// symbolic links leads to no file at all, so replacing the link would break
+// the loop someone made.
+TEST_F(AtomicFile, NamesThatLeadToNoFileAreRefusedNamingThemAndChangeNothing) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  ASSERT_TRUE(QFile::link(dir.filePath("loop-b"), dir.filePath("loop-a")));
+  ASSERT_TRUE(QFile::link(dir.filePath("loop-a"), dir.filePath("loop-b")));
+  ASSERT_TRUE(QFile::link(dir.filePath("itself"), dir.filePath("itself")));
+  const struct {
+    QString name;
+    std::string refusal;
+  } cases[] = {
+      {"new.png/", "new.png/ names a folder, not a file"},
+      {"project.kestrava/", "project.kestrava/ names a folder, not a file"},
+      {"folder/", "folder is not a regular file (a folder)"},
+      {"loop-a", "loop-a is a loop of symbolic links"},
+      {"itself", "itself is a loop of symbolic links"},
+  };
+  const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaveFileAtomically(dir.filePath(c.name), std::string("new")), c.refusal) << c.name.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before)
+        << c.name.toStdString();
+  }
+  for (const char* link : {"loop-a", "loop-b", "itself"}) EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink()) << link;
+  EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
+  EXPECT_EQ(ReadAll(path), "the old contents");
+}
+
 TEST_F(AtomicFile, ASaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
   const QString link = dir.filePath("link.kestrava");
   ASSERT_TRUE(QFile::link(path, link));
