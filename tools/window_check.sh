@@ -96,9 +96,10 @@ ExpectScreen before-agree 30 \
 
 xdotool mousemove --sync $((X + agree_x)) $((Y + agree_y)) click 1
 
+# The tab row's free band, between the last tab and Export at its right end.
 ExpectScreen after-agree 30 \
   "disclaimer gone:0,0,760,391:C0DCC0:<=0.01" \
-  "tab row on the form's colour:400,2,350,20:A6CAF0:>=0.9" \
+  "tab row on the form's colour:400,2,260,20:A6CAF0:>=0.9" \
   "${measured_checks[@]}"
 
 xdotool mousemove --sync $((X + calculate_x)) $((Y + calculate_y)) click 1

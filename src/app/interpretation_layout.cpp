@@ -117,7 +117,9 @@ const char* const kFactorTip =
     "factor f: the value is known within value ÷ f … value × f (one standard deviation)";
 const char* const kDataTip =
     "Whether each point is used in the fits (untick to leave it out; it stays in view), its electrodes (AB/2, "
-    "MN/2 where measured with one, or the Wenner spacing a), its measured apparent resistivity, the fitted model's and the difference in % of the measured";
+    "with MN/2 where measured with one; the spacing a for Wenner or pole-pole; a and n for dipole-dipole or "
+    "pole-dipole; AM, AN, BM, BN for a general array), its measured apparent resistivity, the fitted model's "
+    "and the difference in % of the measured";
 const char* const kRangeTip =
     "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
 

@@ -69,7 +69,8 @@ class TForm1 : public QWidget {
   // Files, after the data page's own controls (main_window_files.cpp).
   QPushButton* OpenButton = nullptr;    // "Open…", beside Load; Ctrl+O
   QPushButton* SaveButton = nullptr;    // "Save…" a project; Ctrl+S
-  QPushButton* ExportButton = nullptr;  // "Export", with ExportMenu
+  // "Export", with ExportMenu: in the tab row, so it is there on every page.
+  QPushButton* ExportButton = nullptr;
   QMenu* ExportMenu = nullptr;
   // The project's soundings, to choose the one in hand; shown only while
   // the project holds more than one.

@@ -72,12 +72,15 @@ void TForm1::CreateFileControls() {
   SaveButton->setObjectName("SaveButton");
   SaveButton->setGeometry(356, 200, 118, 25);
   SaveButton->setToolTip("Save the data, the layer model and the interpretation as a project (Ctrl+S)");
-  ExportButton = new QPushButton("Export", TabSheet2);
+  // The exports and the report are of the sounding in hand, whichever page
+  // shows it: the button stands in the free end of the tab row, on every
+  // page, where no page's own controls have to move for it.
+  ExportButton = new QPushButton("Export", PageControl1);
   ExportButton->setObjectName("ExportButton");
-  ExportButton->setGeometry(480, 200, 118, 25);
   ExportButton->setToolTip("The curve plot as a picture, the data and the model as tables, the report as PDF");
   ExportMenu = new QMenu(ExportButton);
   ExportButton->setMenu(ExportMenu);
+  PageControl1->setCornerWidget(ExportButton, Qt::TopRightCorner);
   // In the free band between Save and Show example, so the page's own
   // controls stay where they are; hidden for a project of one sounding.
   SoundingLabel = new QLabel("Sounding:", TabSheet2);

@@ -189,7 +189,7 @@ void TForm1::CreateDisclaimerPanel() {
 void TForm1::SetTabOrder() {
   // The whole window's order in one list: the page control, each page's
   // controls in the layout's order (the file buttons after the data page's
-  // own), then the disclaimer.
+  // own), Export, which every page shows, and then the disclaimer.
   QWidget* const order[] = {PageControl1, Button1,    StringGrid1, TrackBar1,    Button5, Memo1,   Button2,
                             Button6,      OpenButton, SaveButton,  ExportButton, Memo2,   Button3, Button4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -1,6 +1,6 @@
 #pragma once
 // Progress of the long commands (layer scan, automatic starts, equivalence,
-// report) on standard error, for a person watching a terminal: one line,
+// smooth model, line fits, report) on standard error, for a person watching a terminal: one line,
 // rewritten in place and cleared at the end. Nothing where standard error is
 // a file or a pipe, where it would only clutter a log, nor with --quiet.
 #include <chrono>

@@ -37,12 +37,14 @@ inline const std::string kDefaultBoundsHelp =
 
 inline constexpr const char* kInputFileHelp =
     "Sounding data: the window's data text (the number of data, then AB/2, measured and calculated "
-    "apparent resistivity per line) or a table with a header naming its columns: AB/2 (or a for Wenner) "
-    "and rhoa, optionally MN/2 and err (%), with units in brackets (m or ft; ohm.m, ohm.ft or kohm.m), "
-    "separated by commas, semicolons, tabs or blanks, with a decimal comma where semicolons or tabs "
-    "separate; or a Kestrava project (.kestrava), whose data set is read; - reads standard input. Every "
-    "point is calculated "
-    "with its own electrodes: its MN/2, the Wenner array, or without MN/2 the ideal Schlumberger array";
+    "apparent resistivity per line) or a table with a header naming its columns: the electrodes (AB/2, "
+    "optionally MN/2, for Schlumberger; a for Wenner or pole-pole; a and n for dipole-dipole or "
+    "pole-dipole; the distances AM, AN, BM, BN of a general array) and rhoa, optionally err (%), with "
+    "units in brackets (m or ft; ohm.m, ohm.ft or kohm.m), separated by commas, semicolons, tabs or "
+    "blanks, with a decimal comma where semicolons or tabs separate; or a Kestrava project (.kestrava), "
+    "whose data set is read; - reads standard input. Every point is calculated with its own electrodes, "
+    "whichever the array (Schlumberger, Wenner, dipole-dipole, pole-dipole, pole-pole or general); a "
+    "Schlumberger point without MN/2 with the ideal array";
 
 // What each command does, in one line: the program's --help lists these,
 // and a command's own --help gives the whole description.
@@ -60,6 +62,8 @@ inline constexpr CommandSummary kCommandSummaries[] = {
     {"report", "Fit and write the PDF report: station, curve, model, ranges and data table"},
     {"plot", "Draw the sounding curve, and a model's curve, as a PNG picture"},
     {"smooth", "Fit the smooth model: many thin layers, as smooth as the data allow"},
+    {"profile", "Fit every sounding of a line, each alone and then laterally constrained"},
+    {"section", "Draw a line's sections (pseudo, interpreted, smooth) as a PNG or a PDF page"},
 };
 
 inline std::string_view CommandSummaryText(std::string_view command) {

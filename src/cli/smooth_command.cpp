@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_progress.h"
+#include "cli/fit_arguments.h"
 #include "cli/fit_tables.h"
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
@@ -32,6 +34,7 @@ constexpr int kDigits = 4;
 
 struct SmoothArguments {
   bool json = false;
+  bool quiet = false;
   SoundingInputArguments input;
 };
 
@@ -125,13 +128,16 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition);
   auto arguments = std::make_shared<SmoothArguments>();
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
+  AddQuietFlag(*command, arguments->quiet);
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);
     // Points left out are no part of the smooth model's data at all.
-    SmoothModel smooth = FitSmoothModel(UsedPoints(data));
-    AddDepthOfInvestigation(UsedPoints(data), smooth);
+    CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
+    SmoothModel smooth = FitSmoothModel(UsedPoints(data), progress.Control("smooth model"));
+    AddDepthOfInvestigation(UsedPoints(data), smooth, progress.Control("depth of investigation"));
+    progress.Clear();
     std::vector<double> calculated;
     for (int point = 1, used = 0; point <= data.Count(); ++point)
       calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]

@@ -39,10 +39,12 @@ constexpr Spelling kSpellings[] = {
     {"bn", SoundingColumn::BN},
 };
 
+// Any array's electrode columns will do, so the refusal names them all.
 constexpr const char* kExpectedHeader =
-    "expected the number of data, or a header naming the AB/2 (or Wenner a) and rhoa columns";
+    "expected the number of data, or a header naming the electrodes (AB/2 for Schlumberger; a for Wenner or "
+    "pole-pole; a and n for dipole-dipole or pole-dipole; AM, AN, BM, BN for a general array) and rhoa columns";
 // The names a refusal lists, so the user can rename the column.
-constexpr const char* kSpacingNames = " (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)";
+constexpr const char* kSpacingNames = " (AB/2 is taken as AB/2, ab2 or AB_2, the spacing as a)";
 constexpr const char* kRhoaNames =
     " (rhoa is taken as rhoa, rho_a, rho, ra, rho_app, app_res, apparent resistivity or \xCF\x81" "a)";
 

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -96,6 +97,30 @@ class WindowFiles : public kestrava::test::AgreedWindow {
 
   QTemporaryDir dir;
 };
+
+// The exports and the report are of the sounding in hand, whichever page
+// shows it: Export is on every page, clear of the tabs and the page's own
+// controls, and nothing covers it.
+TEST_F(WindowFiles, ExportAndTheReportAreReachableFromEveryPage) {
+  ShowExample();
+  const QList<QAction*> items = form.ExportMenu->actions();
+  const auto report = std::ranges::find_if(items, [](QAction* item) { return item->text() == "Report as PDF…"; });
+  ASSERT_NE(report, items.end());
+  const auto onForm = [this](const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+  for (int index = 0; index < form.PageControl1->count(); ++index) {
+    form.PageControl1->setCurrentIndex(index);
+    QWidget* page = form.PageControl1->currentWidget();
+    SCOPED_TRACE(page->objectName().toStdString());
+    ASSERT_TRUE(form.ExportButton->isVisible());
+    EXPECT_TRUE(form.ExportButton->isEnabled());
+    EXPECT_TRUE((*report)->isEnabled());
+    const QRect button = onForm(form.ExportButton);
+    EXPECT_EQ(form.childAt(button.center()), form.ExportButton);
+    EXPECT_FALSE(button.intersects(onForm(form.PageControl1->tabBar())));
+    for (const QWidget* control : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (control->isVisible()) EXPECT_FALSE(button.intersects(onForm(control))) << control->objectName().toStdString();
+  }
+}
 
 TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit) {
   AutoFit();

@@ -22,6 +22,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "data/text_lines.h"
+#include "help_lines.h"
 #include "layer_models.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "files/project_file.h"
@@ -207,6 +208,15 @@ TEST_F(DrawingCommands, ReportOfAGivenModelSaysSo) {
   EXPECT_NE(text.find("Model: given model, 3 layers"), std::string::npos) << text;
   EXPECT_NE(text.find("half-space"), std::string::npos) << text;
   EXPECT_EQ(RunCli({"report", "--no-fit", "--layers", "3", data, "-o", pdf.string()}).status, 105);
+}
+
+// With the drawing commands the program's help still lists each command on
+// one line within the help's width.
+TEST(DrawingCommandsHelp, TheProgramListsEveryCommandOnOneShortLine) {
+  const CliResult run = RunCli({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(test::ListedCommands(run.out), (std::vector<std::string>{"calc", "fit", "layers", "equivalence", "report",
+                                                                     "plot", "section", "smooth", "profile"}));
 }
 
 TEST_F(DrawingCommands, PlotDrawsTheMeasuredPointsInRedAndTheModelsCurveInBlue) {

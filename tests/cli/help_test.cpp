@@ -10,6 +10,7 @@
 
 #include "cli/help_texts.h"
 #include "cli_runner.h"
+#include "help_lines.h"
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/text_lines.h"
@@ -56,20 +57,11 @@ TEST(Help, HelpOfACommandShowsItsOwnUsage) {
 // The program's help is a list to choose from: one short line per command.
 // What a command does in full stays in its own help.
 TEST(Help, TheProgramListsEachCommandOnOneLineAndTheCommandGivesTheDetails) {
-  const std::vector<std::string> lines = SplitTextLines(RunCli({"--help"}).out);
-  for (const std::string command : {"calc", "fit", "layers", "equivalence", "smooth"}) {
-    SCOPED_TRACE(command);
-    std::size_t listed = 0;
-    for (const std::string& line : lines) {
-      if (!line.starts_with("  " + command + " ")) continue;
-      ++listed;
-      EXPECT_NE(line.find(CommandSummaryText(command)), std::string::npos) << line;
-      EXPECT_LE(line.size(), 120u) << line;
-    }
-    EXPECT_EQ(listed, 1u);
-  }
+  const std::string help = RunCli({"--help"}).out;
+  EXPECT_EQ(test::ListedCommands(help),
+            (std::vector<std::string>{"calc", "fit", "layers", "equivalence", "smooth", "profile"}));
   EXPECT_NE(RunCli({"layers", "--help"}).out.find("Bayesian information criterion"), std::string::npos);
-  for (const std::string& line : lines) EXPECT_EQ(line.find("Bayesian information criterion"), std::string::npos);
+  EXPECT_EQ(help.find("Bayesian information criterion"), std::string::npos);
 }
 
 // Every "--option" a command's help mentions, in its option list or its text.
@@ -136,6 +128,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
     {"smooth",
      {{"--help", {"smooth", "--help"}},
       {"--json", {"smooth", "--json", "-"}},
+      {"--quiet", {"smooth", "--quiet", "-"}},
       {"--error", {"smooth", "--error", "3", "-"}},
       {"--drop", {"smooth", "--drop", "4", "-"}},
       {"--array", {"smooth", "--array", "schlumberger", "-"}},

@@ -61,6 +61,7 @@ TEST(Progress, OfEveryLongCommandShowsOnlyOnATerminal) {
       {{"layers", "-"}, "layer scan: "},
       {{"fit", "--layers", "3", "-"}, "automatic starts: "},
       {{"equivalence", "--layers", "2", "-"}, "equivalence ranges: "},
+      {{"smooth", "-"}, "smooth model: "},
   };
   for (const auto& [args, shown] : commands) {
     SCOPED_TRACE(args.front());

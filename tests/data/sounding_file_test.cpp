@@ -257,15 +257,18 @@ const RefusalCase kRefusals[] = {
      {1, 2, "the header names both AB/2 (column 1) and a (column 2); expected one of them: AB/2 for a "
             "Schlumberger sounding, a for a Wenner sounding"}},
     {"no rhoa column", "ab2,resistance\n5,49\n",
-     {1, 0, "the header names no rhoa column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns (rhoa is taken as rhoa, rho_a, rho, ra, rho_app, app_res, apparent "
+     {1, 0, "the header names no rhoa column; expected the number of data, or a header naming the electrodes "
+            "(AB/2 for Schlumberger; a for Wenner or pole-pole; a and n for dipole-dipole or pole-dipole; AM, AN, "
+            "BM, BN for a general array) and rhoa columns (rhoa is taken as rhoa, rho_a, rho, ra, rho_app, app_res, apparent "
             "resistivity or \xCF\x81" "a)"}},
     {"no AB/2 column", "# c\nspacing;rhoa\n",
-     {2, 0, "the header names no AB/2 column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)"}},
+     {2, 0, "the header names no AB/2 column; expected the number of data, or a header naming the electrodes "
+            "(AB/2 for Schlumberger; a for Wenner or pole-pole; a and n for dipole-dipole or pole-dipole; AM, AN, "
+            "BM, BN for a general array) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the spacing as a)"}},
     {"numbers without a header", "5 49.2\n10 44\n",
-     {1, 0, "the header names no AB/2 column; expected the number of data, or a header naming the AB/2 (or "
-            "Wenner a) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the Wenner spacing as a)"}},
+     {1, 0, "the header names no AB/2 column; expected the number of data, or a header naming the electrodes "
+            "(AB/2 for Schlumberger; a for Wenner or pole-pole; a and n for dipole-dipole or pole-dipole; AM, AN, "
+            "BM, BN for a general array) and rhoa columns (AB/2 is taken as AB/2, ab2 or AB_2, the spacing as a)"}},
     {"AB/2 twice", "AB/2,ab2 (m),rhoa\n",
      {1, 2, "the header names AB/2 twice, in column 1 and column 2; expected each column once"}},
     {"MN/2 beside a", "a;mn2;rhoa\n",
