@@ -85,7 +85,7 @@ class TableReader {
   }
 
   void ReadRow(std::string_view line, int lineNumber) {
-    const std::vector<std::string_view> cells = SplitCells(line, layout_.separator);
+    const std::vector<std::string_view> cells = SplitCells(line, layout_.separator, lineNumber);
     // A spreadsheet's empty rows come out as a line of separators.
     if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) return;
     for (std::size_t i = layout_.width; i < cells.size(); ++i)
