@@ -192,13 +192,13 @@ class TableReader {
 
 }  // namespace
 
-TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const TableRow> rows,
                                 std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
   const TableLayout layout = ReadTableHeader(header, headerNumber, asked);
   notes.insert(notes.end(), layout.notes.begin(), layout.notes.end());
   TableReader reader(layout);
-  while (const std::optional<std::string_view> row = rows.Next())
-    if (!IsSkippedLine(*row)) reader.ReadRow(*row, rows.Number());
+  for (const TableRow& row : rows)
+    if (!IsSkippedLine(row.text)) reader.ReadRow(row.text, row.line);
   // No points is not a sounding: opening it would wipe the one in hand.
   if (reader.Empty())
     RefuseSoundingFile(headerNumber, 0,

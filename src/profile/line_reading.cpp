@@ -79,11 +79,11 @@ PlaceLayout ReadPlaceLayout(std::string_view header, int lineNumber) {
   return layout;
 }
 
-// A station as its rows give it: the row lines (each with its index in the
-// file, from 0), and the place of its first row.
+// A station as its rows give it: its rows with their line numbers, and the
+// place of its first row.
 struct StationRows {
   std::string name;
-  std::vector<std::pair<std::size_t, std::string_view>> lines;
+  std::vector<TableRow> lines;
   std::array<std::optional<double>, kPlaceColumns> place;
   std::array<std::string, kPlaceColumns> placeText;
   int firstLine = 0;
@@ -160,7 +160,7 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
       rows.push_back({name, {}, {}, {}, lineNumber});
       station = rows.end() - 1;
     }
-    station->lines.emplace_back(static_cast<std::size_t>(lineNumber) - 1, *line);
+    station->lines.push_back({lineNumber, *line});
     for (const PlaceColumn column : {PlaceColumn::X, PlaceColumn::Y, PlaceColumn::Z}) {
       if (!layout.Of(column)) continue;
       const std::size_t c = static_cast<std::size_t>(column);
@@ -187,23 +187,10 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   StationDetails details = ReadStationComments(contents);
   if (layout.Of(PlaceColumn::Station)) details.name.clear();
   for (const StationRows& station : rows) {
-    // The station's own rows at their own line numbers, every other line
-    // blank, so the table reader names the lines of the file.
-    std::string own;
-    for (std::size_t i = 0; i <= headerIndex; ++i) own += '\n';
-    std::size_t next = headerIndex + 1;
-    for (const auto& [i, line] : station.lines) {
-      own.append(i - next, '\n');
-      own += line;
-      own += '\n';
-      next = i + 1;
-    }
-    TextLineCursor rows(own);
-    for (std::size_t i = 0; i <= headerIndex; ++i) rows.Next();
     LineStation read;
     read.name = station.name;
     std::vector<std::string> notes;
-    read.data = ReadSoundingTable(*header, static_cast<int>(headerIndex) + 1, rows, array, notes);
+    read.data = ReadSoundingTable(*header, static_cast<int>(headerIndex) + 1, station.lines, array, notes);
     read.data.SetStation(details);
     // Every station shares the header, so its conversions are said once.
     for (std::string& note : notes)
