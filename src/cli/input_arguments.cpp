@@ -50,7 +50,17 @@ SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& i
   std::variant<Project, std::string> parsed = ParseProjectFile(text);
   if (const std::string* refusal = std::get_if<std::string>(&parsed))
     throw CommandError(InputDisplayName(input.path) + ": " + *refusal);
+  // Where the sounding stands in the file, for the refusal below.
+  std::string points = "data.ab2";
+  if (const std::optional<std::size_t> found = FindProjectSounding(std::get<Project>(parsed), input.station);
+      found && std::get<Project>(parsed).soundings.size() > 1)
+    points = "soundings[" + std::to_string(*found) + "]." + points;
   ProjectSounding project = ChosenSounding(std::get<Project>(std::move(parsed)), input);
+  // The window saves data of no points as it holds them (a Load of "0") and
+  // opens them again, but no command has anything to work on in them: they
+  // are refused as a sounding file of no points is.
+  if (project.data.Count() < 1)
+    throw CommandError(InputDisplayName(input.path) + ": " + points + ": expected at least one point");
   const std::optional<ElectrodeArray> asked = ArrayArgument(input.array);
   if (asked && *asked != project.data.Array())
     throw CommandError(InputDisplayName(input.path) + ": the project holds a " + ArrayName(project.data.Array()) +

@@ -4,13 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "cli/command_error.h"
 #include "cli/drawn_output.h"
 #include "cli/fit_arguments.h"
 #include "cli/input_arguments.h"
+#include "cli/input_text.h"
 #include "cli/offscreen_gui.h"
 #include "data/number_text.h"
 #include "document/sounding_document.h"
 #include "inversion/equivalence.h"
+#include "model/floating_point_check.h"
 #include "report/report_page.h"
 
 namespace kestrava {
@@ -120,10 +123,19 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;
-    WriteOutputFile(arguments->output, streams.out, [&](QIODevice& device) {
-      failure = WriteReportPdf(device, subject);
-      return failure.empty();
-    });
+    try {
+      WriteOutputFile(arguments->output, streams.out, [&](QIODevice& device) {
+        failure = WriteReportPdf(device, subject);
+        return failure.empty();
+      });
+    } catch (const FloatingPointError& fault) {
+      // A project's model is drawn as the file holds it, and a value of it
+      // may leave the doubles: the message names the file and the model.
+      if (!saved) throw;
+      throw CommandError(InputDisplayName(arguments->fit.input.path) + ": " +
+                         (input.project->fit ? "interpretation.fit.result.model" : "layer_model") + ": " +
+                         fault.what() + " while calculating the model's curve");
+    }
   });
 }
 

@@ -216,7 +216,11 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
                                " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
       array = named->array;
     }
-    return ReadSoundingTable(*first, headerNumber, cursor, array, notes);
+    // The rows alone: blank and comment lines are not kept.
+    std::vector<TableRow> rows;
+    while (const std::optional<std::string_view> line = cursor.Next())
+      if (!IsSkippedLine(*line)) rows.push_back({cursor.Number(), *line});
+    return ReadSoundingTable(*first, headerNumber, rows, array, notes);
   }
 
   if (!first) RefuseSoundingFile(cursor.Number() + 1, 0, LoadMessage(DataTextError::NumberOfData));

@@ -85,7 +85,7 @@ class TableReader {
   }
 
   void ReadRow(std::string_view line, int lineNumber) {
-    const std::vector<std::string_view> cells = SplitCells(line, layout_.separator);
+    const std::vector<std::string_view> cells = SplitCells(line, layout_.separator, lineNumber);
     // A spreadsheet's empty rows come out as a line of separators.
     if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) return;
     for (std::size_t i = layout_.width; i < cells.size(); ++i)
@@ -192,13 +192,13 @@ class TableReader {
 
 }  // namespace
 
-TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const TableRow> rows,
                                 std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
   const TableLayout layout = ReadTableHeader(header, headerNumber, asked);
   notes.insert(notes.end(), layout.notes.begin(), layout.notes.end());
   TableReader reader(layout);
-  while (const std::optional<std::string_view> row = rows.Next())
-    if (!IsSkippedLine(*row)) reader.ReadRow(*row, rows.Number());
+  for (const TableRow& row : rows)
+    if (!IsSkippedLine(row.text)) reader.ReadRow(row.text, row.line);
   // No points is not a sounding: opening it would wipe the one in hand.
   if (reader.Empty())
     RefuseSoundingFile(headerNumber, 0,

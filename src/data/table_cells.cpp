@@ -1,5 +1,8 @@
 #include "data/table_cells.h"
 
+#include <string>
+
+#include "data/sounding_refusal.h"
 #include "data/text_lines.h"
 
 namespace kestrava {
@@ -31,7 +34,7 @@ CellSeparator SeparatorOf(std::string_view header) noexcept {
   return CellSeparator::Blanks;
 }
 
-std::vector<std::string_view> SplitCells(std::string_view line, CellSeparator separator) {
+std::vector<std::string_view> SplitCells(std::string_view line, CellSeparator separator, int lineNumber) {
   std::vector<std::string_view> cells;
   const bool runs = separator == CellSeparator::Blanks;
   std::size_t start = 0;
@@ -41,7 +44,13 @@ std::vector<std::string_view> SplitCells(std::string_view line, CellSeparator se
     if (!end && line[pos] == '"') quoted = !quoted;  // "" inside quotes toggles twice
     if (!end && (quoted || !Separates(line[pos], separator))) continue;
     const std::string_view cell = Unquoted(line.substr(start, pos - start));
-    if (!runs || !cell.empty()) cells.push_back(cell);
+    if (!runs || !cell.empty()) {
+      if (cells.size() == kMostTableCells)
+        RefuseSoundingFile(lineNumber, static_cast<int>(kMostTableCells) + 1,
+                           "the line holds more than " + std::to_string(kMostTableCells) +
+                               " cells, expected at most " + std::to_string(kMostTableCells));
+      cells.push_back(cell);
+    }
     start = pos + 1;
   }
   return cells;

@@ -150,8 +150,8 @@ int OpenBrackets(std::string_view text) {
 // With blanks between the names, "AB/2 (m)" comes as two cells and "rhoa
 // (ohm m)" as three: a cell that opens a bracket, continues an open one or is
 // a lone '%' belongs to the name before it.
-std::vector<std::string_view> HeaderNames(std::string_view header, CellSeparator separator) {
-  std::vector<std::string_view> cells = SplitCells(header, separator);
+std::vector<std::string_view> HeaderNames(std::string_view header, CellSeparator separator, int lineNumber) {
+  std::vector<std::string_view> cells = SplitCells(header, separator, lineNumber);
   if (separator != CellSeparator::Blanks) return cells;
   std::vector<std::string_view> names;
   for (const std::string_view cell : cells) {
@@ -294,7 +294,7 @@ std::optional<SoundingColumn> ColumnNamed(std::string_view cell) {
 TableLayout ReadTableHeader(std::string_view header, int lineNumber, std::optional<ElectrodeArray> asked) {
   TableLayout layout;
   layout.separator = SeparatorOf(header);
-  const std::vector<std::string_view> names = HeaderNames(header, layout.separator);
+  const std::vector<std::string_view> names = HeaderNames(header, layout.separator, lineNumber);
   layout.width = names.size();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::optional<SoundingColumn> column = ColumnNamed(names[i]);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "data/value_bounds.h"
 #include "files/project_file.h"
 #include "inversion/data_error.h"
 
@@ -63,11 +64,22 @@ class Value {
     if (json_.is_null()) return std::nullopt;
     return Number();
   }
-  double Percent() const {
+  // A value a sounding file could hold (value_bounds.h): the same bounds
+  // keep a project's data as clear of inf as a file's.
+  double Bounded(const char* (*expectation)(double) noexcept) const {
     const double value = Number();
-    if (value < 0 || value > 100) Refuse("a number from 0 to 100");
+    if (const char* expected = expectation(value)) Refuse(expected);
     return value;
   }
+  // The same where 0 means none (no error, a far electrode); range says
+  // the bounds.
+  double ZeroOrBounded(const char* (*expectation)(double) noexcept, const char* range) const {
+    const double value = Number();
+    if (value != 0 && expectation(value)) Refuse(std::string("0, or ") + range);
+    return value;
+  }
+  // An error in percent: 0 for none.
+  double Percent() const { return ZeroOrBounded(ErrorPercentExpectation, kErrorRangeText); }
   int Integer(int low, int high) const {
     if (!json_.is_number_integer() || json_.get<long long>() < low || json_.get<long long>() > high)
       Refuse("a whole number from " + std::to_string(low) + " to " + std::to_string(high));
@@ -110,11 +122,19 @@ class Value {
 // (where it is missing the file is refused), where present before.
 bool Reads(const Value& json, const char* key, int version) { return version >= 2 || json.Has(key); }
 
+// How a point's value is read: a spacing or a resistivity, the same where
+// 0 means none, an error in percent, or any number.
+double PointSpacingOrResistivity(const Value& value) { return value.Bounded(ValueExpectation); }
+double PointValueOrNone(const Value& value) { return value.ZeroOrBounded(ValueExpectation, kValueRangeText); }
+double PointErrorPercent(const Value& value) { return value.Percent(); }
+double PointNumber(const Value& value) { return value.Number(); }
+
 // A column of points 1 ... count as TSoundingData takes it, element 0 unused.
-std::vector<double> PointColumn(const Value& value, std::size_t count) {
-  std::vector<double> column = value.Numbers();
-  if (column.size() != count) value.Refuse(std::to_string(count) + " numbers, one per point");
-  column.insert(column.begin(), 0.0);
+std::vector<double> PointColumn(const Value& value, std::size_t count, double (*read)(const Value&)) {
+  const std::vector<Value> items = value.Items();
+  if (items.size() != count) value.Refuse(std::to_string(count) + " numbers, one per point");
+  std::vector<double> column{0.0};
+  for (const Value& item : items) column.push_back(read(item));
   return column;
 }
 
@@ -141,12 +161,12 @@ void ReadFourElectrodeGeometry(const Value& json, ElectrodeArray array, const st
   if (array == ElectrodeArray::General) {
     std::array<std::vector<double>, 4> distance;
     const char* keys[] = {"am", "an", "bm", "bn"};
-    for (std::size_t k = 0; k < 4; ++k) distance[k] = PointColumn(json[keys[k]], count);
+    for (std::size_t k = 0; k < 4; ++k) distance[k] = PointColumn(json[keys[k]], count, PointValueOrNone);
     for (std::size_t i = 1; i <= count; ++i)
       spacing.push_back(FourElectrodeSpacing(distance[0][i], distance[1][i], distance[2][i], distance[3][i]));
   } else {
-    a = PointColumn(json["a"], count);
-    if (array != ElectrodeArray::PolePole) n = PointColumn(json["n"], count);
+    a = PointColumn(json["a"], count, PointSpacingOrResistivity);
+    if (array != ElectrodeArray::PolePole) n = PointColumn(json["n"], count, PointSpacingOrResistivity);
     for (std::size_t i = 1; i <= count; ++i)
       spacing.push_back(array == ElectrodeArray::PolePole      ? PolePoleSpacing(a[i])
                         : array == ElectrodeArray::PoleDipole ? PoleDipoleSpacing(a[i], n[i])
@@ -161,10 +181,14 @@ void ReadFourElectrodeGeometry(const Value& json, ElectrodeArray array, const st
   data.SetFourElectrodeGeometry(array, std::move(spacing), std::move(a), std::move(n));
 }
 
+// The data of a sounding, refused where a value is beyond the bounds of a
+// sounding file (value_bounds.h). Data of no points read: the window saves
+// them as it holds them (a Load of "0"), and its project must open again.
 TSoundingData ReadData(const Value& json) {
-  const std::vector<double> ab2 = json["ab2"].Numbers();
-  const std::size_t count = ab2.size();
-  TSoundingData data(PointColumn(json["ab2"], count), PointColumn(json["measured"], count));
+  const std::size_t count = json["ab2"].Items().size();
+  std::vector<double> ab2 = PointColumn(json["ab2"], count, PointSpacingOrResistivity);
+  TSoundingData data(ab2, PointColumn(json["measured"], count, PointSpacingOrResistivity));
+  ab2.erase(ab2.begin());
   const std::optional<ElectrodeArray> array = ElectrodeArrayWithKey(json["array"].Text());
   if (!array)
     json["array"].Refuse(
@@ -174,21 +198,20 @@ TSoundingData ReadData(const Value& json) {
   else
     data.SetArray(*array);
   if (json.Has("calculated")) {
-    const std::vector<double> calculated = PointColumn(json["calculated"], count);
+    const std::vector<double> calculated = PointColumn(json["calculated"], count, PointNumber);
     for (std::size_t i = 1; i <= count; ++i) data.SetCalculated(static_cast<int>(i), calculated[i]);
   }
   if (json.Has("mn2")) {
-    const std::vector<double> mn2 = PointColumn(json["mn2"], count);
+    const std::vector<double> mn2 = PointColumn(json["mn2"], count, PointNumber);
     for (std::size_t i = 1; i <= count; ++i)
       if (mn2[i] < 0 || (mn2[i] > 0 && !(mn2[i] < ab2[i - 1])))
         json["mn2"].Items()[i - 1].Refuse("0, or a number above 0 and below the point's AB/2");
+      else if (mn2[i] != 0 && ValueExpectation(mn2[i]))
+        json["mn2"].Items()[i - 1].Refuse(std::string("0, or ") + kValueRangeText);
     data.SetMN2(mn2);
   }
   if (json.Has("error_percent")) {
-    const std::vector<double> errors = PointColumn(json["error_percent"], count);
-    for (std::size_t i = 1; i <= count; ++i)
-      if (errors[i] < 0 || errors[i] > 100) json["error_percent"].Items()[i - 1].Refuse("a number from 0 to 100");
-    data.SetErrorPercent(errors);
+    data.SetErrorPercent(PointColumn(json["error_percent"], count, PointErrorPercent));
   }
   // Files from before points could be left out use every point.
   if (json.Has("used")) {
@@ -494,12 +517,34 @@ Project ReadProject(const Value& root) {
   return project;
 }
 
+// "line 3, column 7" of the byte the parser stopped at (counted from 1, as
+// nlohmann counts it), as an editor counts them: characters, not bytes.
+std::string TextPlace(std::string_view text, std::size_t byte) {
+  const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 std::variant<Project, std::string> ParseProjectFile(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return std::string("not a Kestrava project (not a JSON object)");
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& broken) {
+    return "not a Kestrava project (the JSON is broken at " + TextPlace(text, broken.byte) + ")";
+  }
+  if (!json.is_object()) return std::string("not a Kestrava project (not a JSON object)");
   try {
     return ReadProject(Value(json, ""));
   } catch (const ProjectRefused& refused) {

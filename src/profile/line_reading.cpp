@@ -61,7 +61,7 @@ PlaceLayout ReadPlaceLayout(std::string_view header, int lineNumber) {
   PlaceLayout layout;
   layout.separator = SeparatorOf(header);
   std::size_t index = 0;
-  for (const std::string_view cell : SplitCells(header, layout.separator)) {
+  for (const std::string_view cell : SplitCells(header, layout.separator, lineNumber)) {
     if (layout.separator == CellSeparator::Blanks && IsUnitCell(cell)) continue;
     if (const std::optional<PlaceColumn> column = PlaceColumnNamed(cell)) {
       std::optional<std::size_t>& place = layout.cell[static_cast<std::size_t>(*column)];
@@ -79,10 +79,11 @@ PlaceLayout ReadPlaceLayout(std::string_view header, int lineNumber) {
   return layout;
 }
 
-// A station as its rows give it: the row lines, and the place of its first row.
+// A station as its rows give it: its rows with their line numbers, and the
+// place of its first row.
 struct StationRows {
   std::string name;
-  std::vector<std::size_t> lines;
+  std::vector<TableRow> lines;
   std::array<std::optional<double>, kPlaceColumns> place;
   std::array<std::string, kPlaceColumns> placeText;
   int firstLine = 0;
@@ -129,22 +130,24 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::string_view text = contents;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  const std::vector<std::string> lines = SplitTextLines(text);
-  const auto header = std::ranges::find_if(lines, [](const std::string& line) { return !IsSkippedLine(line); });
+  // Line by line, keeping only the rows: blank and comment lines cost nothing.
+  TextLineCursor lines(text);
+  std::optional<std::string_view> header = lines.Next();
+  while (header && IsSkippedLine(*header)) header = lines.Next();
   // The data text (a count alone on its first line) has no columns to place it.
-  if (header == lines.end() || TextToInteger(TrimBlanks(*header))) return OneStation(contents, defaultName, array);
-  const std::size_t headerIndex = static_cast<std::size_t>(header - lines.begin());
+  if (!header || TextToInteger(TrimBlanks(*header))) return OneStation(contents, defaultName, array);
+  const std::size_t headerIndex = static_cast<std::size_t>(lines.Number()) - 1;
   const PlaceLayout layout = ReadPlaceLayout(*header, static_cast<int>(headerIndex) + 1);
   if (!layout.Of(PlaceColumn::Station) && !layout.Of(PlaceColumn::X) && !layout.Of(PlaceColumn::Z))
     return OneStation(contents, defaultName, array);
 
   const PlaceReader reader(layout);
   std::vector<StationRows> rows;
-  for (std::size_t i = headerIndex + 1; i < lines.size(); ++i) {
-    if (IsSkippedLine(lines[i])) continue;
-    const std::vector<std::string_view> cells = SplitCells(lines[i], layout.separator);
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    if (IsSkippedLine(*line)) continue;
+    const std::vector<std::string_view> cells = SplitCells(*line, layout.separator, lines.Number());
     if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) continue;
-    const int lineNumber = static_cast<int>(i) + 1;
+    const int lineNumber = lines.Number();
     std::string name = defaultName;
     if (layout.Of(PlaceColumn::Station)) {
       name = std::string(reader.Cell(cells, PlaceColumn::Station));
@@ -157,7 +160,7 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
       rows.push_back({name, {}, {}, {}, lineNumber});
       station = rows.end() - 1;
     }
-    station->lines.push_back(i);
+    station->lines.push_back({lineNumber, *line});
     for (const PlaceColumn column : {PlaceColumn::X, PlaceColumn::Y, PlaceColumn::Z}) {
       if (!layout.Of(column)) continue;
       const std::size_t c = static_cast<std::size_t>(column);
@@ -184,23 +187,10 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   StationDetails details = ReadStationComments(contents);
   if (layout.Of(PlaceColumn::Station)) details.name.clear();
   for (const StationRows& station : rows) {
-    // The station's own rows at their own line numbers, every other line
-    // blank, so the table reader names the lines of the file.
-    std::string own;
-    for (std::size_t i = 0; i <= headerIndex; ++i) own += '\n';
-    std::size_t next = headerIndex + 1;
-    for (const std::size_t i : station.lines) {
-      own.append(i - next, '\n');
-      own += lines[i];
-      own += '\n';
-      next = i + 1;
-    }
-    TextLineCursor rows(own);
-    for (std::size_t i = 0; i <= headerIndex; ++i) rows.Next();
     LineStation read;
     read.name = station.name;
     std::vector<std::string> notes;
-    read.data = ReadSoundingTable(lines[headerIndex], static_cast<int>(headerIndex) + 1, rows, array, notes);
+    read.data = ReadSoundingTable(*header, static_cast<int>(headerIndex) + 1, station.lines, array, notes);
     read.data.SetStation(details);
     // Every station shares the header, so its conversions are said once.
     for (std::string& note : notes)

@@ -268,9 +268,9 @@ TEST(LayersCommand, ANearZeroRmsStaysInItsColumn) {
   EXPECT_TRUE(nearZero) << table.out;
 }
 
-// A sounding file's values stay within bounds that keep the arithmetic
-// finite; a project is checked for sound numbers alone, so the commands meet
-// values far beyond them through it.
+// A sounding file's values, and a project's, stay within bounds that keep
+// the arithmetic finite; through a project the commands meet values at the
+// ends of those bounds.
 std::string AsProject(const std::vector<std::string>& dataText) {
   ProjectSounding project;
   project.data = ParseDataText(dataText).data;
@@ -280,7 +280,7 @@ std::string AsProject(const std::vector<std::string>& dataText) {
 
 TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
   const CliRun run =
-      RunCli({"fit", "--model", "1e300", "-"}, AsProject({"3", "0.25 1e300 0", "9.787 1e300 0", "100 2e300 0"}));
+      RunCli({"fit", "--model", "1e12", "-"}, AsProject({"3", "0.25 1e12 0", "9.787 1e12 0", "100 1e12 0"}));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = SplitTextLines(run.out);
   for (const std::string& line : lines) EXPECT_LT(line.size(), 100u) << line;
@@ -289,7 +289,7 @@ TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {
   });
   ASSERT_EQ(lines.end() - table, 4);
   const char* spacings[] = {"0.25", "9.787", "100"};
-  const char* measured[] = {"1e300", "1e300", "2e300"};
+  const char* measured[] = {"1e12", "1e12", "1e12"};
   for (int k = 0; k < 3; ++k) {
     std::istringstream row(table[k + 1]);
     std::string ab2, rhoa;
@@ -381,8 +381,9 @@ TEST(EquivalenceCommand, GivesEachInterfaceDepthItsSpreadOverTheEquivalentModels
 }
 
 TEST(EquivalenceCommand, PassesOverRefitsTheArithmeticCannotCarry) {
-  // fit succeeds on these data; many refits of the search fault at their start.
-  const std::string data = AsProject({"4", "1 1e-300 0", "10 1 0", "100 1e300 0", "1000 1 0"});
+  // fit succeeds on these data, at both ends of the bounds; refits of the
+  // search that fault at their start are passed over.
+  const std::string data = AsProject({"4", "1 1e-12 0", "10 1 0", "100 1e12 0", "1000 1 0"});
   ASSERT_EQ(RunCli({"fit", "--model", "1,1/10", "-"}, data).status, 0);
   const CliRun run = RunCli({"equivalence", "--model", "1,1/10", "--json", "-"}, data);
   EXPECT_EQ(run.status, 0) << run.err;

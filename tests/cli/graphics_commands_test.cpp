@@ -306,5 +306,20 @@ TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
       << data.err;
 }
 
+// A project's model has no bounds of its own: where its curve leaves the
+// doubles, the failure names the file and the model.
+TEST_F(DrawingCommands, AProjectsModelBeyondTheArithmeticIsNamedWithItsFile) {
+  ProjectSounding project;
+  project.data = ExampleSoundingData();
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  project.layerModel = test::Model({1e300, 1e-300, 1e300}, {1e300, 1e-300});
+  const fs::path file = dir / "extreme.kestrava";
+  std::ofstream(file) << ProjectFileText(project);
+  const CliResult report = RunCli({"report", file.string(), "-o", (dir / "x.pdf").string()});
+  EXPECT_EQ(report.status, 1);
+  EXPECT_EQ(report.err, "kestrava-cli: " + file.string() +
+                            ": layer_model: Floating point overflow while calculating the model's curve\n");
+}
+
 }  // namespace
 }  // namespace kestrava

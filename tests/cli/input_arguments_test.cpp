@@ -166,6 +166,40 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
   ExpectRefused(refusals);
 }
 
+// A project's data are refused where a sounding file of them would be,
+// naming the value; so is a project of no points, and a broken file is named
+// where it breaks.
+TEST(SoundingInput, AProjectIsRefusedWhereASoundingFileWouldBeNamingTheValue) {
+  ProjectSounding one;
+  one.data = RunCliData("ab2,rhoa,err\n2,40,3\n4,35,3\n8,30,3\n16,33,3\n");
+  one.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  const nlohmann::json valid = nlohmann::json::parse(ProjectFileText(one));
+  const auto changed = [&valid](const char* column, std::size_t point, double value) {
+    nlohmann::json json = valid;
+    json["data"][column][point] = value;
+    return json.dump();
+  };
+  ProjectSounding empty = one;
+  empty.data = TSoundingData();
+  StationDetails station;
+  station.name = "VES 2";
+  empty.data.SetStation(station);
+  const std::vector<std::string> calc = {"calc", "--model", "50,10,80/9,45"};
+  const CommandRefusal refusals[] = {
+      {With(calc, {"-"}), changed("measured", 3, 1e308),
+       "kestrava-cli: <stdin>: data.measured[3]: expected a number from 1e-12 to 1e12\n"},
+      {With(calc, {"-"}), changed("ab2", 0, 0), "kestrava-cli: <stdin>: data.ab2[0]: expected a number above 0\n"},
+      {With(calc, {"-"}), changed("error_percent", 1, 1e-300),
+       "kestrava-cli: <stdin>: data.error_percent[1]: expected 0, or a percentage from 0.001 to 100\n"},
+      {With(calc, {"-"}), ProjectFileText(empty), "kestrava-cli: <stdin>: data.ab2: expected at least one point\n"},
+      {With(calc, {"--station", "VES 2", "-"}), ProjectFileText(Project({one, empty}, 0)),
+       "kestrava-cli: <stdin>: soundings[1].data.ab2: expected at least one point\n"},
+      {With(calc, {"-"}), "{\n  \"format\": \"kestrava-project\",\n  \"version\": 4,,\n}",
+       "kestrava-cli: <stdin>: not a Kestrava project (the JSON is broken at line 3, column 16)\n"},
+  };
+  ExpectRefused(refusals);
+}
+
 // A long table of a line holds several soundings: a one-sounding command
 // works on the station named, never on every row read as one curve.
 TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {

@@ -172,6 +172,11 @@ struct RefusalCase {
   std::optional<ElectrodeArray> asked = std::nullopt;
 };
 
+// A row of a spreadsheet's endless separators, and such a header: more
+// cells than any table has columns.
+const std::string kEndlessRow = "ab2,rhoa\n5,49\n7,40" + std::string(2000, ',') + "\n";
+const std::string kEndlessHeader = "ab2;rhoa" + std::string(2000, ';') + "\n5;49\n";
+
 const RefusalCase kRefusals[] = {
     // The data text, refused as Load refuses it; the place is what Load checked.
     {"empty file", "", {1, 0, "Error reading number of data"}},
@@ -317,6 +322,10 @@ const RefusalCase kRefusals[] = {
     {"an array comment against --array", "a,n,rhoa\n5,1,49\n# array: pole-dipole\n",
      {3, 0, "the array comment names a pole-dipole sounding; expected a dipole-dipole sounding, as asked for"},
      ElectrodeArray::DipoleDipole},
+    {"a row of more cells than any table has", kEndlessRow,
+     {3, 1001, "the line holds more than 1000 cells, expected at most 1000"}},
+    {"a header of more cells than any table has", kEndlessHeader,
+     {1, 1001, "the line holds more than 1000 cells, expected at most 1000"}},
     {"n with a unit", "a,n (m),rhoa\n5,1,49\n",
      {1, 2, "the header gives n in 'm', a unit not known here; expected no unit (n is a number of spacings)"},
      ElectrodeArray::DipoleDipole},

@@ -2,6 +2,7 @@
 // bit, and what cannot be read is refused with the place of the value.
 #include "files/project_file.h"
 
+#include "data/value_bounds.h"
 #include "inversion/data_error.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Values whose shortest decimal text is long, and the ends of the doubles.
+// Values whose shortest decimal text is long, and the ends of the doubles
+// (of the range a sounding's data may have, value_bounds.h).
 ProjectSounding AwkwardProject() {
   ProjectSounding project;
   project.sourceFile = "VES 4 «Hügel».csv";
-  TSoundingData data({0, 0.1 + 0.2, 1.0 / 3, 7e-300, 1e300}, {0, 2.0 / 3, 5e-324, 49.24, 1.7976931348623157e308});
-  data.SetMN2({0, 0.1, 0.1, 0, 1e299});
-  data.SetErrorPercent({0, 3, 100, 0.5, 1e-7});
+  TSoundingData data({0, 0.1 + 0.2, 1.0 / 3, std::nextafter(kSmallestValue, 1.0), kLargestValue},
+                     {0, 2.0 / 3, kSmallestValue, 49.24, kLargestValue});
+  data.SetMN2({0, 0.1, 0.1, 0, std::nextafter(kLargestValue, 0.0)});
+  data.SetErrorPercent({0, 3, 100, 0.5, kSmallestErrorPercent});
   data.SetCalculated(2, std::nextafter(1.0, 2.0));
   StationDetails station;
   station.name = "VES «4»";
@@ -456,7 +459,7 @@ const Refusal kRefusals[] = {
     {"MN/2 beyond AB/2", [](Json& j) { j["data"]["mn2"][0] = 1; },
      "data.mn2[0]: expected 0, or a number above 0 and below the point's AB/2"},
     {"an error beyond 100 %", [](Json& j) { j["data"]["error_percent"][2] = 101; },
-     "data.error_percent[2]: expected a number from 0 to 100"},
+     "data.error_percent[2]: expected 0, or a percentage from 0.001 to 100"},
     {"an unknown array", [](Json& j) { j["data"]["array"] = "dipole"; },
      "data.array: expected \"schlumberger\", \"wenner\", \"dipole-dipole\", \"pole-dipole\", \"pole-pole\" or "
      "\"general\""},
@@ -490,9 +493,9 @@ const Refusal kRefusals[] = {
     {"a station name that is no text", [](Json& j) { j["data"]["station"]["name"] = 4; },
      "data.station.name: expected a text"},
     {"a page error beyond 100 %", [](Json& j) { j["interpretation"]["data_error_percent"] = 100.5; },
-     "interpretation.data_error_percent: expected a number from 0 to 100"},
+     "interpretation.data_error_percent: expected 0, or a percentage from 0.001 to 100"},
     {"a fitted error below 0", [](Json& j) { j["interpretation"]["fit"]["data_error_percent"] = -1; },
-     "interpretation.fit.data_error_percent: expected a number from 0 to 100"},
+     "interpretation.fit.data_error_percent: expected 0, or a percentage from 0.001 to 100"},
     {"fitted data of other points",
      [](Json& j) {
        j["interpretation"]["fit"]["data"] = j["data"];
@@ -614,6 +617,55 @@ TEST(ProjectFile, RefusesALineItCannotReadNamingTheSoundingAndTheValue) {
        "data: not expected beside soundings (a project holds one sounding or a list of them)"},
   };
   ExpectRefused(valid, refusals);
+}
+
+// A project's data are held to the bounds of a sounding file: a value that
+// reads there only to print inf, or an RMS of 1e39 %, later is refused.
+TEST(ProjectFile, RefusesDataASoundingFileCouldNotHoldNamingTheSoundingAndTheValue) {
+  const Json valid = Json::parse(ProjectFileText(LineProject()));
+  const Refusal refusals[] = {
+      {"a resistivity near the largest double", [](Json& j) { j["soundings"][0]["data"]["measured"][3] = 1e308; },
+       "soundings[0].data.measured[3]: expected a number from 1e-12 to 1e12"},
+      {"a resistivity of 0", [](Json& j) { j["soundings"][2]["data"]["measured"][1] = 0; },
+       "soundings[2].data.measured[1]: expected a number above 0"},
+      {"a spacing below 0", [](Json& j) { j["soundings"][2]["data"]["ab2"][0] = -5; },
+       "soundings[2].data.ab2[0]: expected a number above 0"},
+      {"a spacing beyond the bounds", [](Json& j) { j["soundings"][1]["data"]["ab2"][3] = 2e12; },
+       "soundings[1].data.ab2[3]: expected a number from 1e-12 to 1e12"},
+      {"an MN/2 below the bounds", [](Json& j) { j["soundings"][1]["data"]["mn2"][0] = 1e-13; },
+       "soundings[1].data.mn2[0]: expected 0, or a number from 1e-12 to 1e12"},
+      {"an error near the smallest double", [](Json& j) { j["soundings"][0]["data"]["error_percent"][1] = 1e-300; },
+       "soundings[0].data.error_percent[1]: expected 0, or a percentage from 0.001 to 100"},
+      {"a page error below the bounds",
+       [](Json& j) { j["soundings"][1]["interpretation"]["data_error_percent"] = 1e-4; },
+       "soundings[1].interpretation.data_error_percent: expected 0, or a percentage from 0.001 to 100"},
+      {"fitted data beyond the bounds",
+       [](Json& j) {
+         j["soundings"][1]["interpretation"]["fit"]["data"] = j["soundings"][1]["data"];
+         j["soundings"][1]["interpretation"]["fit"]["data"]["measured"][2] = 1e300;
+       },
+       "soundings[1].interpretation.fit.data.measured[2]: expected a number from 1e-12 to 1e12"},
+  };
+  ExpectRefused(valid, refusals);
+}
+
+// A broken file is named at the place it breaks, as an editor counts lines
+// and characters.
+TEST(ProjectFile, RefusesBrokenJsonNamingTheLineAndColumn) {
+  const struct {
+    const char* text;
+    const char* place;
+  } broken[] = {
+      {"{\n  \"format\": \"kestrava-project\",\n  \"version\": 4,,\n}", "line 3, column 16"},
+      {"{\"Hügel\": x}", "line 1, column 11"},
+      {"{\"format\": ", "line 1, column 12"},
+  };
+  for (const auto& [text, place] : broken) {
+    SCOPED_TRACE(text);
+    auto parsed = ParseProjectFile(text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), std::string("not a Kestrava project (the JSON is broken at ") + place + ")");
+  }
 }
 
 TEST(ProjectFile, NamesEachSoundingByItsStationElseItsFile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "data/sounding_refusal.h"
 
 namespace kestrava {
@@ -88,7 +90,7 @@ TEST(LineReading, TheFilesStationDetailsGoWithItsSoundings) {
 // table's own messages included.
 TEST(LineReading, RefusalsNameTheirPlace) {
   const struct {
-    const char* table;
+    std::string table;
     SoundingFileRefusal refusal;
   } cases[] = {
       {"station,x,AB/2,rhoa\nA,0,1,50\nA,10,2,45\n",
@@ -99,6 +101,11 @@ TEST(LineReading, RefusalsNameTheirPlace) {
        {4, 4, "the rhoa column holds 'x', expected a number above 0"}},
       {"station,y,AB/2,rhoa\nA,0,1,50\n", {1, 2, "the header has a y column but no x column"}},
       {"station,x,X,AB/2,rhoa\nA,0,0,1,50\n", {1, 3, "the header names the x column twice"}},
+      // Blank and comment lines are counted, never kept.
+      {"\n# line 7\nstation,x,AB/2,rhoa\n\nA,0,1,50\n\n\nB,5,1,50\n# B\nB,5,2,x\n",
+       {10, 4, "the rhoa column holds 'x', expected a number above 0"}},
+      {"station,x,AB/2,rhoa\n\n# note\nA,0,1,50" + std::string(1500, ',') + "\n",
+       {4, 1001, "the line holds more than 1000 cells, expected at most 1000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
