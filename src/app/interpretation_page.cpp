@@ -92,12 +92,12 @@ class ParameterGrid final : public ParameterTablePort {
 // Four significant digits; scientific where plain digits would mislead.
 QString Number(double value) { return Text(FormatReadable(value, 4)); }
 
-// A fitted value that ended on its bound: the data may want it beyond, so
-// it is marked, and its cell says why.
 // Where the fit shown found the MN/2 segments shifted, Smooth and Suggest
 // layers fit the values it corrected; the user is told what they saw.
 constexpr const char* kCorrectedValuesText = "measured values divided by the segment factors";
 
+// A fitted value that ended on its bound: the data may want it beyond, so
+// it is marked, and its cell says why.
 constexpr const char* kAtBoundMark = " *";
 constexpr const char* kAtBoundTip = "Ended on its bound: the data may call for a value beyond it";
 

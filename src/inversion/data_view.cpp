@@ -45,6 +45,15 @@ TSoundingData PointsOf(const TSoundingData& data, const std::vector<int>& number
   return points;
 }
 
+// For each point of view.all (index point - 1), the index of its value in
+// a result over view.points; -1 for a point the view leaves out.
+std::vector<int> IndexInView(const DataView& view) {
+  std::vector<int> index(static_cast<std::size_t>(view.all.Count()), -1);
+  for (std::size_t k = 0; k < view.numbers.size(); ++k)
+    index[static_cast<std::size_t>(view.numbers[k] - 1)] = static_cast<int>(k);
+  return index;
+}
+
 }  // namespace
 
 DataChoices PageChoices(double errorPercent, bool robust, bool shiftSegments, const FitResult* shown) {
@@ -83,9 +92,10 @@ SmoothModel SmoothModelOf(const DataView& view, const JobControl& control) {
   // FitSmoothModel computes with the accurate engine, the points it did not
   // fit included.
   std::vector<double> calculated;
-  for (int point = 1, k = 0; point <= view.all.Count(); ++point) {
-    const bool fitted = static_cast<std::size_t>(k) < view.numbers.size() && view.numbers[static_cast<std::size_t>(k)] == point;
-    calculated.push_back(fitted ? smooth.calculated[static_cast<std::size_t>(k++)]
+  const std::vector<int> index = IndexInView(view);
+  for (int point = 1; point <= view.all.Count(); ++point) {
+    const int k = index[static_cast<std::size_t>(point - 1)];
+    calculated.push_back(k >= 0 ? smooth.calculated[static_cast<std::size_t>(k)]
                                 : ApparentResistivity(smooth.model, view.all.Spacing(point), ForwardEngine::Accurate));
   }
   smooth.calculated = std::move(calculated);
@@ -103,12 +113,13 @@ LayerScan LayerScanOf(const DataView& view, const LevenbergMarquardt::Options& o
 FitResult WholeDataFit(const DataView& view, FitResult fit) {
   std::vector<double> calculated;
   std::vector<double> weights;
-  for (int point = 1, k = 0; point <= view.all.Count(); ++point) {
-    const bool fitted = static_cast<std::size_t>(k) < view.numbers.size() && view.numbers[static_cast<std::size_t>(k)] == point;
-    calculated.push_back(fitted ? fit.calculated[static_cast<std::size_t>(k)]
+  const std::vector<int> index = IndexInView(view);
+  for (int point = 1; point <= view.all.Count(); ++point) {
+    const int k = index[static_cast<std::size_t>(point - 1)];
+    const std::size_t at = static_cast<std::size_t>(k);
+    calculated.push_back(k >= 0 ? fit.calculated[at]
                                 : ApparentResistivity(fit.model, view.all.Spacing(point), fit.forward));
-    if (!fit.weights.empty()) weights.push_back(fitted ? fit.weights[static_cast<std::size_t>(k)] : 0.0);
-    if (fitted) ++k;
+    if (!fit.weights.empty()) weights.push_back(k >= 0 ? fit.weights[at] : 0.0);
   }
   fit.calculated = std::move(calculated);
   fit.weights = std::move(weights);
