@@ -5,6 +5,7 @@
 #include "app/interpretation_plots.h"
 #include "commands/calculate_command.h"
 #include "inversion/data_error.h"
+#include "inversion/data_view.h"
 #include "inversion/fit.h"
 #include "inversion/start_counts.h"
 
@@ -91,6 +92,10 @@ class ParameterGrid final : public ParameterTablePort {
 // Four significant digits; scientific where plain digits would mislead.
 QString Number(double value) { return Text(FormatReadable(value, 4)); }
 
+// Where the fit shown found the MN/2 segments shifted, Smooth and Suggest
+// layers fit the values it corrected; the user is told what they saw.
+constexpr const char* kCorrectedValuesText = "measured values divided by the segment factors";
+
 // A fitted value that ended on its bound: the data may want it beyond, so
 // it is marked, and its cell says why.
 constexpr const char* kAtBoundMark = " *";
@@ -158,7 +163,8 @@ QString SuggestionText(const LayerScan& scan, bool dataCarryErrors) {
 std::string SmoothStatusText(const SmoothModel& smooth) {
   std::string text = " Smooth model: RMS " + FormatReadable(smooth.rmsPercent, 4) + " %";
   if (smooth.chiSquared) text += ", χ² " + FormatReadable(*smooth.chiSquared, 4);
-  return text + ", " + std::to_string(smooth.model.LayerCount()) + " thin layers";
+  text += ", " + std::to_string(smooth.model.LayerCount()) + " thin layers";
+  return smooth.segmentsCorrected ? text + "; " + kCorrectedValuesText : text;
 }
 
 void ShowResultLine(QLabel& label, const QString& text, bool warning) {
@@ -317,32 +323,34 @@ void InterpretationPage::AutoFitClick() {
 }
 
 void InterpretationPage::SuggestLayersClick() {
-  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation(),
-          forward = context_.document.Inputs().forward](const JobControl& control) -> FitJob::Finish {
-    LayerScan scan = ScanLayerCounts(data, {}, control, {}, forward);
-    return [this, data, generation, scan = std::move(scan)] {
+  RunJob([this, view = context_.document.View(), generation = context_.document.Generation(),
+          inputs = context_.document.Inputs()](const JobControl& control) -> FitJob::Finish {
+    LayerScan scan = LayerScanOf(view, {}, control, {}, inputs.forward);
+    return [this, view, inputs, generation, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
-      ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(data).has_value()), false);
+      ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(view.points).has_value()), false);
       for (const LayerCountFit& fit : scan.fits) {
         if (fit.layerCount != scan.suggestedLayerCount) continue;
         // The suggested model becomes the result, all of it free, so that
-        // Equivalence and Apply work on it.
+        // Equivalence and Apply work on it; its refits shift the segments
+        // as the page's fits do.
         FitRequest request;
-        request.data = data;
+        request.data = view.all;
         request.start = fit.fit.model;
         request.forward = fit.fit.forward;
-        ShowResult(generation, request, fit.fit);
+        request.shiftSegments = inputs.shiftSegments;
+        ShowResult(generation, request, WholeDataFit(view, fit.fit));
       }
-      context_.document.SetScan(generation, scan);
+      if (context_.document.SetScan(generation, scan) && scan.segmentsCorrected)
+        context_.status.SetStatusText(std::string(" Suggested from the ") + kCorrectedValuesText);
     };
   });
 }
 
 void InterpretationPage::SmoothClick() {
-  RunJob([this, data = context_.document.FitData(), generation = context_.document.Generation()](
+  RunJob([this, view = context_.document.View(), generation = context_.document.Generation()](
              const JobControl& control) -> FitJob::Finish {
-    SmoothModel smooth = FitSmoothModel(data, control);
-    AddDepthOfInvestigation(data, smooth, control);
+    SmoothModel smooth = SmoothModelOf(view, control);
     return [this, generation, smooth = std::move(smooth)]() mutable { ShowSmooth(generation, std::move(smooth)); };
   });
 }

@@ -42,6 +42,11 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
 std::vector<int> LeftOutPoints(const TSoundingData& data);
 void WriteLeftOut(std::ostream& out, const TSoundingData& data);
 
+// The line smooth and layers end with where they fitted the values of a
+// project whose saved fit shifted the MN/2 segments.
+inline constexpr const char* kCorrectedValuesLine =
+    "Fitted to the measured values divided by the segment factors of the project's fit";
+
 // A command's JSON output with the sounding's station details in front
 // ("station": {} where the file gave none), so every --json output says
 // which sounding it describes.

@@ -161,4 +161,13 @@ TSoundingData ReadSoundingFile(const SoundingInputArguments& input, const Comman
   return ReadSoundingInput(input, streams).data;
 }
 
+DataView InputView(const SoundingInput& read, const SoundingInputArguments& input) {
+  if (!read.project) return MakeDataView(read.data, {});
+  const ProjectSounding& project = *read.project;
+  // --error is already in the data, in place of the page's.
+  const double errorPercent = input.errorPercent.empty() ? project.dataErrorPercent : 0;
+  const FitResult* shown = project.fit ? &project.fit->result : nullptr;
+  return MakeDataView(read.data, PageChoices(errorPercent, project.robust, project.shiftSegments, shown));
+}
+
 }  // namespace kestrava

@@ -11,6 +11,7 @@
 #include "cli/command_streams.h"
 #include "data/sounding_data.h"
 #include "files/project.h"
+#include "inversion/data_view.h"
 
 namespace kestrava {
 
@@ -55,5 +56,12 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
 
 // The sounding alone.
 TSoundingData ReadSoundingFile(const SoundingInputArguments& input, const CommandStreams& streams);
+
+// The data as smooth and layers compute from them (inversion/data_view.h):
+// those read, and where FILE is a project, as its Interpretation page
+// decided them: its data error unless --error is given, and the robust
+// weights and segment factors of its saved fit while its boxes ask for them.
+// The window's Smooth and Suggest layers see the same.
+DataView InputView(const SoundingInput& read, const SoundingInputArguments& input);
 
 }  // namespace kestrava

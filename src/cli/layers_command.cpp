@@ -11,6 +11,7 @@
 #include "cli/help_texts.h"
 #include "cli/number_columns.h"
 #include "cli/input_arguments.h"
+#include "inversion/data_view.h"
 #include "inversion/layer_scan.h"
 
 namespace kestrava {
@@ -41,6 +42,7 @@ void WriteScanTable(std::ostream& out, const LayerScan& scan) {
       << " forward model)\n";
   if (errors && !ChosenByChiSquared(scan))
     out << "No layer count explains the data to their error (chi^2 within its limit): suggested by BIC\n";
+  if (scan.segmentsCorrected) out << kCorrectedValuesLine << '\n';
 }
 
 nlohmann::ordered_json ScanJson(const LayerScan& scan) {
@@ -58,6 +60,7 @@ nlohmann::ordered_json ScanJson(const LayerScan& scan) {
           {"suggested_layers", scan.suggestedLayerCount},
           {"criterion", ChosenByChiSquared(scan) ? "chi_squared" : "bic"},
           {"rounding_floor", scan.roundingFloor},
+          {"segments_corrected", scan.segmentsCorrected},
           {"fits", std::move(fits)}};
 }
 
@@ -73,7 +76,10 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
           "parameters, over the points, about 1.2), otherwise the lowest "
           "Bayesian information criterion BIC = m ln(max(S / m, F)) + k ln m (m points, k = 2n - 1 "
           "parameters, S the sum of squared log residuals, F the mean squared error the rounding of the "
-          "written data leaves: a misfit below it is no better fit).");
+          "written data leaves: a misfit below it is no better fit). Given a Kestrava project, the data as its "
+          "Interpretation page decided them, as the window's Suggest layers fits them: its data error (unless "
+          "--error is given), without the points its saved robust fit set aside, divided by the segment factors of "
+          "its saved fit where it shifted the segments.");
   command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition + "\n" + kDefaultBoundsHelp +
                   " A bound holds for every layer count that has its parameter.");
   auto arguments = std::make_shared<LayersArguments>();
@@ -86,12 +92,13 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams) {
   command->callback([arguments, streams] {
     // Argument mistakes show before the data are read.
     const std::vector<ScanBound> bounds = ScanBounds(arguments->minimums, arguments->maximums);
-    const TSoundingData read = ReadSoundingFile(arguments->input, streams);
-    // The scan judges each count by the points it fits: those left out are
-    // no part of its data.
-    const TSoundingData data = UsedPoints(read);
+    const SoundingInput input = ReadSoundingInput(arguments->input, streams);
+    const TSoundingData& read = input.data;
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
-    const LayerScan scan = ScanLayerCounts(data, {}, progress.Control("layer scan"), bounds, ForwardOf(arguments->filter));
+    // The scan judges each count by the points it fits: those left out are
+    // no part of the view's points.
+    const LayerScan scan = LayerScanOf(InputView(input, arguments->input), {}, progress.Control("layer scan"), bounds,
+                                       ForwardOf(arguments->filter));
     progress.Clear();
     if (arguments->json)
     {

@@ -18,10 +18,10 @@
 #include "cli/input_arguments.h"
 #include "data/number_format.h"
 #include "inversion/data_error.h"
+#include "inversion/data_view.h"
 #include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
 #include "inversion/sounding_jacobian.h"
-#include "model/spacing_apparent_resistivity.h"
 
 namespace kestrava {
 
@@ -78,6 +78,7 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
       << ", regularisation " << TableNumber(smooth.regularisation, kDigits) << " (" << ChoiceText(smooth.choice)
       << ")\n";
   if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
+  if (smooth.segmentsCorrected) out << kCorrectedValuesLine << '\n';
   if (const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation)
     out << "Depth of investigation " << (doi->belowModel ? "below " : "") << TableNumber(doi->depth, kDigits)
         << " m (where the DOI index exceeds " << FormatReadable(kDoiThreshold, 4, TrailingZeros::Drop) << "; references "
@@ -109,6 +110,7 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
           {"error_below_scatter", smooth.errorBelowScatter},
           {"doi_m", doi ? nlohmann::ordered_json(doi->depth) : nullptr},
           {"depth_of_investigation", std::move(depth)},
+          {"segments_corrected", smooth.segmentsCorrected},
           {"layers", std::move(layers)},
           {"calculated", smooth.calculated}};
 }
@@ -124,7 +126,9 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
       "each layer's top depth and resistivity, the RMS % and the roughness sum((ln rho(j+1) - ln rho(j))^2), and the depth of investigation: the "
       "index of each layer (how far two more smooth fits drawn towards references 10 times apart around the "
       "data's mean differ, 0 where the data alone decide, 1 where the reference does) and the depth where it "
-      "first exceeds 0.1.");
+      "first exceeds 0.1. Given a Kestrava project, the data as its Interpretation page decided them, as the window's "
+      "Smooth fits them: its data error (unless --error is given), without the points its saved robust fit set "
+      "aside, divided by the segment factors of its saved fit where it shifted the segments.");
   command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition);
   auto arguments = std::make_shared<SmoothArguments>();
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");
@@ -132,24 +136,18 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
   AddErrorOption(*command, arguments->input);
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
-    const TSoundingData data = ReadSoundingFile(arguments->input, streams);
-    // Points left out are no part of the smooth model's data at all.
+    const SoundingInput read = ReadSoundingInput(arguments->input, streams);
+    const TSoundingData& data = read.data;
+    const DataView view = InputView(read, arguments->input);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
-    SmoothModel smooth = FitSmoothModel(UsedPoints(data), progress.Control("smooth model"));
-    AddDepthOfInvestigation(UsedPoints(data), smooth, progress.Control("depth of investigation"));
+    const SmoothModel smooth = SmoothModelOf(view, progress.Control("smooth model"));
     progress.Clear();
-    std::vector<double> calculated;
-    for (int point = 1, used = 0; point <= data.Count(); ++point)
-      calculated.push_back(data.Used(point) ? smooth.calculated[static_cast<std::size_t>(used++)]
-                                            : ApparentResistivity(smooth.model, data.Spacing(point),
-                                                                  kSmoothForward));
-    smooth.calculated = std::move(calculated);
     if (arguments->json) {
       nlohmann::ordered_json json = WithStation(data, SmoothJson(smooth));
       json["left_out"] = LeftOutPoints(data);
       streams.out << json.dump(2) << '\n';
     } else {
-      WriteSmoothTable(streams.out, smooth, data);
+      WriteSmoothTable(streams.out, smooth, view.points);
       WriteLeftOut(streams.out, data);
     }
   });

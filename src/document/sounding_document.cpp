@@ -79,9 +79,12 @@ std::string PointsText(int count) { return std::to_string(count) + (count == 1 ?
 SoundingDocument::SoundingDocument()
     : data_(ExampleSoundingData()), layerTable_(DefaultLayerTable()), layerModel_(DefaultLayerModel()) {}
 
-TSoundingData SoundingDocument::FitData() const {
-  return inputs_.dataErrorPercent > 0 ? WithErrorPercent(data_, inputs_.dataErrorPercent) : data_;
+DataView SoundingDocument::View() const {
+  const FitResult* shown = results_.result ? &*results_.result : nullptr;
+  return MakeDataView(data_, PageChoices(inputs_.dataErrorPercent, inputs_.robust, inputs_.shiftSegments, shown));
 }
+
+TSoundingData SoundingDocument::FitData() const { return View().all; }
 
 void SoundingDocument::SetLayerTable(LayerTableTexts texts) {
   if (texts == layerTable_) return;

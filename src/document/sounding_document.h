@@ -20,6 +20,7 @@
 #include "commands/command_ports.h"
 #include "commands/interpretation_command.h"
 #include "files/project.h"
+#include "inversion/data_view.h"
 #include "inversion/equivalence.h"
 #include "inversion/layer_scan.h"
 #include "inversion/smooth_model.h"
@@ -111,8 +112,13 @@ class SoundingDocument {
   const TLayerModel& LayerModel() const { return layerModel_; }
   const InterpretationInputs& Inputs() const { return inputs_; }
   const Interpretation& Results() const { return results_; }
+  // The data as the user decided them, which every computation of the page
+  // takes: the points in use with the page's data error where one is set,
+  // less those the fit shown set aside when the fits are robust, corrected
+  // by the fit shown's segment factors when segments are shifted.
+  DataView View() const;
   // The data set as the fits see it: every point with the page's data error
-  // where one is set.
+  // where one is set (View().all).
   TSoundingData FitData() const;
 
   // Whether anything changed since the document was opened from or saved to

@@ -49,6 +49,9 @@ struct LayerScan {
   LayerCountCriterion criterion = LayerCountCriterion::Bic;
   // F of the criterion: the mean squared rounding error (in the fits' weights).
   double roundingFloor = 0;
+  // The measured values were divided by the segment factors of a fit that
+  // shifted the MN/2 segments (data_view.h).
+  bool segmentsCorrected = false;
 };
 
 // A user's bounds on one parameter; in a scan they hold for every layer

@@ -78,6 +78,9 @@ struct SmoothModel {
   int evaluations = 0;  // of a smooth model and its Jacobian
   // Where asked for (AddDepthOfInvestigation).
   std::optional<DepthOfInvestigation> depthOfInvestigation;
+  // The measured values were divided by the segment factors of a fit that
+  // shifted the MN/2 segments (data_view.h).
+  bool segmentsCorrected = false;
 };
 
 // Throws FitRefused where the data cannot be fitted (as FitModel refuses

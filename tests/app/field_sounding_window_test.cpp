@@ -8,6 +8,8 @@
 #include "commands/plot_layers.h"
 #include "data/number_format.h"
 #include "files/project_file.h"
+#include "inversion/fit_result.h"
+#include "inversion/smooth_model.h"
 #include "field_soundings.h"
 #include "plot_test_support.h"
 #include "window_driver.h"
@@ -15,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -274,6 +277,54 @@ TEST_F(FieldSoundingWindow, TheRobustAndShiftBoxesAskTheFitForWeightsAndSegmentF
   for (int point = 1; point <= field.Count(); ++point)
     if (field.MN2(point) != field.MN2(1)) Page().SetPointUsed(point, false);
   EXPECT_FALSE(Page().ShiftSegmentsBox->isEnabled());
+}
+
+// Where the fit shown shifted the segments, Smooth and Suggest layers fit the
+// values it corrected (measured / factor), and say so: the smooth model and
+// the suggested one then agree with the fit instead of tracing the step.
+TEST_F(FieldSoundingWindow, SmoothAndSuggestLayersFitTheValuesTheShiftedFitCorrected) {
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  const TSoundingData field = test::SegmentedSounding(Truth());
+  std::vector<std::array<double, 3>> points;
+  // The middle segment reads 30 % high.
+  for (int point = 1; point <= field.Count(); ++point)
+    points.push_back({field.AB2(point), field.MN2(point), field.Measured(point) * (field.MN2(point) == 1.6 ? 1.3 : 1)});
+  const TSoundingData shifted = Points(points);
+  Install(shifted);
+  Page().ShiftSegmentsBox->click();
+  AutoFit();
+  ASSERT_TRUE(Page().Result());
+  const FitResult fit = *Page().Result();
+  ASSERT_EQ(fit.segmentFactors.size(), 3u);
+  EXPECT_NEAR(fit.segmentFactors[1].factor, 1.3, 0.01);
+  // The values the fit compared its curve with.
+  for (std::array<double, 3>& point : points) point[2] /= SegmentFactorOf(fit, point[1]);
+  const TSoundingData corrected = Points(points);
+  SmoothModel expected = FitSmoothModel(corrected);
+  AddDepthOfInvestigation(corrected, expected);
+
+  Press(Page().SmoothButton);
+  QDeadlineTimer deadline(60000);
+  while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+  ASSERT_TRUE(Page().Smooth().has_value());
+  const SmoothModel& smooth = *Page().Smooth();
+  EXPECT_TRUE(smooth.segmentsCorrected);
+  EXPECT_EQ(smooth.rmsPercent, expected.rmsPercent);
+  EXPECT_EQ(smooth.depthOfInvestigation->depth, expected.depthOfInvestigation->depth);
+  EXPECT_LT(smooth.rmsPercent, FitSmoothModel(shifted).rmsPercent / 2);
+  EXPECT_TRUE(Status().ends_with("; measured values divided by the segment factors")) << Status();
+
+  Press(Page().SuggestLayersButton);
+  deadline = QDeadlineTimer(60000);
+  while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+  EXPECT_EQ(Status(), " Suggested from the measured values divided by the segment factors");
+  ASSERT_TRUE(Page().Result());
+  const FitResult& suggested = *Page().Result();
+  EXPECT_LT(suggested.rmsPercent, 1);
+  EXPECT_EQ(suggested.calculated.size(), static_cast<std::size_t>(shifted.Count()));
+  ASSERT_EQ(suggested.segmentFactors.size(), 3u);
+  EXPECT_EQ(suggested.segmentFactors[1].factor, fit.segmentFactors[1].factor);
+  EXPECT_TRUE(form.Document().Results().request->shiftSegments);
 }
 
 TEST_F(FieldSoundingWindow, TheTabsTakeNoneOfTheModelTablesHeightAndItNeedsNoSidewaysScrolling) {

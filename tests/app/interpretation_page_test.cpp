@@ -11,6 +11,7 @@
 #include "inversion/data_error.h"
 #include "files/project_file.h"
 #include "inversion/fit_request.h"
+#include "inversion/smooth_model.h"
 #include "model/apparent_resistivity.h"
 #include "layer_models.h"
 #include "plot_test_support.h"
@@ -667,6 +668,28 @@ TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALo
   OpenPage();
   EXPECT_FALSE(Page().Smooth().has_value());
   ExpectNoResult();
+}
+
+// Points left out are no part of the smooth model nor of its depth of
+// investigation: the page computes what kestrava-cli smooth --drop does.
+TEST_F(InterpretationTab, SmoothAndItsDepthOfInvestigationFitOnlyThePointsInUse) {
+  OpenPage();
+  Page().SetPointUsed(6, false);
+  Page().SetPointUsed(20, false);
+  const TSoundingData used = UsedPoints(form.Document().Data());
+  ASSERT_EQ(used.Count(), form.Document().Data().Count() - 2);
+  SmoothModel expected = FitSmoothModel(used);
+  AddDepthOfInvestigation(used, expected);
+
+  PressAndWait(Page().SmoothButton);
+  ASSERT_TRUE(Page().Smooth().has_value());
+  const SmoothModel& smooth = *Page().Smooth();
+  EXPECT_EQ(smooth.rmsPercent, expected.rmsPercent);
+  EXPECT_EQ(smooth.model, expected.model);
+  ASSERT_TRUE(smooth.depthOfInvestigation.has_value());
+  EXPECT_EQ(smooth.depthOfInvestigation->depth, expected.depthOfInvestigation->depth);
+  EXPECT_EQ(smooth.calculated.size(), static_cast<std::size_t>(form.Document().Data().Count()));
+  EXPECT_FALSE(smooth.segmentsCorrected);
 }
 
 TEST_F(InterpretationTab, EquivalenceTakesItsToleranceFromThePage) {

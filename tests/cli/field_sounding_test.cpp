@@ -14,6 +14,10 @@
 
 #include "cli_runner.h"
 #include "commands/calculate_command.h"
+#include "document/sounding_document.h"
+#include "files/project_file.h"
+#include "inversion/data_view.h"
+#include "inversion/fit.h"
 #include "data/text_lines.h"
 #include "field_soundings.h"
 #include "test_names.h"
@@ -165,6 +169,77 @@ TEST(FieldSoundingCli, LayersAndEquivalenceFitWithEachPointsElectrodes) {
   for (const Json& range : equivalence["ranges"])
     EXPECT_TRUE(range["low"].get<double>() <= range["best"].get<double>() &&
                 range["best"].get<double>() <= range["high"].get<double>());
+}
+
+// A project the window's page left with two points left out, a robust fit
+// with shifted segments shown, and a data error: smooth and layers of the
+// project compute what the page's Smooth and Suggest layers compute from its
+// document, number for number.
+TEST(FieldSoundingCli, SmoothAndLayersOfAProjectSeeTheDataAsItsPageDecidedThem) {
+  TSoundingData data = test::SegmentedSounding(Truth());
+  // The middle segment reads 30 % high, point 3 is a wild reading.
+  std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0};
+  for (int point = 1; point <= data.Count(); ++point) {
+    ab2.push_back(data.AB2(point));
+    mn2.push_back(data.MN2(point));
+    measured.push_back(data.Measured(point) * (data.MN2(point) == 1.6 ? 1.3 : 1) * (point == 3 ? 3 : 1));
+  }
+  data = TSoundingData(ab2, measured);
+  data.SetMN2(mn2);
+
+  SoundingDocument document;
+  document.NewData(data);
+  ASSERT_TRUE(document.SetPointUsed(6, false));
+  ASSERT_TRUE(document.SetPointUsed(20, false));
+  document.SetRobust(true);
+  document.SetShiftSegments(true);
+  document.SetDataErrorPercent(2);
+  FitRequest request;
+  request.data = document.FitData();
+  request.start = Truth();
+  request.robust = true;
+  request.shiftSegments = true;
+  const FitResult fit = FitModel(request);
+  ASSERT_EQ(fit.weights.at(2), 0) << "the wild point set aside";
+  ASSERT_TRUE(document.SetFit(document.Generation(), request, fit));
+  const std::string project = ProjectFileText(document.ToProject());
+  const DataView view = document.View();
+  ASSERT_TRUE(view.corrected);
+  ASSERT_EQ(view.points.Count(), data.Count() - 3);
+
+  const SmoothModel smooth = SmoothModelOf(view);
+  const LayerScan scan = LayerScanOf(view);
+  struct Figure {
+    const char* command;
+    std::vector<const char*> path;  // of the number in the command's JSON
+    double expected;
+  };
+  const Figure figures[] = {
+      {"smooth", {"rms_percent"}, smooth.rmsPercent},
+      {"smooth", {"chi_squared"}, *smooth.chiSquared},
+      {"smooth", {"doi_m"}, smooth.depthOfInvestigation->depth},
+      {"layers", {"suggested_layers"}, static_cast<double>(scan.suggestedLayerCount)},
+      {"layers", {"fits", "0", "rms_percent"}, scan.fits[0].rmsPercent},
+      {"layers", {"fits", "1", "chi_squared"}, *scan.fits[1].fit.chiSquared},
+  };
+  const Json smoothJson = RunJson({"smooth", "--json", "-"}, project);
+  const Json layersJson = RunJson({"layers", "--json", "-"}, project);
+  for (const Figure& figure : figures) {
+    const Json* value = std::string(figure.command) == "smooth" ? &smoothJson : &layersJson;
+    std::string path = figure.command;
+    for (const char* key : figure.path) {
+      path += std::string(" ") + key;
+      value = value->is_array() ? &(*value)[static_cast<std::size_t>(std::stoi(key))] : &(*value)[key];
+    }
+    ASSERT_TRUE(value->is_number()) << path;
+    EXPECT_EQ(value->get<double>(), figure.expected) << path;
+  }
+  EXPECT_TRUE(smoothJson["segments_corrected"].get<bool>());
+  EXPECT_TRUE(layersJson["segments_corrected"].get<bool>());
+  EXPECT_EQ(smoothJson["left_out"], Json::parse("[6, 20]"));
+  EXPECT_NE(RunCli({"smooth", "-"}, project).out.find(
+                "Fitted to the measured values divided by the segment factors of the project's fit\n"),
+            std::string::npos);
 }
 
 struct Refusal {

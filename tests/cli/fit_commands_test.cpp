@@ -553,5 +553,19 @@ TEST(FitCommand, RecoversTheModelOfDipoleDipoleDataAndShowsItsSpacings) {
   EXPECT_NE(RunCli({"fit", "--layers", "3", "-"}, table).status, 0);
 }
 
+// A point left out takes nothing from the others' electrodes: layers and
+// smooth still compute each dipole-dipole point where it stood.
+TEST(LayersCommand, WithAPointLeftOutComputesDipoleDipolePointsWhereTheyStood) {
+  const std::string table = DipoleDipoleTable(test::Model({100, 20, 300}, {4, 20}));
+  const CliRun layers = RunCli({"layers", "--array", "dipole-dipole", "--drop", "2", "--json", "-"}, table);
+  ASSERT_EQ(layers.status, 0) << layers.err;
+  const Json scan = Json::parse(layers.out);
+  ASSERT_EQ(scan["fits"][1]["layers"].get<int>(), 3);
+  EXPECT_LT(scan["fits"][1]["rms_percent"].get<double>(), 1e-3);
+  const CliRun smooth = RunCli({"smooth", "--array", "dipole-dipole", "--drop", "2", "--json", "-"}, table);
+  ASSERT_EQ(smooth.status, 0) << smooth.err;
+  EXPECT_LT(Json::parse(smooth.out)["rms_percent"].get<double>(), 1);
+}
+
 }  // namespace
 }  // namespace kestrava

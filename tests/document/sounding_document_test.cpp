@@ -7,6 +7,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "fake_window.h"
 #include "files/project_file.h"
@@ -174,6 +175,64 @@ TEST_F(Document, APointLeftOutEndsTheFitOfTheDataBeforeAndIsSaved) {
 
 // Nothing counts as lost in the use without files; once a file is in hand,
 // every change does, and results never saved do always.
+// What every computation of the page is given: the points in use, less those
+// a robust fit shown set aside, divided by the shift fit's segment factors,
+// with the page's data error; each choice only while its box is ticked.
+TEST_F(Document, TheViewIsTheDataAsThePageDecidedThem) {
+  struct Case {
+    const char* name;
+    bool robust, shift;
+    std::vector<int> leftOut;
+    double errorPercent;
+    std::vector<int> numbers;
+    std::vector<double> measured;
+    std::vector<double> weights;
+    bool corrected;
+  };
+  const Case cases[] = {
+      {"nothing chosen", false, false, {}, 0, {1, 2, 3, 4, 5, 6}, {100, 90, 80, 88, 77, 66}, {}, false},
+      {"points left out", false, false, {2, 5}, 0, {1, 3, 4, 6}, {100, 80, 88, 66}, {}, false},
+      {"robust: a point of weight 0 goes", true, false, {}, 0, {1, 2, 4, 5, 6}, {100, 90, 88, 77, 66},
+       {1, 0.5, 1, 1, 1}, false},
+      {"shifted: the second segment corrected", false, true, {}, 0, {1, 2, 3, 4, 5, 6}, {100, 90, 80, 80, 70, 60},
+       {}, true},
+      {"all at once, with a data error", true, true, {5}, 4, {1, 2, 4, 6}, {100, 90, 80, 60}, {1, 0.5, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSoundingData data({0, 1, 2, 4, 4, 8, 16}, {0, 100, 90, 80, 88, 77, 66});
+    data.SetMN2({0, 0.5, 0.5, 0.5, 2, 2, 2});
+    document.NewData(data);
+    for (const int point : c.leftOut) ASSERT_TRUE(document.SetPointUsed(point, false));
+    document.SetRobust(c.robust);
+    document.SetShiftSegments(c.shift);
+    document.SetDataErrorPercent(c.errorPercent);
+    // The fit shown, as a robust fit with shifted segments leaves it.
+    FitResult shown = SomeFit(DefaultLayerModel());
+    shown.weights = {1, 0.5, 0, 1, 1, 1};
+    for (const int point : c.leftOut) shown.weights[static_cast<std::size_t>(point - 1)] = 0;
+    shown.segmentFactors = {{0.5, 1, 1.0}, {2, 1.1, 1.02}};
+    ASSERT_TRUE(document.SetFit(document.Generation(), FitRequest{}, shown));
+
+    const DataView view = document.View();
+    EXPECT_EQ(view.all, document.FitData());
+    EXPECT_EQ(view.all.Count(), 6);
+    EXPECT_EQ(view.numbers, c.numbers);
+    ASSERT_EQ(view.points.Count(), static_cast<int>(c.numbers.size()));
+    for (int k = 1; k <= view.points.Count(); ++k) {
+      const int point = c.numbers[static_cast<std::size_t>(k - 1)];
+      EXPECT_DOUBLE_EQ(view.points.Measured(k), c.measured[static_cast<std::size_t>(k - 1)]) << k;
+      EXPECT_EQ(view.points.AB2(k), data.AB2(point));
+      EXPECT_EQ(view.points.MN2(k), data.MN2(point));
+      EXPECT_EQ(view.points.ErrorPercent(k), c.errorPercent);
+      EXPECT_EQ(view.all.ErrorPercent(point), c.errorPercent);
+    }
+    EXPECT_EQ(view.weights, c.weights);
+    EXPECT_EQ(view.corrected, c.corrected);
+    EXPECT_EQ(view.segmentFactors.size(), c.corrected ? 2u : 0u);
+  }
+}
+
 TEST_F(Document, SaysWhenItHoldsWorkNotSaved) {
   document.SetLayerTable({3, {"70", "10", "80"}, {"9", "45", "99999"}});
   document.Calculate(window, window, window, window, window);
