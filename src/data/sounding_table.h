@@ -16,6 +16,7 @@
 // the range of value_bounds.h, MN/2 below its point's AB/2, err a percentage
 // from 0.001 to 100. A table without a single row of values is refused.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -33,6 +34,17 @@ namespace kestrava {
 // the first value that cannot be read, naming its line and column, and where
 // no row of values follows the header.
 TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes);
+
+// A row picked out of a file, with the number of its line there.
+struct NumberedRow {
+  std::string_view text;
+  int number = 0;
+};
+
+// The same for rows picked out of a file (one station's rows of a long
+// table), each named in messages by its own line's number.
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const NumberedRow> rows,
                                 std::optional<ElectrodeArray> asked, std::vector<std::string>& notes);
 
 }  // namespace kestrava
