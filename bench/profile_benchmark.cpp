@@ -7,13 +7,18 @@
 //                       those fits, which it needs first
 // Run both in one process and compare the times: the constrained fit
 // costs lateral / independent on top of the independent fits.
+//   BM_ReadLongLine     a long table of the given number of stations, one
+//                       row each, read into its soundings: the time per
+//                       station should not grow with their number.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/apparent_resistivity.h"
 #include "profile/lateral_inversion.h"
+#include "profile/line_reading.h"
 
 namespace kestrava {
 namespace {
@@ -66,6 +71,17 @@ void BM_LateralFit(benchmark::State& state) {
   state.counters["chi2"] = result.chiSquared;
 }
 BENCHMARK(BM_LateralFit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadLongLine(benchmark::State& state) {
+  std::string table = "station,x,AB/2,rhoa\n";
+  for (int i = 1; i <= state.range(0); ++i)
+    table += "S" + std::to_string(i) + "," + std::to_string(10 * i) + ",1," + std::to_string(40 + i % 7) + "\n";
+  for (auto _ : state) benchmark::DoNotOptimize(ReadLineStations(table, "line.csv"));
+  state.counters["per station"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadLongLine)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrava

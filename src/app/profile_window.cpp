@@ -25,6 +25,7 @@
 #include "inversion/smooth_model.h"
 #include "profile/lateral_inversion.h"
 #include "profile/line_reading.h"
+#include "profile/section_geometry.h"
 #include "safe_io/atomic_file.h"
 #include "safe_io/input_file.h"
 
@@ -173,6 +174,7 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
       files.push_back({name, QFileInfo(path).completeBaseName().toStdString(), std::move(text)});
     }
     if (!files.empty()) line = ReadLineFiles(files, std::nullopt, kSpacing).line;
+    if (const std::optional<std::string> problem = SectionPlaceProblem(line)) throw std::runtime_error(*problem);
   } catch (const std::exception& error) {
     // LineRefused among them: each names the file and, where it has one, the line.
     ShowStatus(QString::fromStdString(error.what()), true);

@@ -1,5 +1,6 @@
 #include "cli/input_arguments.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -19,11 +20,6 @@ namespace kestrava {
 
 namespace {
 
-std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return ElectrodeArrayWithKey(text);
-}
-
 const char* ArrayName(ElectrodeArray array) { return ElectrodeArrayName(array); }
 
 // The sounding of a project a command works on: the one --station names,
@@ -34,16 +30,24 @@ ProjectSounding ChosenSounding(Project project, const SoundingInputArguments& in
                                const std::string& holder = "the project") {
   if (input.station.empty() && project.soundings.size() == 1) return std::move(project.soundings.front());
   if (!input.station.empty())
-    if (const std::optional<std::size_t> found = FindProjectSounding(project, input.station))
+    if (const std::optional<std::size_t> found = FindProjectSounding(project, input.station)) {
+      // Two soundings of one name: either could be the one meant.
+      std::size_t named = 0;
+      for (std::size_t i = 0; i < project.soundings.size(); ++i)
+        named += ProjectSoundingName(project.soundings[i], i) == input.station ? 1 : 0;
+      if (named > 1)
+        throw CommandError(InputDisplayName(input.path) + ": " + holder + " holds " + std::to_string(named) +
+                           " soundings named '" + input.station +
+                           "': --station cannot tell them apart; give each sounding a name of its own");
       return std::move(project.soundings[*found]);
-  std::string names;
-  for (std::size_t i = 0; i < project.soundings.size(); ++i)
-    names += (i == 0 ? "" : ", ") + ProjectSoundingName(project.soundings[i], i);
+    }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < project.soundings.size(); ++i) names.push_back(ProjectSoundingName(project.soundings[i], i));
   throw CommandError(InputDisplayName(input.path) + ": " +
                      (input.station.empty() ? holder + " holds " + std::to_string(project.soundings.size()) +
                                                   " soundings: choose one with --station NAME"
                                             : holder + " holds no sounding named '" + input.station + "'") +
-                     " (stations: " + names + ")");
+                     " (stations: " + ListedNames(names) + ")");
 }
 
 SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& input) {
@@ -71,18 +75,26 @@ SoundingInput ReadProject(std::string_view text, const SoundingInputArguments& i
 
 }  // namespace
 
-void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input) {
-  command
-      .add_option("--array", input.array,
-                  "The electrode array, for a data text, which cannot say: with wenner its first field is the "
-                  "spacing a. A table or a project says it itself; --array must then agree. A table of a and n "
-                  "needs dipole-dipole or pole-dipole; with pole-pole a table's a is the pole-pole spacing; a "
-                  "table of distances AM, AN, BM, BN is general")
+void AddArrayOption(CLI::App& command, std::string& array, const std::string& help) {
+  command.add_option("--array", array, help)
       ->transform(CLI::IsMember(
           {ElectrodeArrayKey(ElectrodeArray::Schlumberger), ElectrodeArrayKey(ElectrodeArray::Wenner),
            ElectrodeArrayKey(ElectrodeArray::DipoleDipole), ElectrodeArrayKey(ElectrodeArray::PoleDipole),
            ElectrodeArrayKey(ElectrodeArray::PolePole), ElectrodeArrayKey(ElectrodeArray::General)},
           CLI::ignore_case));
+}
+
+std::optional<ElectrodeArray> ArrayArgument(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return ElectrodeArrayWithKey(text);
+}
+
+void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input) {
+  AddArrayOption(command, input.array,
+                 "The electrode array, for a data text, which cannot say: with wenner its first field is the "
+                 "spacing a. A table or a project says it itself; --array must then agree. A table of a and n "
+                 "needs dipole-dipole or pole-dipole; with pole-pole a table's a is the pole-pole spacing; a "
+                 "table of distances AM, AN, BM, BN is general");
   command.add_option("--station", input.station,
                      "The sounding of a Kestrava project of several to work on, by its station name");
   command.add_option("FILE", input.path, kInputFileHelp)->required();
@@ -136,8 +148,12 @@ SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const Comma
                          refused.Refusal().message);
     }
     if (line.stations.size() > 1) {
+      // Of a line of thousands only the station asked for becomes a sounding;
+      // all of them only for the message that lists them.
       SoundingLine soundings;
-      soundings.stations = std::move(line.stations);
+      const auto named = std::ranges::find(line.stations, input.station, &LineStation::name);
+      if (named != line.stations.end()) soundings.stations.push_back(std::move(*named));
+      else soundings.stations = std::move(line.stations);
       read.data = ChosenSounding(ProjectOfLine(soundings, ProjectSounding{}), input, "the table").data;
     } else if (!input.station.empty()) {
       // A sounding file is a project of one: --station must name its sounding.

@@ -27,6 +27,13 @@ struct SoundingInputArguments {
 // pole-pole, general) and --station NAME on command.
 void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input);
 
+// Declares --array on command: any array's key (ElectrodeArrayKey), in any
+// case, stored as the key.
+void AddArrayOption(CLI::App& command, std::string& array, const std::string& help);
+
+// The array --array named; nothing where it was not given.
+std::optional<ElectrodeArray> ArrayArgument(const std::string& text);
+
 // Declares --error PCT on a command that fits: the error of every measured
 // value, in place of an err column.
 void AddErrorOption(CLI::App& command, SoundingInputArguments& input);

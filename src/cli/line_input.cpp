@@ -6,6 +6,7 @@
 
 #include "cli/command_error.h"
 #include "cli/help_texts.h"
+#include "cli/input_arguments.h"
 #include "cli/input_text.h"
 #include "data/number_text.h"
 #include "data/sounding_refusal.h"
@@ -17,10 +18,11 @@
 namespace kestrava {
 
 void AddLineInputArguments(CLI::App& command, LineInputArguments& input) {
-  command
-      .add_option("--array", input.array,
-                  "The electrode array of data texts, which cannot say it (a table says it by its header)")
-      ->transform(CLI::IsMember({"schlumberger", "wenner"}, CLI::ignore_case));
+  AddArrayOption(command, input.array,
+                 "The electrode array, for data texts, which cannot say: with wenner their first field is the "
+                 "spacing a. A table says it by its columns or a comment line '# array: NAME', a project by its "
+                 "soundings; --array must then agree. A table of a and n needs dipole-dipole or pole-dipole; with "
+                 "pole-pole a table's a is the pole-pole spacing; a table of distances AM, AN, BM, BN is general");
   command.add_option("--error", input.errorPercent, kErrorOptionHelp)
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
@@ -67,8 +69,7 @@ SoundingLine ReadProjectLine(const std::string& path, const std::string& text, c
 }  // namespace
 
 SoundingLine ReadLineFiles(const LineInputArguments& input, const CommandStreams& streams) {
-  std::optional<ElectrodeArray> array;
-  if (!input.array.empty()) array = input.array == "wenner" ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger;
+  const std::optional<ElectrodeArray> array = ArrayArgument(input.array);
   std::vector<LineFile> files;
   for (const std::string& path : input.paths) {
     std::string text = ReadInputText(path, streams.in);

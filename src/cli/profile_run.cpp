@@ -44,8 +44,12 @@ void AddProfileArguments(CLI::App& command, ProfileArguments& arguments, bool la
 }
 
 ProfileRun RunProfile(const ProfileArguments& arguments, const CommandStreams& streams) {
+  return RunProfile(arguments, ReadLineFiles(arguments.input, streams), streams);
+}
+
+ProfileRun RunProfile(const ProfileArguments& arguments, SoundingLine line, const CommandStreams& streams) {
   ProfileRun run;
-  run.line = ReadLineFiles(arguments.input, streams);
+  run.line = std::move(line);
   run.constraint = ParseLateral(arguments.lateral);
   std::vector<LineSounding> soundings;
   for (const LineStation& station : run.line.stations) soundings.push_back({station.data, station.distance});

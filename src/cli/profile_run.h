@@ -38,4 +38,7 @@ struct ProfileRun {
 // constraint. Throws CommandError naming the sounding a fit refused.
 ProfileRun RunProfile(const ProfileArguments& arguments, const CommandStreams& streams);
 
+// The same for a line already read.
+ProfileRun RunProfile(const ProfileArguments& arguments, SoundingLine line, const CommandStreams& streams);
+
 }  // namespace kestrava

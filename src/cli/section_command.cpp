@@ -15,6 +15,7 @@
 #include "data/number_text.h"
 #include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
+#include "profile/section_geometry.h"
 #include "profile_view/section_painter.h"
 
 namespace kestrava {
@@ -97,12 +98,13 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
                      : arguments->show == "all"         ? SectionChoice::All
                                                         : SectionChoice::Both;
     std::optional<ProfileRun> run;
+    picture.line = ReadLineFiles(arguments->profile.input, streams);
+    // Refused before any fit: a picture with no room for a sounding is no section.
+    if (const std::optional<std::string> problem = SectionPlaceProblem(picture.line)) throw CommandError(*problem);
     // The pseudo-section alone needs no fit, unless --layers asks for one:
     // then its colours are those of the interpreted section drawn apart.
-    if (picture.choice == SectionChoice::Pseudo && command->count("--layers") == 0) {
-      picture.line = ReadLineFiles(arguments->profile.input, streams);
-    } else {
-      run = RunProfile(arguments->profile, streams);
+    if (picture.choice != SectionChoice::Pseudo || command->count("--layers") != 0) {
+      run = RunProfile(arguments->profile, std::move(picture.line), streams);
       picture.line = run->line;
       for (std::size_t s = 0; s < run->line.stations.size(); ++s) {
         const LineStation& station = run->line.stations[s];

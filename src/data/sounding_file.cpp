@@ -209,18 +209,7 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
     // A table may name its array in a comment; the data text keeps Load's
     // reading whatever its comments say.
     const int headerNumber = cursor.Number();
-    if (const std::optional<NamedArray> named = ArrayComment(contents)) {
-      if (array && named->array != *array)
-        RefuseSoundingFile(named->line, 0,
-                           std::string("the array comment names a ") + ElectrodeArrayName(named->array) +
-                               " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
-      array = named->array;
-    }
-    // The rows alone: blank and comment lines are not kept.
-    std::vector<TableRow> rows;
-    while (const std::optional<std::string_view> line = cursor.Next())
-      if (!IsSkippedLine(*line)) rows.push_back({cursor.Number(), *line});
-    return ReadSoundingTable(*first, headerNumber, rows, array, notes);
+    return ReadSoundingTable(*first, headerNumber, cursor, TableArray(contents, array), notes);
   }
 
   if (!first) RefuseSoundingFile(cursor.Number() + 1, 0, LoadMessage(DataTextError::NumberOfData));
@@ -234,16 +223,29 @@ TSoundingData ReadContents(std::string_view contents, std::optional<ElectrodeArr
 
 }  // namespace
 
+std::optional<ElectrodeArray> TableArray(std::string_view contents, std::optional<ElectrodeArray> array) {
+  const std::optional<NamedArray> named = ArrayComment(contents);
+  if (!named) return array;
+  if (array && named->array != *array)
+    RefuseSoundingFile(named->line, 0,
+                       std::string("the array comment names a ") + ElectrodeArrayName(named->array) +
+                           " sounding; expected a " + ElectrodeArrayName(*array) + " sounding, as asked for");
+  return named->array;
+}
+
+StationDetails SoundingFileStation(std::string_view contents) {
+  StationDetails station = ReadStationComments(contents);
+  std::erase_if(station.other, [](const auto& entry) { return IsArrayKey(entry.first); });
+  return station;
+}
+
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array) {
   std::vector<std::string> notes;
   try {
     std::string converted;
     const std::string_view text = Utf8Text(contents, converted);
     TSoundingData data = ReadContents(text, array, notes);
-    StationDetails station = ReadStationComments(text);
-    // The array is the data's, not a station detail.
-    std::erase_if(station.other, [](const auto& entry) { return IsArrayKey(entry.first); });
-    data.SetStation(std::move(station));
+    data.SetStation(SoundingFileStation(text));
     return {std::move(data), std::nullopt, std::move(notes)};
   } catch (const SoundingFileRefused& refused) {
     return {TSoundingData(), refused.Refusal(), {}};

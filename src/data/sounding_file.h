@@ -35,6 +35,7 @@
 
 #include "data/sounding_data.h"
 #include "data/sounding_refusal.h"
+#include "data/station_details.h"
 
 namespace kestrava {
 
@@ -53,5 +54,14 @@ struct SoundingFileParse {
 // with `array` Wenner its first field is the spacing a, which must be above
 // 0. Never throws for anything the contents hold.
 SoundingFileParse ParseSoundingFile(std::string_view contents, std::optional<ElectrodeArray> array = std::nullopt);
+
+// The array of a table whose contents (UTF-8) are given: the one its array
+// comment names, else `array`. Throws SoundingFileRefused naming the
+// comment's line where it names no array or disagrees with `array`.
+std::optional<ElectrodeArray> TableArray(std::string_view contents, std::optional<ElectrodeArray> array);
+
+// The station details of the file's comment lines (UTF-8), the array
+// comment left out: the array is the data's, not the station's.
+StationDetails SoundingFileStation(std::string_view contents);
 
 }  // namespace kestrava

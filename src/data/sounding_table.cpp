@@ -190,20 +190,38 @@ class TableReader {
   std::array<std::vector<double>, kSoundingColumnCount> values_;
 };
 
-}  // namespace
-
-TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const TableRow> rows,
-                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
+// The table of the header and the rows eachRow hands to the reader it is
+// given, whichever way the rows come.
+template <class EachRow>
+TSoundingData ReadRows(std::string_view header, int headerNumber, std::optional<ElectrodeArray> asked,
+                       std::vector<std::string>& notes, EachRow eachRow) {
   const TableLayout layout = ReadTableHeader(header, headerNumber, asked);
   notes.insert(notes.end(), layout.notes.begin(), layout.notes.end());
   TableReader reader(layout);
-  for (const TableRow& row : rows)
-    if (!IsSkippedLine(row.text)) reader.ReadRow(row.text, row.line);
+  eachRow([&reader](std::string_view row, int number) {
+    if (!IsSkippedLine(row)) reader.ReadRow(row, number);
+  });
   // No points is not a sounding: opening it would wipe the one in hand.
   if (reader.Empty())
     RefuseSoundingFile(headerNumber, 0,
                        "the header names the columns, but no row of values follows; expected at least one point");
   return std::move(reader).Data();
+}
+
+}  // namespace
+
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
+  return ReadRows(header, headerNumber, asked, notes, [&rows](const auto& read) {
+    while (const std::optional<std::string_view> row = rows.Next()) read(*row, rows.Number());
+  });
+}
+
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const NumberedRow> rows,
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes) {
+  return ReadRows(header, headerNumber, asked, notes, [rows](const auto& read) {
+    for (const NumberedRow& row : rows) read(row.text, row.number);
+  });
 }
 
 }  // namespace kestrava

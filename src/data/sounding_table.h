@@ -26,20 +26,25 @@
 
 namespace kestrava {
 
-// A line after the header and its number in the file, from 1.
-struct TableRow {
-  int line;
-  std::string_view text;
-};
-
-// header is the header row, line headerNumber of the file; rows are the
-// lines after it (blank and comment lines among them are passed over). Stores what the table says: AB/2 (1.5 a for
+// header is the header row, line headerNumber of the file; rows gives the
+// lines after it, numbered as in the file. Stores what the table says: AB/2 (1.5 a for
 // Wenner), rhoa, MN/2 where the table has it (0.5 a for Wenner), err where the
 // table has it, and the array, in metres and ohm.m; adds to notes a line
 // for each column converted from another unit. Throws SoundingFileRefused at
 // the first value that cannot be read, naming its line and column, and where
 // no row of values follows the header.
-TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const TableRow> rows,
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, TextLineCursor& rows,
+                                std::optional<ElectrodeArray> asked, std::vector<std::string>& notes);
+
+// A row picked out of a file, with the number of its line there.
+struct NumberedRow {
+  std::string_view text;
+  int number = 0;
+};
+
+// The same for rows picked out of a file (one station's rows of a long
+// table), each named in messages by its own line's number.
+TSoundingData ReadSoundingTable(std::string_view header, int headerNumber, std::span<const NumberedRow> rows,
                                 std::optional<ElectrodeArray> asked, std::vector<std::string>& notes);
 
 }  // namespace kestrava

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 
 #include "data/number_text.h"
 #include "data/sounding_file.h"
@@ -79,11 +80,10 @@ PlaceLayout ReadPlaceLayout(std::string_view header, int lineNumber) {
   return layout;
 }
 
-// A station as its rows give it: its rows with their line numbers, and the
-// place of its first row.
+// A station as its rows give it: the rows, and the place of its first row.
 struct StationRows {
   std::string name;
-  std::vector<TableRow> lines;
+  std::vector<NumberedRow> rows;
   std::array<std::optional<double>, kPlaceColumns> place;
   std::array<std::string, kPlaceColumns> placeText;
   int firstLine = 0;
@@ -141,13 +141,18 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   if (!layout.Of(PlaceColumn::Station) && !layout.Of(PlaceColumn::X) && !layout.Of(PlaceColumn::Z))
     return OneStation(contents, defaultName, array);
 
+  // Every station is of the array the file names, as a sounding file's is.
+  const std::optional<ElectrodeArray> fileArray = TableArray(text, array);
+
   const PlaceReader reader(layout);
   std::vector<StationRows> rows;
+  // A long line has many stations: each row finds its own at once.
+  std::unordered_map<std::string, std::size_t> stationOf;
   while (const std::optional<std::string_view> line = lines.Next()) {
     if (IsSkippedLine(*line)) continue;
-    const std::vector<std::string_view> cells = SplitCells(*line, layout.separator, lines.Number());
-    if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) continue;
     const int lineNumber = lines.Number();
+    const std::vector<std::string_view> cells = SplitCells(*line, layout.separator, lineNumber);
+    if (std::ranges::all_of(cells, [](std::string_view cell) { return cell.empty(); })) continue;
     std::string name = defaultName;
     if (layout.Of(PlaceColumn::Station)) {
       name = std::string(reader.Cell(cells, PlaceColumn::Station));
@@ -155,12 +160,10 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
         RefuseSoundingFile(lineNumber, static_cast<int>(*layout.Of(PlaceColumn::Station)) + 1,
                            "the station column is empty, expected the sounding's name");
     }
-    auto station = std::ranges::find(rows, name, &StationRows::name);
-    if (station == rows.end()) {
-      rows.push_back({name, {}, {}, {}, lineNumber});
-      station = rows.end() - 1;
-    }
-    station->lines.push_back({lineNumber, *line});
+    const auto [known, added] = stationOf.try_emplace(name, rows.size());
+    if (added) rows.push_back({std::move(name), {}, {}, {}, lineNumber});
+    StationRows* const station = &rows[known->second];
+    station->rows.push_back({*line, lineNumber});
     for (const PlaceColumn column : {PlaceColumn::X, PlaceColumn::Y, PlaceColumn::Z}) {
       if (!layout.Of(column)) continue;
       const std::size_t c = static_cast<std::size_t>(column);
@@ -184,13 +187,14 @@ LineFileStations ReadLineStations(std::string_view contents, const std::string& 
   // The file's "# key: value" lines describe every station it holds (the
   // line, the crew, the date); where a station column names the stations,
   // a name among them would name them all alike, so it names none.
-  StationDetails details = ReadStationComments(contents);
+  StationDetails details = SoundingFileStation(text);
   if (layout.Of(PlaceColumn::Station)) details.name.clear();
+  result.stations.reserve(rows.size());
   for (const StationRows& station : rows) {
     LineStation read;
     read.name = station.name;
     std::vector<std::string> notes;
-    read.data = ReadSoundingTable(*header, static_cast<int>(headerIndex) + 1, station.lines, array, notes);
+    read.data = ReadSoundingTable(*header, static_cast<int>(headerIndex) + 1, station.rows, fileArray, notes);
     read.data.SetStation(details);
     // Every station shares the header, so its conversions are said once.
     for (std::string& note : notes)

@@ -28,7 +28,9 @@ struct LineFileStations {
 // station called defaultName. Where the table has an x column (names taken:
 // x, distance, position), y, and z (z, elevation, elev), each station's
 // values must agree on all its rows; a decimal comma is read where the
-// table's separator allows one. Throws SoundingFileRefused at the first value
+// table's separator allows one. A table's array comment ("# array:
+// dipole-dipole", as a sounding file's) gives every station its array, and
+// must agree with `array`. Throws SoundingFileRefused at the first value
 // that cannot be read.
 LineFileStations ReadLineStations(std::string_view contents, const std::string& defaultName,
                                   std::optional<ElectrodeArray> array = std::nullopt);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "data/number_format.h"
+#include "data/sounding_refusal.h"
+
 namespace kestrava {
 
 std::vector<StationSpan> StationSpans(const std::vector<double>& distances) {
@@ -18,6 +21,27 @@ std::vector<StationSpan> StationSpans(const std::vector<double>& distances) {
     spans.push_back(span);
   }
   return spans;
+}
+
+std::optional<std::string> SectionPlaceProblem(const SoundingLine& line) {
+  // The stations are in order along the line: those at one place are neighbours.
+  const std::vector<LineStation>& stations = line.stations;
+  for (std::size_t first = 0; first + 1 < stations.size(); ++first) {
+    std::size_t end = first + 1;
+    while (end < stations.size() && stations[end].distance == stations[first].distance) ++end;
+    if (end == first + 1) continue;
+    std::vector<std::string> names;
+    for (std::size_t i = first; i < end; ++i) names.push_back(stations[i].name);
+    return "soundings stand at one place, " + FormatAllDigits(stations[first].distance) + " m along the line (" +
+           ListedNames(names) + "): a section needs each sounding at a place of its own";
+  }
+  std::vector<double> distances;
+  for (const LineStation& station : stations) distances.push_back(station.distance);
+  const std::vector<StationSpan> spans = StationSpans(distances);
+  if (!spans.empty() && !std::isfinite(spans.back().right - spans.front().left))
+    return "the line from sounding " + QuotedValue(stations.front().name) + " to sounding " +
+           QuotedValue(stations.back().name) + " reaches beyond any distance a section can show: check their x and y";
+  return std::nullopt;
 }
 
 std::vector<PseudoSectionCell> PseudoSectionCells(const SoundingLine& line) {

@@ -3,6 +3,7 @@
 // line, AB/2 or depth in metres, ohm.m), before any pixel: the painter only
 // maps these to the page.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/layer_model.h"
@@ -22,6 +23,12 @@ struct StationSpan {
 };
 inline constexpr double kLoneStationHalfWidth = 10;
 std::vector<StationSpan> StationSpans(const std::vector<double>& distances);
+
+// Why no section can be drawn of the line, if none can: soundings at one
+// distance along it (their stretches would have no width, their columns
+// would stand one over the other), or stretches reaching beyond the doubles.
+// Names the soundings.
+std::optional<std::string> SectionPlaceProblem(const SoundingLine& line);
 
 // One tile of the pseudo-section: a station's measured value at one AB/2,
 // reaching up and down half-way (in log AB/2) to its neighbouring spacings;

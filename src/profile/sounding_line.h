@@ -44,8 +44,13 @@ class LineRefused : public std::runtime_error {
 // be straight) and the distance is the path length from the first; otherwise
 // they are sorted by x (stably, so repeats keep their order) and the distance
 // is x itself. Throws LineRefused for no stations, for a y on some stations
-// but not all, for two stations of the same name, and for a station without
-// points.
+// but not all, for stations sharing a name (naming every shared name), for a
+// station without points, and for a line whose length is beyond the doubles.
 SoundingLine MakeSoundingLine(std::vector<LineStation> stations);
+
+// Names as a message lists them: all of a few ("A, B, C"), else the first
+// three and how many more ("S1, S2, S3 and 99997 more"), so a line of
+// thousands of stations still gets a message one can read.
+std::string ListedNames(const std::vector<std::string>& names);
 
 }  // namespace kestrava

@@ -89,6 +89,12 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   EXPECT_EQ(window.StatusText().toStdString(), "bad.csv:3: the rhoa column holds 'x', expected a number above 0");
   EXPECT_EQ(window.Picture().line.Count(), 2);
   EXPECT_EQ(window.Picture().models.size(), 2u);
+  // So does a line with no room for a sounding in its sections.
+  EXPECT_FALSE(window.OpenFiles({Write(dir, "one.csv", "station,x,AB/2,rhoa\nA,5,1,50\nA,5,3,40\nB,5,1,55\n")}));
+  EXPECT_EQ(window.StatusText().toStdString(),
+            "soundings stand at one place, 5 m along the line (A, B): a section needs each sounding at a place of its "
+            "own");
+  EXPECT_EQ(window.Picture().line.Count(), 2);
 
   // A project of the line's soundings is read as the line; mixed with other
   // files it is refused.

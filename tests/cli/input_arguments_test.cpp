@@ -147,6 +147,9 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
     soundings[i].layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   }
   const std::string projectText = ProjectFileText(Project(soundings, 2));
+  std::vector<ProjectSounding> twice = soundings;
+  twice.insert(twice.end(), soundings.begin(), soundings.end());
+  const std::string twiceText = ProjectFileText(Project(twice, 0));
   const std::vector<std::string> fit = {"fit", "--layers", "2", "--json", "--quiet"};
   const CliRun chosen = RunCli(With(fit, {"--station", "VES 2", "-"}), projectText);
   ASSERT_EQ(chosen.status, 0) << chosen.err;
@@ -162,6 +165,14 @@ TEST(SoundingInput, AProjectOfSeveralSoundingsIsReadForTheStationNamed) {
        "kestrava-cli: <stdin>: the project holds no sounding named 'VES 4' (stations: VES 1, VES 2, VES 3)\n"},
       {With(fit, {"--station", "VES 1", "-"}), tables[0],
        "kestrava-cli: <stdin>: the project holds no sounding named 'VES 1' (stations: sounding 1)\n"},
+      // Two soundings of one name: neither is taken for the other. A long
+      // list of stations is cut short.
+      {With(fit, {"--station", "VES 2", "-"}), twiceText,
+       "kestrava-cli: <stdin>: the project holds 2 soundings named 'VES 2': --station cannot tell them apart; give "
+       "each sounding a name of its own\n"},
+      {With(fit, {"-"}), twiceText,
+       "kestrava-cli: <stdin>: the project holds 6 soundings: choose one with --station NAME (stations: VES 1, VES 2, "
+       "VES 3 and 3 more)\n"},
   };
   ExpectRefused(refusals);
 }

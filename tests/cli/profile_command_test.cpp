@@ -152,6 +152,37 @@ TEST_F(ProfileCommand, RefusalsNameTheFile) {
   }
 }
 
+// A line of another array, named by the table's comment or by --array:
+// every sounding of it is fitted; an --array the comment contradicts is
+// refused at the comment.
+TEST_F(ProfileCommand, ALineOfAnyArrayIsFitted) {
+  std::string rows;
+  for (const char* station : {"D1,0", "D2,40"})
+    for (const char* point : {"5,1,83.03", "5,2,48.99", "5,3,32.13", "5,4,24.61", "20,1,23.41", "20,2,27.36",
+                              "20,3,33.7", "20,4,41.9"})
+      rows += std::string(station) + "," + point + "\n";
+  const std::string header = "station,x,a,n,rhoa\n";
+  const std::string named = Write("named.csv", "# array: dipole-dipole\n" + header + rows);
+  const std::string plain = Write("plain.csv", header + rows);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{named}, {"--array", "dipole-dipole", named}, {"--array", "Dipole-Dipole", plain}}) {
+    std::vector<std::string> command = {"profile", "--layers", "2", "--json", "--quiet"};
+    command.insert(command.end(), args.begin(), args.end());
+    const CliRun run = RunCli(command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json["soundings"].size(), 2u);
+    EXPECT_EQ(json["soundings"][1]["station"], "D2");
+    EXPECT_EQ(json["soundings"][1]["fit"]["data"][0]["a"], 5.0);
+    EXPECT_EQ(json["soundings"][1]["fit"]["data"][0]["n"], 1.0);
+  }
+  const CliRun refused = RunCli({"profile", "--layers", "2", "--array", "pole-dipole", named});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kestrava-cli: " + named +
+                             ":1: the array comment names a dipole-dipole sounding; expected a pole-dipole sounding, "
+                             "as asked for\n");
+}
+
 TEST_F(ProfileCommand, TablesForPeople) {
   const CliRun run = RunCli({"profile", "--layers", "3", Write("line.csv", "station,x,AB/2,rhoa\n" + Rows(0, true) + Rows(1, true))});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -123,5 +123,23 @@ TEST(SectionCommand, WritesPngAndPdfAndKeepsTheOldFileOnFailure) {
   fs::remove_all(dir);
 }
 
+// Soundings at one place leave no room in a section: refused by name, and
+// no picture is written.
+TEST(SectionCommand, RefusesSoundingsAtOnePlace) {
+  const fs::path dir = fs::temp_directory_path() / ("kestrava_section_place_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "line.csv") << "station,x,AB/2,rhoa\nA,40,1,50\nA,40,3,40\nB,40,1,55\nB,40,3,42\n"
+                                     "C,90,1,52\nC,90,3,41\n";
+  for (const char* show : {"pseudo", "both"}) {
+    const CliResult run = RunCli({"section", "--show", show, "-o", (dir / "s.png").string(), (dir / "line.csv").string()});
+    EXPECT_EQ(run.status, 1) << show;
+    EXPECT_EQ(run.err,
+              "kestrava-cli: soundings stand at one place, 40 m along the line (A, B): a section needs each sounding "
+              "at a place of its own\n");
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kestrava

@@ -46,6 +46,36 @@ TEST(LineReading, LongTableSplitsByStation) {
   }
 }
 
+// A long line of one row per station is read whole, each station at its own
+// place with its own value, and a refusal still names the line of the file.
+TEST(LineReading, LongTableOfOneRowStations) {
+  constexpr int kStations = 100000;
+  std::string table = "station,x,AB/2,rhoa\n";
+  for (int i = 1; i <= kStations; ++i)
+    table += "S" + std::to_string(i) + "," + std::to_string(10 * i) + ",1," + std::to_string(40 + i % 7) + "\n";
+  const LineFileStations read = ReadLineStations(table, "line.csv");
+  ASSERT_EQ(read.stations.size(), 100000u);
+  const struct {
+    std::size_t index;
+    const char* name;
+    double x;
+    double rhoa;
+  } expected[] = {{0, "S1", 10, 41}, {6, "S7", 70, 40}, {99999, "S100000", 1000000, 45}};
+  for (const auto& e : expected) {
+    const LineStation& station = read.stations[e.index];
+    EXPECT_EQ(station.name, e.name);
+    EXPECT_EQ(station.x, e.x);
+    ASSERT_EQ(station.data.Count(), 1);
+    EXPECT_EQ(station.data.Measured(1), e.rhoa);
+  }
+  try {
+    ReadLineStations(table + "S99999,999990,2,-3\n", "line.csv");
+    ADD_FAILURE() << "not refused";
+  } catch (const SoundingFileRefused& refused) {
+    EXPECT_EQ(refused.Refusal(), (SoundingFileRefusal{100002, 4, "the rhoa column holds '-3', expected a number above 0"}));
+  }
+}
+
 // A sounding file of its own is one station; it is placed only where it
 // says its x.
 TEST(LineReading, SingleSoundingFiles) {
@@ -118,6 +148,30 @@ TEST(LineReading, RefusalsNameTheirPlace) {
   }
 }
 
+// A table's array comment gives every station its array, as it gives a
+// sounding file's; it is no station detail, and must agree with the array
+// asked for.
+TEST(LineReading, TheArrayCommentGoesWithEveryStation) {
+  const std::string table = "# line: L2\n# array: dipole-dipole\nstation,x,a,n,rhoa\nA,0,5,1,80\nA,0,5,2,50\nB,10,5,1,70\n";
+  const LineFileStations read = ReadLineStations(table, "dd");
+  ASSERT_EQ(read.stations.size(), 2u);
+  for (const LineStation& station : read.stations) {
+    EXPECT_EQ(station.data.Array(), ElectrodeArray::DipoleDipole);
+    EXPECT_EQ(station.data.Station().line, "L2");
+    EXPECT_TRUE(station.data.Station().other.empty());
+  }
+  EXPECT_EQ(read.stations[0].data.Count(), 2);
+  EXPECT_EQ(ReadLineStations(table, "dd", ElectrodeArray::DipoleDipole).stations[1].data.Array(),
+            ElectrodeArray::DipoleDipole);
+  try {
+    ReadLineStations(table, "dd", ElectrodeArray::Wenner);
+    ADD_FAILURE() << "not refused";
+  } catch (const SoundingFileRefused& refused) {
+    EXPECT_EQ(refused.Refusal(),
+              (SoundingFileRefusal{2, 0, "the array comment names a dipole-dipole sounding; expected a Wenner sounding, as asked for"}));
+  }
+}
+
 // Blanks as the separator: a unit after a name is no column of the rows.
 TEST(LineReading, BlankSeparatedHeaderWithUnits) {
   const LineFileStations read = ReadLineStations("station x (m) AB/2 (m) rhoa (ohm.m)\nA 20 1 50\nA 20 2 40\n", "f");
@@ -155,6 +209,45 @@ TEST(SoundingLine, RefusesWhatIsNoLine) {
   LineStation empty = Station("E", 0);
   empty.data = TSoundingData();
   EXPECT_THROW(MakeSoundingLine({empty}), LineRefused);
+}
+
+// Every name shared, a long list cut short; a line beyond the doubles, along
+// x or along the path through x and y.
+TEST(SoundingLine, RefusalsNameTheSoundings) {
+  std::vector<LineStation> shared;
+  for (const char* name : {"A", "B", "A", "C", "B", "D", "C", "E", "F", "D", "F"}) shared.push_back(Station(name, 0));
+  const struct {
+    std::vector<LineStation> stations;
+    const char* message;
+  } cases[] = {
+      {{Station("A", 0), Station("A", 10)}, "soundings share a name (A): give each sounding a name of its own"},
+      {shared, "soundings share names (A, B, C and 2 more): give each sounding a name of its own"},
+      {{Station("W", -1.5e308), Station("M", 0), Station("E", 1.5e308)},
+       "the line from sounding 'W' to sounding 'E' is longer than any distance can be: check their x and y"},
+      {{Station("A", 0, 0), Station("B", 1.5e308, 0), Station("C", 0, 0)},
+       "the line from sounding 'A' to sounding 'C' is longer than any distance can be: check their x and y"},
+  };
+  for (const auto& c : cases) {
+    try {
+      MakeSoundingLine(c.stations);
+      ADD_FAILURE() << "not refused: " << c.message;
+    } catch (const LineRefused& refused) {
+      EXPECT_EQ(std::string(refused.what()), c.message);
+    }
+  }
+}
+
+TEST(SoundingLine, ListedNamesStayFew) {
+  const struct {
+    std::vector<std::string> names;
+    const char* listed;
+  } cases[] = {
+      {{}, ""},
+      {{"A"}, "A"},
+      {{"A", "B", "C", "D"}, "A, B, C, D"},
+      {{"A", "B", "C", "D", "E"}, "A, B, C and 2 more"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListedNames(c.names), c.listed);
 }
 
 }  // namespace

@@ -17,6 +17,34 @@ TEST(SectionGeometry, StationSpansReachHalfWayToTheNeighbours) {
   EXPECT_TRUE(StationSpans({}).empty());
 }
 
+// A section gives each station a stretch of its own: soundings at one place
+// are named, as is a line whose stretches reach beyond the doubles.
+TEST(SectionGeometry, PlacesNoSectionCanShowAreNamed) {
+  const struct {
+    std::vector<double> distances;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {{0, 100, 300}, std::nullopt},
+      {{0, 0, 100}, "soundings stand at one place, 0 m along the line (S1, S2): a section needs each sounding at a "
+                    "place of its own"},
+      {{0, 50, 50, 50, 50, 50, 100},
+       "soundings stand at one place, 50 m along the line (S2, S3, S4 and 2 more): a section needs each sounding at "
+       "a place of its own"},
+      {{-1.7e308, -1.6e308}, "the line from sounding 'S1' to sounding 'S2' reaches beyond any distance a section can "
+                             "show: check their x and y"},
+  };
+  for (const auto& c : cases) {
+    SoundingLine line;
+    for (std::size_t i = 0; i < c.distances.size(); ++i) {
+      LineStation station;
+      station.name = "S" + std::to_string(i + 1);
+      station.distance = c.distances[i];
+      line.stations.push_back(station);
+    }
+    EXPECT_EQ(SectionPlaceProblem(line), c.problem);
+  }
+}
+
 // Two stations: the tiles of each reach half-way in log AB/2 to the next
 // spacing; the twice-measured AB/2 of two MN/2 segments is one tile at the
 // geometric mean.
