@@ -14,6 +14,18 @@ if(KESTRAVA_SANITIZE)
   add_link_options(-fsanitize=${KESTRAVA_SANITIZE})
 endif()
 
+# kestrava_precompile(<target> <headers...>)
+# The big headers a library's files all parse (Qt's modules, Eigen, CLI11,
+# nlohmann-json, GoogleTest) are compiled once per target instead of once per
+# file: most of the build's time went into parsing them again and again.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, as a check that
+# every file still includes what it uses.
+set(KESTRAVA_STD_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional>
+    <sstream> <string> <string_view> <utility> <variant> <vector>)
+function(kestrava_precompile target)
+  target_precompile_headers(${target} PRIVATE ${KESTRAVA_STD_HEADERS} ${ARGN})
+endfunction()
+
 # kestrava_add_plain_library(<name> <sources...>)
 # A library of plain C++ (no Qt): moc has nothing to do there. Its headers are
 # included from the one include root, src/ ("model/layer_model.h").
@@ -21,6 +33,7 @@ function(kestrava_add_plain_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  kestrava_precompile(${name})
 endfunction()
 
 # kestrava_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI | APP])
@@ -35,9 +48,12 @@ function(kestrava_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_APP)
     target_link_libraries(${name} PRIVATE kestrava_app_test_main)
+    target_precompile_headers(${name} REUSE_FROM kestrava_app_test_main)
   elseif(ARG_GUI)
     target_link_libraries(${name} PRIVATE kestrava_gui_test_main)
+    target_precompile_headers(${name} REUSE_FROM kestrava_gui_test_main)
   else()
+    target_precompile_headers(${name} REUSE_FROM kestrava_test_pch)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

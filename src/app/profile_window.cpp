@@ -163,7 +163,7 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
     for (const QString& path : paths) {
       const std::string name = QFileInfo(path).fileName().toStdString();
       std::string text = ReadWholeFile(path);
-      if (LooksLikeProject(text)) {
+      if (IsProjectFile(name, text)) {
         if (paths.size() > 1) throw std::runtime_error(name + ": a project holds its line itself: open it alone");
         std::variant<Project, std::string> project = ParseProjectFile(text);
         if (const std::string* refusal = std::get_if<std::string>(&project))

@@ -126,7 +126,7 @@ void AddDropOption(CLI::App& command, SoundingInputArguments& input) {
 SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams) {
   const std::string text = ReadInputText(input.path, streams.in);
   SoundingInput read;
-  if (LooksLikeProject(text)) {
+  if (IsProjectFile(input.path, text)) {
     read = ReadProject(text, input);
   } else {
     SoundingFileParse parse = ParseSoundingFile(text, ArrayArgument(input.array));

@@ -73,7 +73,7 @@ SoundingLine ReadLineFiles(const LineInputArguments& input, const CommandStreams
   std::vector<LineFile> files;
   for (const std::string& path : input.paths) {
     std::string text = ReadInputText(path, streams.in);
-    if (LooksLikeProject(text)) {
+    if (IsProjectFile(path, text)) {
       files.clear();
       SoundingLine line = ReadProjectLine(path, text, input, array);
       if (!input.errorPercent.empty())

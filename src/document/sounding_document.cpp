@@ -35,16 +35,6 @@ std::vector<ParameterRow> RowsOf(const LayerTableTexts& table) {
   return rows;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    const char a = text[text.size() - end.size() + i];
-    const char b = end[i];
-    if ((a | 0x20) != (b | 0x20)) return false;
-  }
-  return true;
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -188,7 +178,7 @@ void SoundingDocument::Calculate(const LayerCountPort& layerCount, LayerTablePor
 
 std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view contents, const std::string& path,
                                                            DocumentView& view) {
-  if (EndsWith(path, std::string(".") + kProjectSuffix) || LooksLikeProject(contents)) {
+  if (IsProjectFile(path, contents)) {
     std::variant<Project, std::string> parsed = ParseProjectFile(contents);
     if (std::string* refusal = std::get_if<std::string>(&parsed)) return BaseName(path) + ": " + *refusal;
     Restore(std::get<Project>(std::move(parsed)));
@@ -228,7 +218,7 @@ std::variant<OpenedAs, std::string> SoundingDocument::OpenLine(const std::vector
   std::vector<LineFile> lineFiles;
   for (const OpenedFile& file : files) {
     const std::string name = BaseName(file.path);
-    if (EndsWith(file.path, std::string(".") + kProjectSuffix) || LooksLikeProject(file.contents))
+    if (IsProjectFile(file.path, file.contents))
       return name + ": a project opens on its own, not among other files";
     std::string stem = name;
     if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.resize(dot);

@@ -218,6 +218,14 @@ std::optional<std::size_t> FindProjectSounding(const Project& project, const std
   return std::nullopt;
 }
 
+bool IsProjectFile(std::string_view path, std::string_view contents) {
+  const std::string suffix = std::string(".") + kProjectSuffix;
+  bool named = path.size() >= suffix.size();
+  for (std::size_t i = 0; named && i < suffix.size(); ++i)
+    named = (path[path.size() - suffix.size() + i] | 0x20) == suffix[i];
+  return named || LooksLikeProject(contents);
+}
+
 bool LooksLikeProject(std::string_view contents) {
   if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
   const std::size_t first = contents.find_first_not_of(" \t\r\n");

@@ -29,4 +29,9 @@ std::variant<Project, std::string> ParseProjectFile(std::string_view text);
 // which starts no sounding file.
 bool LooksLikeProject(std::string_view contents);
 
+// Whether a file is to be read as a project: its name ends in .kestrava (in
+// any case), or its contents look like one. A damaged project then says it is
+// a damaged project instead of failing as a sounding table would.
+bool IsProjectFile(std::string_view path, std::string_view contents);
+
 }  // namespace kestrava

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
@@ -13,10 +14,6 @@
 namespace kestrava {
 
 namespace {
-
-// As in ApparentResistivity: below this exponent std::exp returns exactly +0,
-// and skipping the call there keeps every value identical.
-constexpr double kExpIsZeroBelow = -746.0;
 
 using Samples = std::array<double, kFilterLength>;
 

@@ -1,3 +1,4 @@
+#include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@ namespace {
 
 constexpr std::size_t kLength = kHankelJ1FilterLength;
 using Samples = std::array<double, kLength>;
-
-// As in ApparentResistivity: below this exponent std::exp returns exactly +0.
-constexpr double kExpIsZeroBelow = -746.0;
 
 // Where 2 h1 lambda exceeds this, |u| of the top layer is below 4e-18 and
 // T - rho1 (and every derivative but rho1's, which is exactly rho1 there)

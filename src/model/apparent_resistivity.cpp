@@ -1,3 +1,4 @@
+#include "model/exponential_cutoff.h"
 #include "model/apparent_resistivity.h"
 
 #include <array>
@@ -11,12 +12,6 @@
 namespace kestrava {
 
 namespace {
-
-// Below this exponent e^x is less than half the smallest subnormal double, so
-// std::exp returns exactly +0. Not calling it there changes no value (only the
-// unwatched underflow flag), and at short spacings thick layers put a third or
-// more of all samples in that range.
-constexpr double kExpIsZeroBelow = -746.0;
 
 // Unchecked: the caller wraps it in a FloatingPointFaultCheck. The plain
 // recurrence, always calling std::exp: the reference the fast path below is

@@ -688,5 +688,17 @@ TEST(ProjectFile, IsToldFromASoundingFileByItsFirstCharacter) {
   EXPECT_FALSE(LooksLikeProject(""));
 }
 
+// Every reader (the window, its profile view, the command line) asks this one
+// question, so a damaged project is reported as a damaged project everywhere,
+// not read as a sounding table by some and refused as a project by others.
+TEST(ProjectFile, IsReadAsOneByItsNameOrItsContents) {
+  EXPECT_TRUE(IsProjectFile("line.kestrava", "damaged"));
+  EXPECT_TRUE(IsProjectFile("/data/LINE.Kestrava", ""));
+  EXPECT_TRUE(IsProjectFile("ves.csv", " {"));
+  EXPECT_FALSE(IsProjectFile("ves.csv", "AB/2;rhoa\n"));
+  EXPECT_FALSE(IsProjectFile("kestrava", "26\n"));
+  EXPECT_FALSE(IsProjectFile("ves.kestrava.csv", "26\n"));
+}
+
 }  // namespace
 }  // namespace kestrava
