@@ -139,6 +139,33 @@ TEST(RobustFit, LeavesCleanDataWhereThePlainFitIs) {
   EXPECT_NEAR(robust.rmsPercent, plain.rmsPercent, 0.05 * plain.rmsPercent);
 }
 
+// A robust automatic fit is the search's result refined: it keeps the
+// search's start counts, counts the iterations of the search and of every
+// round, and reports chi^2 over the points as it weighted them, judged by the
+// same rule (above kUnexplainedChiSquared it does not explain the data).
+TEST(RobustFit, AnAutomaticOneKeepsTheSearchsAccountAndIsJudgedOnWhatItReports) {
+  // Two wild points in data of 2 % error.
+  const TSoundingData data = WithErrorPercent(Scaled(EighteenPoints(), 10, [](int point) { return point == 5 || point == 12; }), 2);
+  struct Case {
+    int layers;
+    bool explains;
+  };
+  for (const Case c : {Case{3, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.layers);
+    FitRequest request = RequestFrom(data, TLayerModel(c.layers));
+    const FitResult plain = AutoFit(request);
+    request.robust = true;
+    const FitResult robust = AutoFit(request);
+    EXPECT_GT(plain.startsTried, 1);
+    EXPECT_EQ(robust.startsTried, plain.startsTried);
+    EXPECT_EQ(robust.startsReachingBest, plain.startsReachingBest);
+    EXPECT_GT(robust.iterations, plain.iterations);
+    ASSERT_TRUE(robust.chiSquared);
+    EXPECT_EQ(robust.unexplained, *robust.chiSquared > kUnexplainedChiSquared) << *robust.chiSquared;
+    EXPECT_EQ(robust.unexplained, !c.explains) << *robust.chiSquared;
+  }
+}
+
 // Three segments, the middle one read 12 % high.
 TSoundingData ShiftedSounding(double shift) {
   const TSoundingData data = test::SegmentedSounding(Model({50, 500, 20}, {2, 8}));
