@@ -170,13 +170,16 @@ class EdgeSearch {
     return fits;
   }
 
-  // The other parameters that fit holds on a bound the best fit left them clear of.
-  std::vector<ParameterId> NewlyAtBound(const FitResult& fit) const {
+  // The other parameters that fit holds on a bound. The best fit may hold one
+  // there already (a thin layer ends on its thickness bound, within 0.1 %, as
+  // it trades its thickness against its resistivity): that bound then cuts
+  // the range as much as one reached on the way, and the refit with it
+  // lifted tells.
+  std::vector<ParameterId> OnBound(const FitResult& fit) const {
     std::vector<ParameterId> stopped;
     for (const ParameterId id : ModelParameters(best_.model.LayerCount())) {
       const std::size_t layer = static_cast<std::size_t>(id.layer - 1);
-      if (!quantity_.IsOwn(id) && AtBound(fit.layers[layer], id.kind) && !AtBound(best_.layers[layer], id.kind))
-        stopped.push_back(id);
+      if (!quantity_.IsOwn(id) && AtBound(fit.layers[layer], id.kind)) stopped.push_back(id);
     }
     return stopped;
   }
@@ -186,7 +189,7 @@ class EdgeSearch {
   // more refit, counted in refits.
   bool CutByAnotherBound(int& refits) {
     if (!beyond_) return false;
-    const std::vector<ParameterId> stopped = NewlyAtBound(*beyond_);
+    const std::vector<ParameterId> stopped = OnBound(*beyond_);
     if (stopped.empty()) return false;
     ++refits;
     progress_.CheckStop();

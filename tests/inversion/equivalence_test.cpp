@@ -246,11 +246,11 @@ std::vector<double> LogWidths(const Equivalence& equivalence) {
 }
 
 TEST(EquivalenceRanges, AfterARobustFitAreThoseOfThePointsItBelieved) {
-  // Three layers, 2 % noise, and two points read ten times too high.
+  // Three layers, 2 % noise, and two points read ten times too low.
   std::vector<double> ab2 = test::NineteenSpacings();
   ab2.pop_back();
   TSoundingData data = test::NoisySoundingAt(Model({120, 25, 400}, {3, 15}), ab2, 0.02, 7);
-  for (const int point : {5, 12}) data = test::WithPoint(data, point, data.AB2(point), 10 * data.Measured(point));
+  for (const int point : {5, 12}) data = test::WithPoint(data, point, data.AB2(point), data.Measured(point) / 10);
   const TLayerModel start = Model({100, 40, 200}, {2, 10});
   FitRequest robust = RequestFrom(data, start);
   robust.robust = true;
@@ -259,7 +259,7 @@ TEST(EquivalenceRanges, AfterARobustFitAreThoseOfThePointsItBelieved) {
   for (const int point : {5, 12}) kept.SetUsed(point, false);
   const FitRequest dropped = RequestFrom(kept, start);
   // With no weights the tolerance is on the RMS of every point, which the
-  // wild ones dominate, and the refits chase them.
+  // wild ones dominate (each is 900 % off), and the refits chase them.
   FitResult unweighted = robustFit;
   unweighted.weights.clear();
 
