@@ -90,6 +90,22 @@ TEST(PointsLeftOut, CountInTheRefusals) {
   }
 }
 
+TEST(PointsLeftOut, NeitherCountNorDiluteTheMisfitAFitIsJudgedBy) {
+  // A half-space of 100 ohm.m, fixed, against points 5 % off it with a 2 %
+  // error: chi^2 6.25 over the used points, whichever are left out.
+  TSoundingData data = WithErrorPercent(
+      test::Sounding({1, 2, 5, 10, 20, 50}, {100 * std::exp(0.05), 100 * std::exp(-0.05), 100 * std::exp(0.05),
+                                             100 * std::exp(-0.05), 100 * std::exp(0.05), 100 * std::exp(-0.05)}),
+      2);
+  for (const int point : {2, 4, 6}) data.SetUsed(point, false);
+  FitRequest request = RequestFrom(data, Model({100}, {}));
+  request.SetSetup({ParameterKind::Resistivity, 1}, {true, std::nullopt, std::nullopt});
+  const FitResult fit = FitModel(request);
+  ASSERT_TRUE(fit.chiSquared);
+  EXPECT_NEAR(*fit.chiSquared, 6.25, 1e-9);
+  EXPECT_TRUE(fit.unexplained);
+}
+
 TEST(Outliers, AWildPointIsFlaggedAndNothingElse) {
   const FitResult clean = FitModel(RequestFrom(EighteenPoints(), Start()));
   EXPECT_TRUE(clean.outliers.empty());
