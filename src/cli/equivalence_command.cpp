@@ -47,10 +47,18 @@ void WriteRangeRow(std::ostream& out, const std::string& name, double best, doub
       << '\n';
 }
 
-void WriteRangeTable(std::ostream& out, const FitResult& best, const Equivalence& ranges, double tolerance) {
+void WriteRangeTable(std::ostream& out, const FitResult& best, const TSoundingData& data, const Equivalence& ranges,
+                     double tolerance) {
+  const double misfit = EquivalenceMisfitPercent(best, data);
   out << "Best fit: " << MisfitText(best.rmsPercent, best.chiSquared) << ", " << ForwardEngineName(best.forward)
-      << " forward model; ranges keep RMS % <= "
-      << TableNumber(best.rmsPercent * tolerance, 4) << " (best * " << TableNumber(tolerance, 4) << ")\n\n"
+      << " forward model; ranges keep ";
+  // After a robust fit the tolerance is on the points as it weighted them.
+  if (best.weights.empty())
+    out << "RMS % <= " << TableNumber(misfit * tolerance, 4) << " (best * ";
+  else
+    out << "the robust weighted RMS % <= " << TableNumber(misfit * tolerance, 4) << " (best "
+        << TableNumber(misfit, 4) << " * ";
+  out << TableNumber(tolerance, 4) << ")\n\n"
       << PadRight("Quantity", 9) << PadLeft("Best", kRangeWidth) << PadLeft("Low", kRangeWidth)
       << PadLeft("High", kRangeWidth) << '\n';
   for (const EquivalenceRange& range : ranges.parameters)
@@ -103,7 +111,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
     if (arguments->fit.json)
       streams.out << WithStation(request.data, RangesJson(best, request.data, ranges, options.tolerance)).dump(2) << '\n';
     else
-      WriteRangeTable(streams.out, best, ranges, options.tolerance);
+      WriteRangeTable(streams.out, best, request.data, ranges, options.tolerance);
   });
 }
 

@@ -152,12 +152,31 @@ std::vector<TLayerModel> QuasiRandomStarts(const FitRequest& request, int count)
   return starts;
 }
 
+namespace {
+
+// Parked on a bound, for the search: on it to the last digits. A layer the
+// fit left a hair short of a bound at the end of a valley of equivalent
+// models (a thin conductor keeping its conductance as its resistivity and
+// thickness fall) is placed, not wasted, though the result reports it on the
+// bound; moving it costs a relocation search for nothing.
+constexpr double kParkedOnBoundLn = 1e-9;
+
+bool ParkedOnBound(const FitRequest& request, const TLayerModel& model, ParameterId id) {
+  if (!request.Varies(id)) return false;
+  const Bounds bounds = EffectiveBounds(request, id);
+  const double ln = std::log(ParameterValue(model, id));
+  return ln - std::log(bounds.min) <= kParkedOnBoundLn || std::log(bounds.max) - ln <= kParkedOnBoundLn;
+}
+
+}  // namespace
+
 std::vector<int> WastedLayers(const FitRequest& request, const FitResult& fit) {
   const int n = fit.model.LayerCount();
   std::vector<std::pair<double, int>> wasted;  // thickness (the half-space's as infinite), layer
   for (int i = 1; i <= n; ++i) {
     const FittedLayer& layer = fit.layers[static_cast<std::size_t>(i - 1)];
-    bool parked = layer.resistivityAtBound || layer.thicknessAtBound;
+    bool parked = ParkedOnBound(request, fit.model, {ParameterKind::Resistivity, i}) ||
+                  (i < n && ParkedOnBound(request, fit.model, {ParameterKind::Thickness, i}));
     if (i < n && !layer.thicknessFixed) {
       const Bounds bounds = EffectiveBounds(request, {ParameterKind::Thickness, i});
       parked = parked || fit.model.Thickness(i) <= bounds.min * kWastedThinness;

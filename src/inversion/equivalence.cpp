@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "inversion/fit_report.h"
+
 namespace kestrava {
 
 namespace {
@@ -105,7 +107,7 @@ class EdgeSearch {
   EdgeSearch(const FitRequest& request, const FitResult& best, Quantity quantity, const EquivalenceOptions& options,
              JobProgress& progress, DepthSpread& depths)
       : request_(request), quantity_(quantity), options_(options), progress_(progress), depths_(depths),
-        targetRms_(best.rmsPercent * options.tolerance), best_(best) {}
+        targetRms_(EquivalenceMisfitPercent(best, request.data) * options.tolerance), best_(best) {}
 
   // The edge on one side: direction -1 towards the lower bound, +1 towards the upper.
   Edge Find(int direction, double bound) {
@@ -156,7 +158,7 @@ class EdgeSearch {
     TLayerModel start = inside_.model;
     const FitRequest request = quantity_.RequestAt(request_, ln == lnBound ? bound : std::exp(ln), start);
     std::optional<FitResult> refit = FitFrom(request, start);
-    const bool fits = refit && refit->rmsPercent <= targetRms_;
+    const bool fits = refit && Misfit(*refit) <= targetRms_;
     if (fits) {
       depths_.Add(refit->model);
       inside_ = std::move(*refit);
@@ -168,13 +170,16 @@ class EdgeSearch {
     return fits;
   }
 
-  // The other parameters that fit holds on a bound the best fit left them clear of.
-  std::vector<ParameterId> NewlyAtBound(const FitResult& fit) const {
+  // The other parameters that fit holds on a bound. The best fit may hold one
+  // there already (a thin layer ends on its thickness bound, within 0.1 %, as
+  // it trades its thickness against its resistivity): that bound then cuts
+  // the range as much as one reached on the way, and the refit with it
+  // lifted tells.
+  std::vector<ParameterId> OnBound(const FitResult& fit) const {
     std::vector<ParameterId> stopped;
     for (const ParameterId id : ModelParameters(best_.model.LayerCount())) {
       const std::size_t layer = static_cast<std::size_t>(id.layer - 1);
-      if (!quantity_.IsOwn(id) && AtBound(fit.layers[layer], id.kind) && !AtBound(best_.layers[layer], id.kind))
-        stopped.push_back(id);
+      if (!quantity_.IsOwn(id) && AtBound(fit.layers[layer], id.kind)) stopped.push_back(id);
     }
     return stopped;
   }
@@ -184,7 +189,7 @@ class EdgeSearch {
   // more refit, counted in refits.
   bool CutByAnotherBound(int& refits) {
     if (!beyond_) return false;
-    const std::vector<ParameterId> stopped = NewlyAtBound(*beyond_);
+    const std::vector<ParameterId> stopped = OnBound(*beyond_);
     if (stopped.empty()) return false;
     ++refits;
     progress_.CheckStop();
@@ -193,7 +198,12 @@ class EdgeSearch {
       lifted.SetSetup(id, {false, std::numeric_limits<double>::min(), std::numeric_limits<double>::max()});
     const std::optional<FitResult> refit = FitFrom(lifted, beyond_->model);
     progress_.Advance();
-    return refit && refit->rmsPercent <= targetRms_;
+    return refit && Misfit(*refit) <= targetRms_;
+  }
+
+  // A refit's misfit as the best's is measured, with the best's weights.
+  double Misfit(const FitResult& refit) const {
+    return WeightedRmsPercent(refit.calculated, request_.data, best_.weights, PointFactors(refit, request_.data));
   }
 
   const FitRequest& request_;
@@ -232,9 +242,20 @@ const char* LayerProductKey(LayerProduct product) noexcept {
   return product == LayerProduct::Conductance ? "conductance" : "transverse_resistance";
 }
 
-Equivalence EquivalenceRanges(const FitRequest& request, const FitResult& best, const EquivalenceOptions& options,
+double EquivalenceMisfitPercent(const FitResult& best, const TSoundingData& data) {
+  return best.weights.empty() ? best.rmsPercent
+                              : WeightedRmsPercent(best.calculated, data, best.weights, PointFactors(best, data));
+}
+
+Equivalence EquivalenceRanges(const FitRequest& given, const FitResult& best, const EquivalenceOptions& options,
                               const JobControl& control) {
-  CheckFitRequest(request, FreeStartValues::NotRead);
+  CheckFitRequest(given, FreeStartValues::NotRead);
+  // After a robust fit the refits weight the points as it ended weighting
+  // them: the ranges are those of the data it believed, not of the wild
+  // points it set aside (which would dominate the tolerance and let the
+  // refits chase them).
+  FitRequest request = given;
+  if (!best.weights.empty()) request.pointWeights = best.weights;
   if (best.model.LayerCount() != request.start.LayerCount()) throw FitRefused(FitRefusal::LayerCount);
 
   std::vector<ParameterId> free;

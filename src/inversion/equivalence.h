@@ -12,7 +12,8 @@
 namespace kestrava {
 
 struct EquivalenceOptions {
-  // A value belongs to the range while the refit's RMS % <= best RMS % * tolerance.
+  // A value belongs to the range while the refit's misfit <= the best's *
+  // tolerance, the misfit being EquivalenceMisfitPercent.
   double tolerance = 1.05;
   // Refits allowed per side of each quantity: the search is bounded by work
   // done, not by a clock, so its result stays deterministic.
@@ -75,6 +76,13 @@ struct Equivalence {
   // range searched; none otherwise.
   std::vector<DepthRange> depths;
 };
+
+// The misfit the ranges keep within the tolerance of the best's: its RMS %,
+// and after a robust fit (best has weights) its RMS % weighted by its final
+// weights (WeightedRmsPercent), the refits keeping those weights: the misfit
+// of the points the fit believed, which wild points it set aside (weight 0)
+// neither dominate nor pull the refits towards.
+double EquivalenceMisfitPercent(const FitResult& best, const TSoundingData& data);
 
 // The ranges around best, the result of FitModel(request) or AutoFit(request).
 // Throws FitRefused, or FitCancelled when control.stop is requested.

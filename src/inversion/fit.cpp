@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "inversion/data_error.h"
+#include "inversion/fit_report.h"
 #include "inversion/fit_run.h"
 #include "inversion/layer_growth.h"
 
@@ -39,14 +40,51 @@ std::vector<double> RobustWeights(const FitResult& fit, const TSoundingData& dat
   return weights;
 }
 
+// Tukey's biweight loss 2 rho(u) of a normalised residual u, the misfit its
+// reweighting minimises, as a share of u^2: 1 - t + t^2 / 3 with
+// t = (u / c)^2, so about u^2 for a small residual; beyond c a point set
+// aside counts c^2 / 3 (7.3) whatever its residual.
+double TukeyLossShare(double u) {
+  const double t = (u / kTukeyConstant) * (u / kTukeyConstant);
+  return t < 1 ? 1 - t + t * t / 3 : 1 / (3 * t);
+}
+
+// The mean over the used points of the robust misfit: each squared log
+// residual ((ln(f calculated) - ln measured) / sigma, sigma 1 where the data
+// carry no errors) times TukeyLossShare of its normalised residual. A few
+// wild points add a bounded share; a model that sets aside many points to
+// fit the rest still counts them, so it explains the data only where it
+// explains most of them. (The weighted mean sum w r^2 / sum w would not: a
+// two-layer robust fit of a three-layer sounding reached chi^2 0.38 on the
+// points it kept.)
+double RobustMeanSquare(const FitResult& fit, const TSoundingData& data) {
+  const std::optional<std::vector<double>> sigma = LogErrors(data);
+  const std::vector<double> factors = PointFactors(fit, data);
+  const std::vector<double> normalised = NormalisedLogResiduals(fit.calculated, data, factors);
+  double sum = 0;
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    const double r = (std::log((factors.empty() ? 1.0 : factors[p]) * fit.calculated[p]) - std::log(data.Measured(point))) /
+                     (sigma ? (*sigma)[p] : 1.0);
+    sum += r * r * TukeyLossShare(normalised[p]);
+  }
+  return sum / data.UsedCount();
+}
+
 // Iteratively reweighted least squares from a plain fit: each round weights
 // the points by their normalised residuals at the last fit and fits again
 // from its model. Rounds whose fit cannot be computed end the refinement
-// where it stands.
+// where it stands. The result keeps the account of the fit it started from
+// (an automatic search's start counts, its iterations and evaluations, with
+// every round's added).
 FitResult RobustRefit(const FitRequest& request, FitResult fit) {
   FitRequest weighted = request;
   const int evaluations = fit.evaluations;
-  int spent = 0;
+  const int iterations = fit.iterations;
+  const int startsTried = fit.startsTried;
+  const int startsReachingBest = fit.startsReachingBest;
+  int spent = 0, rounds = 0;
   std::vector<double> weights(static_cast<std::size_t>(request.data.Count()), 1.0);
   for (int point = 1; point <= request.data.Count(); ++point)
     if (!request.data.Used(point)) weights[static_cast<std::size_t>(point - 1)] = 0;
@@ -63,25 +101,22 @@ FitResult RobustRefit(const FitRequest& request, FitResult fit) {
       std::optional<FitResult> refit = FitFrom(weighted, fit.model);
       if (!refit) break;
       spent += refit->evaluations;
+      rounds += refit->iterations;
       fit = std::move(*refit);
       if (change <= kWeightChange) break;
     }
   }
   fit.weights = weights;
   fit.evaluations = evaluations + spent;
-  // chi^2 says how the model explains the data as measured, not as weighted.
-  if (const std::optional<std::vector<double>> sigma = LogErrors(request.data)) {
-    const std::vector<double> factors = PointFactors(fit, request.data);
-    double sum = 0;
-    for (int point = 1; point <= request.data.Count(); ++point) {
-      if (!request.data.Used(point)) continue;
-      const std::size_t p = static_cast<std::size_t>(point - 1);
-      const double r = (std::log((factors.empty() ? 1.0 : factors[p]) * fit.calculated[p]) -
-                        std::log(request.data.Measured(point))) / (*sigma)[p];
-      sum += r * r;
-    }
-    fit.chiSquared = sum / request.data.UsedCount();
-  }
+  fit.iterations = iterations + rounds;
+  fit.startsTried = startsTried;
+  fit.startsReachingBest = startsReachingBest;
+  // Judged by the misfit the rounds minimised: a wild point set aside is an
+  // outlier (listed as one) and adds a bounded share, not its residual.
+  const double meanSquare = RobustMeanSquare(fit, request.data);
+  const bool withErrors = LogErrors(request.data).has_value();
+  if (withErrors) fit.chiSquared = meanSquare;
+  fit.unexplained = UnexplainedMisfit(request.data, meanSquare, withErrors);
   return fit;
 }
 

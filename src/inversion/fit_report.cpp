@@ -142,19 +142,20 @@ std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, cons
   return layers;
 }
 
-// Whether misfit (the weighted sum of squares over the data's points) is far
-// above what the data's error or rounding explains.
-bool Unexplained(const TSoundingData& data, double misfit, bool weighted) {
-  const double points = data.Count();
-  if (points == 0) return false;
-  if (weighted) return misfit / points > kUnexplainedChiSquared;
-  double rounding = 0;
-  for (const double error : RoundingErrors(data)) rounding += error * error;
-  const double logRms = std::sqrt(misfit / points);
-  return logRms > kUnexplainedLogRms && logRms > kUnexplainedRoundingShare * std::sqrt(rounding / points);
-}
-
 }  // namespace
+
+bool UnexplainedMisfit(const TSoundingData& data, double meanSquare, bool withErrors) {
+  if (data.UsedCount() == 0) return false;
+  if (withErrors) return meanSquare > kUnexplainedChiSquared;
+  double rounding = 0;
+  const std::vector<double> errors = RoundingErrors(data);
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double error = errors[static_cast<std::size_t>(point - 1)];
+    if (data.Used(point)) rounding += error * error;
+  }
+  const double logRms = std::sqrt(meanSquare);
+  return logRms > kUnexplainedLogRms && logRms > kUnexplainedRoundingShare * std::sqrt(rounding / data.UsedCount());
+}
 
 FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd& x,
                     const LayeredEarthFunction::Evaluation& end, const LevenbergMarquardt::Summary& summary) {
@@ -181,7 +182,10 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
   result.rmsPercent = RmsPercent(result.calculated, function.Data(), factors);
   result.outliers = Outliers(NormalisedLogResiduals(result.calculated, function.Data(), factors), function.Data());
   result.forward = function.Engine();
-  result.unexplained = Unexplained(function.Data(), summary.finalCost, result.chiSquared.has_value());
+  // The mean over the residuals, the used points: a point left out neither
+  // adds to the misfit nor dilutes it.
+  result.unexplained = UnexplainedMisfit(function.Data(), summary.finalCost / std::max(function.NumResiduals(), 1),
+                                         result.chiSquared.has_value());
   return result;
 }
 
@@ -256,6 +260,25 @@ double RmsPercent(const std::vector<double>& calculated, const TSoundingData& da
   RelativeMisfitSum sum;
   sum.Add(calculated, data, factors);
   return sum.Percent();
+}
+
+double WeightedRmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
+                          const std::vector<double>& weights, const std::vector<double>& factors) {
+  if (weights.empty()) return RmsPercent(calculated, data, factors);
+  FloatingPointFaultCheck check;
+  long double sum = 0, weight = 0;
+  for (int point = 1; point <= data.Count(); ++point) {
+    if (!data.Used(point)) continue;
+    const std::size_t p = static_cast<std::size_t>(point - 1);
+    long double measured = data.Measured(point);
+    if (!factors.empty()) measured /= factors[p];
+    const long double relative = (calculated[p] - measured) / measured;
+    sum += weights[p] * relative * relative;
+    weight += weights[p];
+  }
+  const long double rms = 100 * std::sqrt(sum / weight);
+  const long double largest = std::numeric_limits<double>::max();
+  return check.Finish(static_cast<double>(std::min(rms, largest)));
 }
 
 void RelativeMisfitSum::Add(const std::vector<double>& calculated, const TSoundingData& data,

@@ -23,6 +23,13 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
 double RmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
                   const std::vector<double>& factors = {});
 
+// The same with a weight per point (index point - 1; empty: every point
+// weighs 1): 100 * sqrt(sum w rel^2 / sum w) over the used points, the
+// relative misfit of the points as a robust fit weighted them. A
+// FloatingPointError where no used point has any weight.
+double WeightedRmsPercent(const std::vector<double>& calculated, const TSoundingData& data,
+                          const std::vector<double>& weights, const std::vector<double>& factors = {});
+
 // The same RMS % over the used points of several soundings together (a
 // profile's line): each sounding's points added as RmsPercent reads them.
 class RelativeMisfitSum {
@@ -38,6 +45,12 @@ class RelativeMisfitSum {
   long double sum_ = 0;
   long long points_ = 0;
 };
+
+// Whether a fit far worse than the data's error or rounding explains (see
+// kUnexplainedChiSquared): meanSquare is chi^2 where the data carry errors
+// (withErrors), else the mean squared log residual, both over the used
+// points, as the fit measured its misfit (a robust fit by its robust loss).
+bool UnexplainedMisfit(const TSoundingData& data, double meanSquare, bool withErrors);
 
 // The log residuals ln(f calculated) - ln(measured) of the used points
 // (index point - 1; 0 for a point left out) divided by sigma: the data's

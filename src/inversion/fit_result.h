@@ -44,7 +44,9 @@ struct FittedLayer {
   double resistivity = 0;
   std::optional<double> resistivityFactor;
   bool resistivityFixed = false;
-  bool resistivityAtBound = false;  // ended on (within 1e-9 relative of) a bound
+  // Ended on a bound, the user's or the default one: within 0.1 % of it (see
+  // LayeredEarthFunction::AtBound).
+  bool resistivityAtBound = false;
 
   // Nothing for the half-space (its thickness factor is nothing too).
   std::optional<double> thickness;
@@ -95,7 +97,10 @@ struct FitResult {
   // unless the data carry errors (data_error.h): what the fit minimises.
   double logMisfit = 0;
   // mean(((ln calc - ln meas) / sigma)^2) over the used points where the
-  // data carry errors (unweighted, also after a robust fit).
+  // data carry errors. After a robust fit the mean of Tukey's loss instead,
+  // the misfit its rounds minimise: r^2 for a small residual, at most
+  // 4.685^2 / 3 for a point set aside (see fit.cpp), so a few wild points
+  // add a bounded share rather than their residuals.
   std::optional<double> chiSquared;
   int iterations = 0;
   StopReason stopReason = StopReason::NoFreeParameters;
@@ -114,7 +119,9 @@ struct FitResult {
   int evaluations = 0;
   // The forward model the calculated values and the misfit come from.
   ForwardEngine forward = ForwardEngine::Accurate;
-  // The misfit is far above what the data's error or rounding explains.
+  // The misfit is far above what the data's error or rounding explains
+  // (UnexplainedMisfit on the misfit the result reports: after a robust fit
+  // the robust one).
   bool unexplained = false;
 
   // The used points (1-based, increasing) whose normalised log residual

@@ -15,8 +15,13 @@ namespace kestrava {
 
 namespace {
 
-// A parameter within this (in its logarithm) of a bound ended on it.
-constexpr double kAtBoundTolerance = 1e-9;
+// A parameter within this (in its logarithm) of a bound ended on it: 0.1 %.
+// A layer that follows a valley of equivalent models into a bound (a thin
+// conductor whose resistivity and thickness fall together, keeping its
+// conductance) creeps towards it in ever smaller steps, and the fit stops on
+// its misfit change some 1e-5 short of it: on the bound for anyone reading
+// the result, as the equivalence edges known to 0.1 % are.
+constexpr double kAtBoundTolerance = 1e-3;
 // A segment's factor stays within [1 / this, this]: beyond it the segments
 // are not the same sounding, and no shift would mend them.
 constexpr double kLargestSegmentFactor = 10;

@@ -68,7 +68,8 @@ class LayeredEarthFunction {
   // coefficients for one that follows a hold.
   Eigen::VectorXd LogParameterGradient(ParameterId id) const;
   bool IsFixed(ParameterId id) const;
-  // A free parameter within kAtBoundTolerance (in its logarithm) of a bound at x.
+  // A free parameter within 0.1 % of a bound (the user's or the default one)
+  // at x.
   bool AtBound(ParameterId id, const Eigen::VectorXd& x) const;
 
  private:

@@ -131,6 +131,25 @@ TEST(FitCommand, UserBoundHoldsAndIsMarkedWhenReached) {
   EXPECT_TRUE(fit["layers"][0]["resistivity_at_bound"].get<bool>());
 }
 
+TEST(FitCommand, MarksAParameterThatEndedOnItsDefaultBound) {
+  // Four layers (20/200/5/100 ohm.m, 3/10/15 m) with 3 % noise: the fit
+  // makes the thin conductor thinner and more conductive together, keeping
+  // its conductance, and stops on its misfit change a hair above rho3's
+  // default lower bound, min rhoa / 100 = 0.20185 ohm.m.
+  const std::string data =
+      "ab2,rhoa\n1,20.185\n1.4678,20.788\n2.15443,21.146\n3.16228,24.114\n4.64159,29.858\n6.81292,38.32\n"
+      "10,51.969\n14.678,60.327\n21.5443,70.983\n31.6228,69.24\n46.4159,57.59\n68.1292,41.67\n100,32.223\n"
+      "146.78,34.653\n215.443,43.762\n316.228,57.657\n464.159,66.766\n681.292,71.916\n1000,84.637\n";
+  const CliRun json = RunCli({"fit", "--layers", "4", "--json", "-"}, data);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json rho3 = Json::parse(json.out)["layers"][2];
+  EXPECT_NEAR(rho3["resistivity"].get<double>(), 0.20185, 0.20185e-3);
+  EXPECT_TRUE(rho3["resistivity_at_bound"].get<bool>());
+  const CliRun table = RunCli({"fit", "--layers", "4", "-"}, data);
+  EXPECT_NE(table.out.find("      0.2019 *"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("* ended on a bound"), std::string::npos) << table.out;
+}
+
 TEST(FitCommand, TextShowsTheTableTheRmsAndTheStop) {
   const CliRun run = RunCli({"fit", "--model", "50,10,80/9,45", "-"}, kExample);
   ASSERT_EQ(run.status, 0) << run.err;

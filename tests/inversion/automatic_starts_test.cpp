@@ -105,7 +105,8 @@ TEST(RelocationStarts, TryAParkedLayerAgainEverywhereElse) {
   // for spacings from 1 m) and its top layer's resistivity on a bound.
   const FitRequest request = FourLayerRequest();
   FitResult fit;
-  fit.model = Model({100, 1e4, 0.07, 7}, {4.5, 0.5, 0.1});
+  fit.model = Model({100, 1e3, 0.07, 7}, {4.5, 0.5, 0.1});
+  fit.model.SetResistivity(1, DefaultBounds(request.data, ParameterKind::Resistivity).max);
   fit.layers.resize(4);
   fit.layers[0].resistivityAtBound = true;
   EXPECT_EQ(WastedLayers(request, fit), (std::vector<int>{3, 1}));

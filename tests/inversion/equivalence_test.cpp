@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "inversion/fit.h"
 
@@ -234,6 +235,45 @@ TEST(EquivalenceRanges, GiveTheSameRangesForTheSameInputAndReportProgress) {
 
   test::StopAfterFirstStep stopper;
   EXPECT_THROW(EquivalenceRanges(c.request, c.best, options, stopper.Control()), FitCancelled);
+}
+
+// ln(high / low) of each range, the parameters' then the products'.
+std::vector<double> LogWidths(const Equivalence& equivalence) {
+  std::vector<double> widths;
+  for (const EquivalenceRange& range : equivalence.parameters) widths.push_back(std::log(range.high / range.low));
+  for (const LayerProductRange& range : equivalence.products) widths.push_back(std::log(range.high / range.low));
+  return widths;
+}
+
+TEST(EquivalenceRanges, AfterARobustFitAreThoseOfThePointsItBelieved) {
+  // Three layers, 2 % noise, and two points read ten times too low.
+  std::vector<double> ab2 = test::NineteenSpacings();
+  ab2.pop_back();
+  TSoundingData data = test::NoisySoundingAt(Model({120, 25, 400}, {3, 15}), ab2, 0.02, 7);
+  for (const int point : {5, 12}) data = test::WithPoint(data, point, data.AB2(point), data.Measured(point) / 10);
+  const TLayerModel start = Model({100, 40, 200}, {2, 10});
+  FitRequest robust = RequestFrom(data, start);
+  robust.robust = true;
+  const FitResult robustFit = FitModel(robust);
+  TSoundingData kept = data;
+  for (const int point : {5, 12}) kept.SetUsed(point, false);
+  const FitRequest dropped = RequestFrom(kept, start);
+  // With no weights the tolerance is on the RMS of every point, which the
+  // wild ones dominate (each is 900 % off), and the refits chase them.
+  FitResult unweighted = robustFit;
+  unweighted.weights.clear();
+
+  const std::vector<double> believed = LogWidths(EquivalenceRanges(robust, robustFit));
+  const std::vector<double> without = LogWidths(EquivalenceRanges(dropped, FitModel(dropped)));
+  const std::vector<double> everyPoint = LogWidths(EquivalenceRanges(robust, unweighted));
+  ASSERT_EQ(believed.size(), 9u);
+  ASSERT_EQ(without.size(), believed.size());
+  ASSERT_EQ(everyPoint.size(), believed.size());
+  for (std::size_t i = 0; i < believed.size(); ++i) {
+    EXPECT_GT(believed[i], 0.5 * without[i]) << i;
+    EXPECT_LT(believed[i], 2 * without[i]) << i;
+    EXPECT_LT(3 * believed[i], everyPoint[i]) << i;
+  }
 }
 
 }  // namespace

@@ -90,6 +90,22 @@ TEST(PointsLeftOut, CountInTheRefusals) {
   }
 }
 
+TEST(PointsLeftOut, NeitherCountNorDiluteTheMisfitAFitIsJudgedBy) {
+  // A half-space of 100 ohm.m, fixed, against points 5 % off it with a 2 %
+  // error: chi^2 6.25 over the used points, whichever are left out.
+  TSoundingData data = WithErrorPercent(
+      test::Sounding({1, 2, 5, 10, 20, 50}, {100 * std::exp(0.05), 100 * std::exp(-0.05), 100 * std::exp(0.05),
+                                             100 * std::exp(-0.05), 100 * std::exp(0.05), 100 * std::exp(-0.05)}),
+      2);
+  for (const int point : {2, 4, 6}) data.SetUsed(point, false);
+  FitRequest request = RequestFrom(data, Model({100}, {}));
+  request.SetSetup({ParameterKind::Resistivity, 1}, {true, std::nullopt, std::nullopt});
+  const FitResult fit = FitModel(request);
+  ASSERT_TRUE(fit.chiSquared);
+  EXPECT_NEAR(*fit.chiSquared, 6.25, 1e-9);
+  EXPECT_TRUE(fit.unexplained);
+}
+
 TEST(Outliers, AWildPointIsFlaggedAndNothingElse) {
   const FitResult clean = FitModel(RequestFrom(EighteenPoints(), Start()));
   EXPECT_TRUE(clean.outliers.empty());
@@ -137,6 +153,33 @@ TEST(RobustFit, LeavesCleanDataWhereThePlainFitIs) {
   request.robust = true;
   const FitResult robust = FitModel(request);
   EXPECT_NEAR(robust.rmsPercent, plain.rmsPercent, 0.05 * plain.rmsPercent);
+}
+
+// A robust automatic fit is the search's result refined: it keeps the
+// search's start counts, counts the iterations of the search and of every
+// round, and reports chi^2 over the points as it weighted them, judged by the
+// same rule (above kUnexplainedChiSquared it does not explain the data).
+TEST(RobustFit, AnAutomaticOneKeepsTheSearchsAccountAndIsJudgedOnWhatItReports) {
+  // Two wild points in data of 2 % error.
+  const TSoundingData data = WithErrorPercent(Scaled(EighteenPoints(), 10, [](int point) { return point == 5 || point == 12; }), 2);
+  struct Case {
+    int layers;
+    bool explains;
+  };
+  for (const Case c : {Case{3, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.layers);
+    FitRequest request = RequestFrom(data, TLayerModel(c.layers));
+    const FitResult plain = AutoFit(request);
+    request.robust = true;
+    const FitResult robust = AutoFit(request);
+    EXPECT_GT(plain.startsTried, 1);
+    EXPECT_EQ(robust.startsTried, plain.startsTried);
+    EXPECT_EQ(robust.startsReachingBest, plain.startsReachingBest);
+    EXPECT_GT(robust.iterations, plain.iterations);
+    ASSERT_TRUE(robust.chiSquared);
+    EXPECT_EQ(robust.unexplained, *robust.chiSquared > kUnexplainedChiSquared) << *robust.chiSquared;
+    EXPECT_EQ(robust.unexplained, !c.explains) << *robust.chiSquared;
+  }
 }
 
 // Three segments, the middle one read 12 % high.
