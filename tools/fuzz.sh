@@ -71,7 +71,9 @@ for target in "${targets[@]}"; do
     echo "FINDING in $target:"
     tail -n 60 "$log"
     for f in "$findings"/*; do
-      [ -f "$f" ] && { echo "input $f:"; od -A x -t x1z -v "$f" | head -n 40; }
+      # head closes the pipe on a long input: od's SIGPIPE is no failure of
+      # the run, which must go on to the other targets.
+      [ -f "$f" ] && { echo "input $f:"; od -A x -t x1z -v "$f" | head -n 40 || true; }
     done
   fi
 done

@@ -543,6 +543,17 @@ std::variant<Project, std::string> ParseProjectFile(std::string_view text) {
     json = Json::parse(text);
   } catch (const Json::parse_error& broken) {
     return "not a Kestrava project (the JSON is broken at " + TextPlace(text, broken.byte) + ")";
+  } catch (const Json::out_of_range& overflow) {
+    // A number beyond what a double holds ("1e400"). The parser names the
+    // number but not its place: the first place it stands is the one.
+    const std::string_view what = overflow.what();
+    const std::size_t open = what.find("parsing '");
+    const std::size_t close = open == std::string_view::npos ? open : what.find('\'', open + 9);
+    if (close == std::string_view::npos) return std::string("not a Kestrava project (the JSON holds a number beyond the arithmetic)");
+    const std::string_view number = what.substr(open + 9, close - open - 9);
+    const std::size_t at = text.find(number);
+    return "not a Kestrava project (the JSON holds " + std::string(number) + ", a number beyond the arithmetic" +
+           (at == std::string_view::npos ? std::string() : ", at " + TextPlace(text, at + 1)) + ")";
   }
   if (!json.is_object()) return std::string("not a Kestrava project (not a JSON object)");
   try {

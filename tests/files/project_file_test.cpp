@@ -668,6 +668,15 @@ TEST(ProjectFile, RefusesBrokenJsonNamingTheLineAndColumn) {
   }
 }
 
+// The parser throws another kind of error for a number no double holds: it
+// is refused like broken JSON, never let out of the reader.
+TEST(ProjectFile, RefusesANumberBeyondTheArithmeticNamingItAndItsPlace) {
+  auto parsed = ParseProjectFile("{\"format\": \"kestrava-project\",\n  \"version\": 1e400}");
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  EXPECT_EQ(std::get<std::string>(parsed),
+            "not a Kestrava project (the JSON holds 1e400, a number beyond the arithmetic, at line 2, column 14)");
+}
+
 TEST(ProjectFile, NamesEachSoundingByItsStationElseItsFile) {
   Project project = LineProject();
   project.soundings[2].sourceFile = "/field/line 3/ves6.dat";
