@@ -77,7 +77,8 @@ bool FactorSound(const std::optional<double>& factor) {
 
 void CheckResult(const FitRequest& request, const FitResult& fit, bool automatic) {
   const int n = request.start.LayerCount();
-  const int limit = automatic ? KeptRunIterationLimit(request.options.maxIterations) : request.options.maxIterations;
+  const int one = automatic ? KeptRunIterationLimit(request.options.maxIterations) : request.options.maxIterations;
+  const int limit = request.robust ? one * (1 + 2 * kRobustRounds) : one;
   FUZZ_CHECK(fit.iterations >= 0 && fit.iterations <= limit, "%d iterations", fit.iterations);
   FUZZ_CHECK(std::isfinite(fit.rmsPercent) && std::isfinite(fit.logMisfit), "misfit %g %g", fit.rmsPercent,
              fit.logMisfit);

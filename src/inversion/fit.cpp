@@ -18,7 +18,6 @@ namespace {
 // finds the basin; Tukey's rounds refine within it.
 constexpr double kHuberConstant = 1.345;
 constexpr double kTukeyConstant = 4.685;
-constexpr int kRobustRounds = 12;
 // Rounds end once no weight moves by more than this.
 constexpr double kWeightChange = 1e-3;
 

@@ -24,6 +24,12 @@ namespace kestrava {
 // none of them can be computed.
 FitResult FitModel(const FitRequest& request);
 
+// A robust fit (request.robust) reweights its points in at most this many
+// rounds of Huber's weights and as many of Tukey's, each a fit of its own. Its
+// iterations are those of the fit it began from and of every round, so at
+// most (1 + 2 * kRobustRounds) times the limit of one fit.
+inline constexpr int kRobustRounds = 12;
+
 // Fits the layer count of request.start from automatic starts and returns
 // the best: a global search that grows the model from two layers, each count
 // started from the smooth models of the data, the best fit of one layer
