@@ -32,6 +32,12 @@ std::string ReadAll(const QString& path) {
 
 class SafeWindowFiles : public test::AgreedWindow {
  protected:
+  // One of the window's saves, writing the file it is given.
+  struct Save {
+    const char* name;
+    std::function<bool(const QString&)> save;
+  };
+
   void CloseMessageBoxes() {
     for (QMessageBox* box : form.findChildren<QMessageBox*>()) box->close();
     QApplication::processEvents();
@@ -42,10 +48,6 @@ TEST_F(SafeWindowFiles, EverySaveOnAFullDiskFailsNamingWhyAndKeepsTheOldFile) {
   const test::SmallDisk disk;
   if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
   Calculate();
-  struct Save {
-    const char* name;
-    std::function<bool(const QString&)> save;
-  };
   const Save saves[] = {
       {"old.kestrava", [this](const QString& path) { return form.SaveProject(path); }},
       {"old-data.csv", [this](const QString& path) { return form.ExportDataCsv(path); }},
@@ -121,10 +123,6 @@ TEST_F(SafeWindowFiles, OpenRefusesAFifoAtOnceAndADeviceWithoutReadingIt) {
 TEST_F(SafeWindowFiles, ASaveBeyondTheFileSizeLimitFailsNamingWhyAndTheWindowLivesOn) {
   QTemporaryDir dir;
   Calculate();
-  struct Save {
-    const char* name;
-    std::function<bool(const QString&)> save;
-  };
   const Save saves[] = {
       {"old.kestrava", [this](const QString& path) { return form.SaveProject(path); }},
       {"old.png", [this](const QString& path) { return form.ExportCurvePicture(path, 1); }},
