@@ -23,7 +23,7 @@ targets=("$@")
 bash tools/deps.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DKESTRAVA_FUZZ=ON -DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF
+      -DKESTRAVA_FUZZ=ON -DKESTRAVA_TESTS=OFF -DKESTRAVA_BENCHMARKS=OFF -DKESTRAVA_UNITY=ON
 cmake --build build-fuzz --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen

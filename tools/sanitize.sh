@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DKESTRAVA_SANITIZE=address,undefined,float-cast-overflow -DKESTRAVA_GUI=ON
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DKESTRAVA_SANITIZE=address,undefined,float-cast-overflow -DKESTRAVA_GUI=ON -DKESTRAVA_UNITY=ON
 cmake --build build-asan
 
 export QT_QPA_PLATFORM=offscreen

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(app_fit_job_test app_interpretation_page_test inversion_tests inversion_job_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRAVA_SANITIZE=thread \
-      -DKESTRAVA_GUI=ON -DKESTRAVA_BENCHMARKS=OFF
+      -DKESTRAVA_GUI=ON -DKESTRAVA_BENCHMARKS=OFF -DKESTRAVA_UNITY=ON
 cmake --build build-tsan --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -21,7 +21,7 @@ namespace kestrava {
 namespace {
 
 template <typename Control>
-Control* Place(Control* control, const char* name, const char* accessibleName, int left, int top, int width,
+Control* PlaceNamed(Control* control, const char* name, const char* accessibleName, int left, int top, int width,
                int height) {
   control->setObjectName(name);
   control->setAccessibleName(QString::fromUtf8(accessibleName));
@@ -36,9 +36,9 @@ constexpr int kColumnWidth = 110;
 constexpr int kRowHeight = 23;
 int RowTop(int row) { return 4 + 24 * row; }
 
-QPushButton* NewButton(QWidget* page, const char* name, const char* text, int row, int left = kColumnLeft,
+QPushButton* NewRowButton(QWidget* page, const char* name, const char* text, int row, int left = kColumnLeft,
                        int width = kColumnWidth) {
-  return Place(new QPushButton(QString::fromUtf8(text), page), name, text, left, RowTop(row), width, kRowHeight);
+  return PlaceNamed(new QPushButton(QString::fromUtf8(text), page), name, text, left, RowTop(row), width, kRowHeight);
 }
 
 // A command's key, named at the end of its tooltip so that it can be found.
@@ -52,8 +52,8 @@ void GiveShortcut(QPushButton* button, const QKeySequence& keys) {
 // A labelled percentage in the command column, as Equivalence's tolerance.
 QDoubleSpinBox* NewPercentBox(QWidget* page, QLabel*& label, const char* labelName, const char* labelText,
                               const char* name, const char* accessibleName, int row) {
-  label = Place(new QLabel(labelText, page), labelName, labelText, kColumnLeft + 2, RowTop(row), 44, kRowHeight);
-  auto* box = Place(new QDoubleSpinBox(page), name, accessibleName, kColumnLeft + 46, RowTop(row), 64, kRowHeight);
+  label = PlaceNamed(new QLabel(labelText, page), labelName, labelText, kColumnLeft + 2, RowTop(row), 44, kRowHeight);
+  auto* box = PlaceNamed(new QDoubleSpinBox(page), name, accessibleName, kColumnLeft + 46, RowTop(row), 64, kRowHeight);
   // Two decimals: a project's 0.04 % or 2.25 % shows as it is.
   box->setDecimals(2);
   box->setSuffix(" %");
@@ -72,7 +72,7 @@ QFont TableFont() {
 // A compact table in the layer table's font, columns of fixed widths.
 QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleName, int left, int top, int width,
                        int height, const std::vector<std::pair<const char*, int>>& columns, int rowHeight) {
-  auto* table = Place(new QTableWidget(0, static_cast<int>(columns.size()), page), name, accessibleName, left, top,
+  auto* table = PlaceNamed(new QTableWidget(0, static_cast<int>(columns.size()), page), name, accessibleName, left, top,
                       width, height);
   table->setFont(TableFont());
   QStringList headers;
@@ -92,7 +92,7 @@ QTableWidget* NewTable(QWidget* page, const char* name, const char* accessibleNa
 
 lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::uint32_t colour, int left, int top,
                        int width) {
-  auto* label = Place(new lcl::TLabel(page), name, text, left, top, width, 18);
+  auto* label = PlaceNamed(new lcl::TLabel(page), name, text, left, top, width, 18);
   // In the tables' font: three fit under the profile.
   label->setFont(TableFont());
   label->SetCaption(text);
@@ -106,7 +106,7 @@ lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::u
 // ShowResultLine).
 QLabel* NewResultLine(QWidget* page, const char* name, const char* purpose, int left, int top, int width,
                       int height) {
-  auto* label = Place(new QLabel(page), name, purpose, left, top, width, height);
+  auto* label = PlaceNamed(new QLabel(page), name, purpose, left, top, width, height);
   label->setAccessibleDescription(QString::fromUtf8(purpose));
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -146,15 +146,15 @@ void InterpretationPage::CreateControls() {
   ParameterTable->verticalHeader()->setMinimumSectionSize(17);
   ParameterTable->verticalHeader()->setDefaultSectionSize(17);
   ParameterTable->setToolTip("Start values of the fit; a ticked fix box keeps its value as it is");
-  RobustBox = Place(new QCheckBox("Robust fit", page), "RobustBox", "Robust fit", 6, 146, 96, 24);
+  RobustBox = PlaceNamed(new QCheckBox("Robust fit", page), "RobustBox", "Robust fit", 6, 146, 96, 24);
   RobustBox->setToolTip("Fit and Auto fit weight the points again and again so that outlying points lose their "
                         "pull (Huber, then Tukey weights); the data tab shows each point's weight");
   ShiftSegmentsBox =
-      Place(new QCheckBox("Shift segments", page), "ShiftSegmentsBox", "Shift segments", 106, 146, 138, 24);
+      PlaceNamed(new QCheckBox("Shift segments", page), "ShiftSegmentsBox", "Shift segments", 106, 146, 138, 24);
   ShiftSegmentsBox->setToolTip("Fit and Auto fit find one factor per MN/2 segment beside the model (the segment of "
                                "the smallest MN/2 held at 1), for segments that do not join; needs data of more "
                                "than one MN/2");
-  FromLayerTableButton = NewButton(page, "FromLayerTableButton", "From layer table", 0);
+  FromLayerTableButton = NewRowButton(page, "FromLayerTableButton", "From layer table", 0);
   FromLayerTableButton->setToolTip("Take the start values from the layer table");
   // The error every point is fitted with, as kestrava-cli --error takes it.
   DataErrorBox = NewPercentBox(page, DataErrorLabel, "DataErrorLabel", "error", "DataErrorBox",
@@ -169,19 +169,19 @@ void InterpretationPage::CreateControls() {
     control->setToolTip(QString::fromUtf8(
         "Error of each measured value in %: the fits weight the points by it and give χ²; none uses the data's "
         "own errors where every point has one, else weights all points alike"));
-  FitButton = NewButton(page, "FitButton", "Fit", 2, kColumnLeft, kColumnWidth / 2 - 1);
+  FitButton = NewRowButton(page, "FitButton", "Fit", 2, kColumnLeft, kColumnWidth / 2 - 1);
   FitButton->setToolTip("Fit the model to the data in memory, starting from the table's values");
   AutoFitButton =
-      NewButton(page, "AutoFitButton", "Auto fit", 2, kColumnLeft + kColumnWidth / 2 + 1, kColumnWidth / 2 - 1);
+      NewRowButton(page, "AutoFitButton", "Auto fit", 2, kColumnLeft + kColumnWidth / 2 + 1, kColumnWidth / 2 - 1);
   AutoFitButton->setToolTip("Fit this number of layers from automatic start values");
-  SuggestLayersButton = NewButton(page, "SuggestLayersButton", "Suggest layers", 3);
+  SuggestLayersButton = NewRowButton(page, "SuggestLayersButton", "Suggest layers", 3);
   SuggestLayersButton->setToolTip(QString("Fit %1 to %2 layers and suggest the number the data support")
                                       .arg(kFewestScanLayers)
                                       .arg(kMaxLayers));
-  SmoothButton = NewButton(page, "SmoothButton", "Smooth", 4);
+  SmoothButton = NewRowButton(page, "SmoothButton", "Smooth", 4);
   SmoothButton->setToolTip("Fit many thin layers whose resistivity changes as little as the data allow, and draw "
                            "them in the profile");
-  EquivalenceButton = NewButton(page, "EquivalenceButton", "Equivalence", 5);
+  EquivalenceButton = NewRowButton(page, "EquivalenceButton", "Equivalence", 5);
   EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within the tolerance of the best");
   // The tolerance of Equivalence, as kestrava-cli equivalence --tolerance
   // takes it (there as a multiple: 5 % is 1.05).
@@ -191,16 +191,16 @@ void InterpretationPage::CreateControls() {
   ToleranceBox->setValue(5);
   for (QWidget* control : {static_cast<QWidget*>(ToleranceLabel), static_cast<QWidget*>(ToleranceBox)})
     control->setToolTip("Equivalence: the RMS of an equivalent model may exceed the best RMS by this much");
-  ApplyButton = NewButton(page, "ApplyButton", "Apply", 7);
+  ApplyButton = NewRowButton(page, "ApplyButton", "Apply", 7);
   ApplyButton->setToolTip("Write the fitted model into the layer table and calculate");
 
-  ProgressLabel = Place(new QLabel("Progress", page), "ProgressLabel", "Progress", 4, RowTop(7), 56, kRowHeight);
-  Progress = Place(new QProgressBar(page), "FitProgress", "Fit progress", 60, RowTop(7), 122, kRowHeight);
+  ProgressLabel = PlaceNamed(new QLabel("Progress", page), "ProgressLabel", "Progress", 4, RowTop(7), 56, kRowHeight);
+  Progress = PlaceNamed(new QProgressBar(page), "FitProgress", "Fit progress", 60, RowTop(7), 122, kRowHeight);
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Progress->setTextVisible(false);
   ProgressLabel->setBuddy(Progress);
-  CancelButton = Place(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, RowTop(7), 58, kRowHeight);
+  CancelButton = PlaceNamed(new QPushButton("Cancel", page), "CancelFitButton", "Cancel", 186, RowTop(7), 58, kRowHeight);
   CancelButton->setToolTip("Stop the running fit");
   GiveShortcut(FromLayerTableButton, QKeySequence(Qt::CTRL | Qt::Key_T));
   GiveShortcut(FitButton, QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -226,8 +226,8 @@ void InterpretationPage::CreateControls() {
   StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 173, 54);
   FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 173, 60);
   SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 173, 76);
-  ForwardLabel = Place(new QLabel("forward", page), "ForwardLabel", "forward", 368, 196, 48, 26);
-  ForwardBox = Place(new QComboBox(page), "ForwardBox", "Forward model of the fits", 416, 196, 140, 26);
+  ForwardLabel = PlaceNamed(new QLabel("forward", page), "ForwardLabel", "forward", 368, 196, 48, 26);
+  ForwardBox = PlaceNamed(new QComboBox(page), "ForwardBox", "Forward model of the fits", 416, 196, 140, 26);
   ForwardBox->addItem("accurate engine");
   ForwardBox->addItem("70-point filter");
   ForwardLabel->setBuddy(ForwardBox);
@@ -246,7 +246,7 @@ void InterpretationPage::CreateControls() {
   // Tabs along the left edge cost the tables a narrow strip of width and
   // none of their height, which the layers' rows need. After Equivalence
   // the S and T columns give their ranges, wide enough for them.
-  ResultsTabs = Place(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
+  ResultsTabs = PlaceNamed(new QTabWidget(page), "ResultsTabs", "Results", 4, 224, 738, 134);
   ResultsTabs->setTabPosition(QTabWidget::West);
   ResultsTabs->setDocumentMode(true);
   ResultsTabs->setFont(TableFont());
@@ -272,7 +272,7 @@ void InterpretationPage::CreateControls() {
   DataTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DataTable->setToolTip(QString::fromUtf8(kDataTip));
   ResultsTabs->addTab(DataTable, "data");
-  CurveTab = Place(new CurveView(ResultsTabs), "CurveView", "Data and fitted curves", 0, 0, 716, 134);
+  CurveTab = PlaceNamed(new CurveView(ResultsTabs), "CurveView", "Data and fitted curves", 0, 0, 716, 134);
   ResultsTabs->addTab(CurveTab, "curve");
   ResultsTabs->setTabToolTip(0, "The fitted model, layer by layer");
   ResultsTabs->setTabToolTip(1, QString::fromUtf8(kDataTip));

@@ -8,6 +8,7 @@
 #include "inversion/data_view.h"
 #include "inversion/fit.h"
 #include "inversion/start_counts.h"
+#include "lcl/qt_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,6 @@ QTableWidgetItem* CheckItem(bool checked, const QString& accessibleText) {
   item->setData(Qt::AccessibleTextRole, accessibleText);
   return item;
 }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // The parameter table as the interpretation commands see it.
 class ParameterGrid final : public ParameterTablePort {

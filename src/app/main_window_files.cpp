@@ -177,7 +177,7 @@ bool TForm1::OpenFiles(const QStringList& paths, bool dropped) {
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
   std::vector<OpenedFile> files;
   for (const QString& path : paths) {
-    const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+    const SoundingBytes input = ReadSoundingInput(QFile::encodeName(path).toStdString());
     if (input.refusal) {
       ReportFileProblem(FileName(path) + ": " + *input.refusal, unseen);
       return false;
@@ -232,7 +232,7 @@ bool TForm1::OpenFile(const QString& path, bool dropped) {
   if (!MaybeSave()) return false;
   const std::string name = FileName(path);
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
-  const SoundingInput input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+  const SoundingBytes input = ReadSoundingInput(QFile::encodeName(path).toStdString());
   if (input.refusal) {
     ReportFileProblem(name + ": " + *input.refusal, unseen);
     return false;

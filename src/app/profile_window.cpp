@@ -58,11 +58,11 @@ class SectionView : public QWidget {
 namespace {
 
 constexpr const char* kFindingSmooth = "Finding the smooth models…";
-constexpr const char* kOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
+constexpr const char* kLineOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
 
 // Within bounds, and never waiting on a FIFO or a device.
 std::string ReadWholeFile(const QString& path) {
-  SoundingInput input = ReadSoundingInput(path.toStdString());
+  SoundingBytes input = ReadSoundingInput(path.toStdString());
   if (input.refusal) throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": " + *input.refusal);
   return std::move(input.text);
 }
@@ -115,7 +115,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(status_);
 
   ConnectCommand(OpenButton, &QPushButton::clicked, this, [this] {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, "Open the soundings of a line", lastDirectory_, kOpenFilter);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, "Open the soundings of a line", lastDirectory_, kLineOpenFilter);
     if (paths.isEmpty()) return;
     lastDirectory_ = QFileInfo(paths.front()).absolutePath();
     OpenFiles(paths);

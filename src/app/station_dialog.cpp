@@ -8,14 +8,13 @@
 
 #include "app/main_window.h"
 #include "data/text_lines.h"
+#include "lcl/qt_text.h"
 
 namespace kestrava {
 
 namespace {
 
 std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

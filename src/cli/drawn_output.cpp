@@ -6,6 +6,7 @@
 
 #include "cli/command_error.h"
 #include "cli/input_text.h"
+#include "data/number_text.h"
 #include "safe_io/atomic_file.h"
 
 namespace kestrava {
@@ -31,6 +32,17 @@ void WriteOutputFile(const std::string& path, std::ostream& out, const std::func
 std::string DataNameOnPage(const std::string& inputPath) {
   if (inputPath == kStandardInputName) return "standard input";
   return std::filesystem::path(inputPath).filename().string();
+}
+
+std::optional<QSize> ParseImageSize(std::string_view text, QSize least) {
+  constexpr int kMost = 10000;
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> width = TextToInteger(text.substr(0, x));
+  const std::optional<int> height = TextToInteger(text.substr(x + 1));
+  if (!width || !height || *width < least.width() || *height < least.height() || *width > kMost || *height > kMost)
+    return std::nullopt;
+  return QSize(*width, *height);
 }
 
 std::string DateOnPage() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString(); }

@@ -3,9 +3,12 @@
 // all, and how their pages name the data.
 #include <CLI/CLI.hpp>
 #include <QIODevice>
+#include <QSize>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace kestrava {
 
@@ -22,6 +25,9 @@ void WriteOutputFile(const std::string& path, std::ostream& out, const std::func
 // The input as a page names it: the file's name without its folders, or
 // "standard input".
 std::string DataNameOnPage(const std::string& inputPath);
+
+// "WIDTHxHEIGHT" in pixels, each from its least to 10000; empty otherwise.
+std::optional<QSize> ParseImageSize(std::string_view text, QSize least);
 
 // Now, as a page dates itself.
 std::string DateOnPage();

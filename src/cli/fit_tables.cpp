@@ -17,7 +17,6 @@ namespace kestrava {
 
 namespace {
 
-constexpr int kDigits = 4;  // what a sounding determines at best
 constexpr std::size_t kValueWidth = 12;
 constexpr std::size_t kFactorWidth = 9;
 

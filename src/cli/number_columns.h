@@ -16,6 +16,9 @@ inline std::string TableNumber(double value, int digits) {
   return FormatReadable(value, digits, TrailingZeros::Keep);
 }
 
+// The digits the tables print: what a sounding determines at best.
+inline constexpr int kDigits = 4;
+
 // text right-aligned with blanks in a field of `width`; wider text is kept whole.
 std::string PadLeft(const std::string& text, std::size_t width);
 // text left-aligned with blanks in a field of `width`.

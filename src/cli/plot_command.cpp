@@ -25,14 +25,7 @@ struct PlotArguments {
 };
 
 // "WIDTHxHEIGHT" in pixels, each 100 to 10000.
-std::optional<QSize> ParseSize(std::string_view text) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
-  const std::optional<int> width = TextToInteger(text.substr(0, x));
-  const std::optional<int> height = TextToInteger(text.substr(x + 1));
-  if (!width || !height || *width < 100 || *height < 100 || *width > 10000 || *height > 10000) return std::nullopt;
-  return QSize(*width, *height);
-}
+std::optional<QSize> ParseSize(std::string_view text) { return ParseImageSize(text, QSize(100, 100)); }
 
 }  // namespace
 

@@ -13,10 +13,9 @@ namespace kestrava {
 
 namespace {
 
-constexpr int kDigits = 4;
 
 std::string Number(double value) { return TableNumber(value, kDigits); }
-std::string Factor(const std::optional<double>& factor) { return factor ? Number(*factor) : "none"; }
+std::string FactorCell(const std::optional<double>& factor) { return factor ? Number(*factor) : "none"; }
 
 std::string ConstraintText(const std::optional<LateralConstraint>& constraint) {
   if (!constraint) return "each sounding alone (no lateral constraint)";
@@ -70,10 +69,10 @@ void WriteProfileTables(std::ostream& out, const ProfileRun& run) {
     for (std::size_t k = 0; k < fit.layers.size(); ++k) {
       const FittedLayer& layer = fit.layers[k];
       model.push_back({std::to_string(k + 1), Number(layer.resistivity) + (layer.resistivityAtBound ? " *" : ""),
-                       Factor(layer.resistivityFactor),
+                       FactorCell(layer.resistivityFactor),
                        layer.thickness ? Number(*layer.thickness) + (layer.thicknessAtBound ? " *" : "") : "",
-                       layer.thickness ? Factor(layer.thicknessFactor) : "", Number(layer.depth),
-                       k == 0 ? "" : Factor(layer.depthFactor)});
+                       layer.thickness ? FactorCell(layer.thicknessFactor) : "", Number(layer.depth),
+                       k == 0 ? "" : FactorCell(layer.depthFactor)});
     }
     out << AlignedColumns(model) << '\n';
   }

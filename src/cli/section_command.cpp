@@ -34,14 +34,8 @@ bool EndsWith(std::string text, const std::string& ending) {
   return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-std::optional<QSize> ParseSize(std::string_view text) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
-  const std::optional<int> width = TextToInteger(text.substr(0, x));
-  const std::optional<int> height = TextToInteger(text.substr(x + 1));
-  if (!width || !height || *width < 300 || *height < 200 || *width > 10000 || *height > 10000) return std::nullopt;
-  return QSize(*width, *height);
-}
+// A section needs room for its axes, scale and title: at least 300x200.
+std::optional<QSize> ParseSectionSize(std::string_view text) { return ParseImageSize(text, QSize(300, 200)); }
 
 std::string Title(const SectionArguments& arguments, const SoundingLine& line) {
   const std::vector<std::string>& paths = arguments.profile.input.paths;
@@ -86,7 +80,7 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
       ->default_str(arguments->size)
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
-            return ParseSize(text) ? "" : "\"" + text + "\" is not WIDTHxHEIGHT, from 300x200 to 10000x10000";
+            return ParseSectionSize(text) ? "" : "\"" + text + "\" is not WIDTHxHEIGHT, from 300x200 to 10000x10000";
           },
           "WIDTHxHEIGHT", "size"));
   AddProfileArguments(*command, arguments->profile, false);
@@ -125,7 +119,7 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     if (EndsWith(arguments->output, ".pdf")) {
       WriteOutputFile(arguments->output, streams.out, [&picture](QIODevice& device) { return WriteSectionPdf(device, picture).empty(); });
     } else {
-      const QImage image = SectionImage(picture, *ParseSize(arguments->size));
+      const QImage image = SectionImage(picture, *ParseSectionSize(arguments->size));
       WriteOutputFile(arguments->output, streams.out, [&image](QIODevice& device) { return image.save(&device, "PNG"); });
     }
   });

@@ -30,7 +30,6 @@ namespace {
 // FitSmoothModel computes with the accurate engine; the outputs say so.
 constexpr ForwardEngine kSmoothForward = ForwardEngine::Accurate;
 
-constexpr int kDigits = 4;
 
 struct SmoothArguments {
   bool json = false;

@@ -18,8 +18,6 @@ namespace kestrava {
 
 namespace {
 
-constexpr int kResistivityColumn = 1;
-constexpr int kThicknessColumn = 2;
 
 // Reads column `column` of rows 1 ... n into values[1 ... n]; false at the
 // first cell that is not a number.
@@ -111,11 +109,11 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
   const int n = LayerCountFromCaption(layerCount.Caption());
   std::array<double, kMaxLayers + 1> resistivity{};
   std::array<double, kMaxLayers + 1> thickness{};
-  if (!ReadColumn(table, kResistivityColumn, n, resistivity)) {
+  if (!ReadColumn(table, LayerTablePort::kResistivityColumn, n, resistivity)) {
     status.SetStatusText(kResistivityCellMessage);
     return;
   }
-  if (!ReadColumn(table, kThicknessColumn, n, thickness)) {
+  if (!ReadColumn(table, LayerTablePort::kThicknessColumn, n, thickness)) {
     status.SetStatusText(kThicknessCellMessage);
     return;
   }
@@ -132,7 +130,7 @@ void RunCalculate(const LayerCountPort& layerCount, LayerTablePort& table, Statu
 
   read.SetThickness(n, kHalfSpaceThickness);
   model = std::move(read);
-  table.SetCell(kThicknessColumn, n, kHalfSpaceThicknessText);
+  table.SetCell(LayerTablePort::kThicknessColumn, n, kHalfSpaceThicknessText);
 
   plot.ClearData(kCalculatedLayer);
   std::vector<std::string> lines;

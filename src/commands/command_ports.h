@@ -12,6 +12,9 @@ namespace kestrava {
 // The layer table: column 1 resistivity, column 2 thickness, row i layer i.
 class LayerTablePort {
  public:
+  static constexpr int kResistivityColumn = 1;
+  static constexpr int kThicknessColumn = 2;
+
   virtual ~LayerTablePort() = default;
   virtual std::string Cell(int column, int row) const = 0;
   virtual void SetCell(int column, int row, const std::string& text) = 0;

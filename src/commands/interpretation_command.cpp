@@ -13,8 +13,6 @@ namespace kestrava {
 
 namespace {
 
-constexpr int kResistivityColumn = 1;
-constexpr int kThicknessColumn = 2;
 
 std::optional<double> PositiveNumber(const std::string& text) {
   const std::optional<double> value = TextToNumber(text);
@@ -51,8 +49,8 @@ std::vector<ParameterRow> RowsFromLayerTable(const LayerCountPort& layerCount, c
   for (int layer = 1; layer <= n; ++layer) {
     ParameterRow& row = rows[static_cast<std::size_t>(layer - 1)];
     if (static_cast<std::size_t>(layer) <= previous.size()) row = previous[static_cast<std::size_t>(layer - 1)];
-    row.resistivity = table.Cell(kResistivityColumn, layer);
-    row.thickness = layer < n ? table.Cell(kThicknessColumn, layer) : std::string();
+    row.resistivity = table.Cell(LayerTablePort::kResistivityColumn, layer);
+    row.thickness = layer < n ? table.Cell(LayerTablePort::kThicknessColumn, layer) : std::string();
     if (layer == n) row.thicknessFixed = false;
   }
   return rows;
@@ -106,8 +104,8 @@ void ApplyFittedModel(const TLayerModel& fitted, LayerCountControlPort& layerCou
   const int n = model.LayerCount();
   layerCount.SetLayerCount(n);
   for (int layer = 1; layer <= n; ++layer) {
-    table.SetCell(kResistivityColumn, layer, FormatSignificant(model.Resistivity(layer)));
-    table.SetCell(kThicknessColumn, layer, layer < n ? FormatSignificant(model.Thickness(layer)) : kHalfSpaceThicknessText);
+    table.SetCell(LayerTablePort::kResistivityColumn, layer, FormatSignificant(model.Resistivity(layer)));
+    table.SetCell(LayerTablePort::kThicknessColumn, layer, layer < n ? FormatSignificant(model.Thickness(layer)) : kHalfSpaceThicknessText);
   }
 }
 

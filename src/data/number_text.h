@@ -7,6 +7,9 @@
 
 namespace kestrava {
 
+// '0' to '9' only, whatever the locale (std::isdigit follows it).
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // A decimal integer, optionally preceded by blanks or tabs and a sign ('+' or
 // '-'), with nothing after the digits (not even a blank). Empty when the text
 // does not have that form or the value does not fit a 32-bit signed integer.

@@ -28,8 +28,6 @@ bool IsArrayKey(std::string_view key) {
   return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Without its leading blank: the place comes first in these messages.
 std::string LoadMessage(DataTextError error) { return std::string(TrimBlanks(DataTextMessage(error))); }
 

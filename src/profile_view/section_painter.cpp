@@ -7,6 +7,7 @@
 
 #include "data/number_format.h"
 #include "report/report_subject.h"
+#include "lcl/qt_text.h"
 
 namespace kestrava {
 
@@ -19,8 +20,6 @@ constexpr double kStationRow = 1.4;
 // Columns of the interpreted section take this share of their station's stretch.
 constexpr double kColumnShare = 0.5;
 constexpr double kPageFont = 9;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 QColor Colour(const LogColourScale& scale, double value) {
   const Rgb rgb = scale.Colour(value);

@@ -5,6 +5,7 @@
 #include "axes/plot_axes.h"
 #include "data/number_format.h"
 #include "data/round_steps.h"
+#include "lcl/qt_text.h"
 
 namespace kestrava {
 
@@ -14,8 +15,6 @@ const QColor kGrid(0xB0, 0xB0, 0xB0);
 const QColor kMinorGrid(0xE4, 0xE4, 0xE4);
 
 double Transformed(const ChartAxis& axis, double value) { return axis.log ? std::log10(value) : value; }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 enum GridLine { kMinor, kMarkedMinor, kMajor };
 

@@ -14,6 +14,7 @@
 #include "report/data_table.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
+#include "lcl/qt_text.h"
 
 namespace kestrava {
 
@@ -24,8 +25,6 @@ constexpr double kWidth = kReportPageWidth - 2 * kMargin;
 constexpr double kChartFont = 8;
 constexpr double kTextFont = 9;
 constexpr double kTableFont = 7.5;
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 std::string ArrayText(const TSoundingData& data) {
   if (data.Array() == ElectrodeArray::Wenner) return "Wenner array";

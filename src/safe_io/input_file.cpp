@@ -75,7 +75,7 @@ std::string UnendingInputRefusal() {
   return "it goes on past the " + MiB(kLargestSoundingInput) + " any sounding file is read to";
 }
 
-SoundingInput ReadSoundingInput(const std::string& path) {
+SoundingBytes ReadSoundingInput(const std::string& path) {
   // Non-blocking, so that opening a FIFO does not wait for a writer: what
   // it is shows only once it is open.
   const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -86,7 +86,7 @@ SoundingInput ReadSoundingInput(const std::string& path) {
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > kLargestSoundingInput) return {{}, OversizeRefusal(size)};
 
-  SoundingInput input;
+  SoundingBytes input;
   input.text.resize(size);
   std::size_t done = 0;
   for (;;) {

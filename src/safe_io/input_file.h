@@ -28,7 +28,8 @@ std::string OversizeRefusal(std::size_t size);
 // device): it went on past kLargestSoundingInput.
 std::string UnendingInputRefusal();
 
-struct SoundingInput {
+// A sounding input's bytes, or why they were not read.
+struct SoundingBytes {
   std::string text;                    // the file's bytes when read
   std::optional<std::string> refusal;  // why not, without the file's name
 };
@@ -37,6 +38,6 @@ struct SoundingInput {
 // them. Returns at once for a FIFO, a device or a folder, refusing it; an
 // error of the system is named as the system names it ("No such file or
 // directory").
-SoundingInput ReadSoundingInput(const std::string& path);
+SoundingBytes ReadSoundingInput(const std::string& path);
 
 }  // namespace kestrava

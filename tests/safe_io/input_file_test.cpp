@@ -50,7 +50,7 @@ TEST_F(InputFile, ARegularFileIsReadByteForByte) {
 TEST_F(InputFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
   const std::string fifo = Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::future<SoundingInput> read = std::async(std::launch::async, [&fifo] { return ReadSoundingInput(fifo); });
+  std::future<SoundingBytes> read = std::async(std::launch::async, [&fifo] { return ReadSoundingInput(fifo); });
   if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "reading a FIFO waited for a writer";
     const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
