@@ -121,7 +121,8 @@ const char* const kDataTip =
     "pole-dipole; AM, AN, BM, BN for a general array), its measured apparent resistivity, the fitted model's "
     "and the difference in % of the measured";
 const char* const kRangeTip =
-    "values whose refit keeps the RMS within the tolerance of the best (< or > : open on that side)";
+    "values whose refit keeps the misfit within the tolerance of the best: the RMS, weighted by the robust "
+    "weights after a robust fit (< or > : open on that side)";
 
 // Tabs along the left edge with less space about their text than the style
 // gives them, so that the three of them fit the results' height and need no
@@ -182,7 +183,9 @@ void InterpretationPage::CreateControls() {
   SmoothButton->setToolTip("Fit many thin layers whose resistivity changes as little as the data allow, and draw "
                            "them in the profile");
   EquivalenceButton = NewRowButton(page, "EquivalenceButton", "Equivalence", 5);
-  EquivalenceButton->setToolTip("How far each free parameter can move with the RMS within the tolerance of the best");
+  EquivalenceButton->setToolTip(
+      "How far each free parameter can move with the misfit within the tolerance of the best (the RMS; after a "
+      "robust fit, weighted by its robust weights)");
   // The tolerance of Equivalence, as kestrava-cli equivalence --tolerance
   // takes it (there as a multiple: 5 % is 1.05).
   ToleranceBox = NewPercentBox(page, ToleranceLabel, "ToleranceLabel", "within", "ToleranceBox",
@@ -190,7 +193,8 @@ void InterpretationPage::CreateControls() {
   ToleranceBox->setRange(0.01, 100000);
   ToleranceBox->setValue(5);
   for (QWidget* control : {static_cast<QWidget*>(ToleranceLabel), static_cast<QWidget*>(ToleranceBox)})
-    control->setToolTip("Equivalence: the RMS of an equivalent model may exceed the best RMS by this much");
+    control->setToolTip("Equivalence: the misfit of an equivalent model may exceed the best's by this much (the RMS; "
+                        "after a robust fit, weighted by its robust weights)");
   ApplyButton = NewRowButton(page, "ApplyButton", "Apply", 7);
   ApplyButton->setToolTip("Write the fitted model into the layer table and calculate");
 

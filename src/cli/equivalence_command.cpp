@@ -93,7 +93,8 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
   CLI::App* command = program.add_subcommand(
       "equivalence",
       "Fit a layer model (as fit does), then find for each free parameter how far it can move while a refit "
-      "of the others keeps RMS % within the tolerance of the best: what the data do not determine. The "
+      "of the others keeps RMS % (after --robust, weighted by the robust weights) within the tolerance of the "
+      "best: what the data do not determine. The "
       "conductance S = h / rho and transverse resistance T = h * rho of each layer above the half-space get "
       "ranges too: a thin layer is often known by one of them when rho and h are not.");
   auto arguments = std::make_shared<EquivalenceArguments>();
