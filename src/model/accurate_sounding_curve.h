@@ -1,0 +1,77 @@
+#pragma once
+// A whole sounding curve by the accurate engine from one set of kernel
+// samples.
+//
+// Every ideal point of a sounding applies the same 201-point filter
+// (model/hankel_j1_filter.h) to the resistivity transform at its own
+// abscissae lambda = b_i / AB/2. The bases are spaced evenly in ln lambda, so
+// the abscissae of all the points lie on one grid of that spacing, shifted
+// for each point by a fraction of a step. The transform is sampled once on
+// that grid and each point takes its samples from it: a point on the grid
+// uses them as they are (a lagged convolution), a point off it through a
+// centred Lagrange interpolation in ln lambda of kLagrangeNodes nodes. The
+// interpolation is linear in the samples, so it is folded into each point's
+// filter weights once, when the curve is set up: a point then costs one dot
+// product with the samples (per parameter, for its gradient), and the
+// transform's exponentials and divisions, most of a point's cost, are paid
+// once per sounding rather than once per point.
+//
+// Against the point-by-point engine (AccurateApparentResistivity) the curve
+// agrees within 1e-8 relative, for the value and its log-gradient, over
+// resistivity ratios 1e-6 ... 1e6 (tests/model/accurate_sounding_curve_test.cpp).
+// Points of other arrays (finite MN/2, Wenner, four-electrode) and points
+// whose AB/2 is not a positive finite number are computed point by point by
+// AccurateApparentResistivity(model, spacing), bit for bit, and fail as it
+// does.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "model/electrode_spacing.h"
+#include "model/layer_model.h"
+
+namespace kestrava {
+
+class AccurateSoundingCurve {
+ public:
+  // The interpolation's nodes: enough for the transform of any contrast the
+  // program accepts to 1e-8 of the curve (measured; 10 nodes reach 1e-6).
+  static constexpr int kLagrangeNodes = 48;
+
+  AccurateSoundingCurve() = default;
+  explicit AccurateSoundingCurve(std::span<const ElectrodeSpacing> spacings);
+  explicit AccurateSoundingCurve(std::span<const double> ab2);
+
+  std::size_t Size() const noexcept { return spacings_.size(); }
+
+  // The apparent resistivity of every point, in order (values.size() ==
+  // Size()). Throws as AccurateApparentResistivity: FloatingPointError for a
+  // floating-point fault, std::invalid_argument for a model of more than
+  // kMostAccurateGradientLayers layers or a spacing it refuses.
+  void Calculate(const TLayerModel& model, std::span<double> values) const;
+
+  // The same values with d ln rho_a / d ln p of every point in fit order
+  // (2n - 1 values a point, point after point: logGradients.size() ==
+  // Size() * (2n - 1)).
+  void CalculateWithLogGradient(const TLayerModel& model, std::span<double> values,
+                                std::span<double> logGradients) const;
+
+ private:
+  // An ideal point on the shared grid: its filter weights with the
+  // interpolation folded in, on grid samples first ... first + kBand - 1.
+  struct GridPoint {
+    std::size_t point;
+    std::size_t first;
+  };
+
+  void Evaluate(const TLayerModel& model, std::span<double> values, std::span<double> logGradients) const;
+
+  std::vector<ElectrodeSpacing> spacings_;
+  std::vector<GridPoint> gridPoints_;
+  std::vector<double> weights_;  // kBand per grid point
+  std::vector<std::size_t> alone_;  // the points computed one by one
+  double gridStart_ = 0.0;         // ln lambda of grid sample 0
+  std::size_t gridSize_ = 0;
+};
+
+}  // namespace kestrava
