@@ -103,18 +103,42 @@ Workspace& ThreadWorkspace() {
   return workspace;
 }
 
-// T - rho1 at samples 0 ... last - 1 of the grid (and its derivatives when
-// gradient is not empty), by the stable recurrence up from the deepest layer
-// the sample sees, exactly as the point-by-point engine forms it:
+// Where the recurrence below carries the transform as a fraction, the
+// fraction is brought back to a denominator of 1 after this many layers: each
+// layer scales numerator and denominator by about rho + T, at most 2 rho_max,
+// and the gradient's D N (the square of that scale) stays far from overflow
+// and underflow for any resistivity within 1e-40 ... 1e40.
+constexpr int kLayersBetweenScaling = 3;
+
+// T - rho1 at samples 0 ... last - 1 of the grid (and, when gradient is not
+// empty, its derivatives in ln p, parameter after parameter: gradient[j *
+// stride + k]), by the stable recurrence up from the deepest layer the sample
+// sees. With u = a e, a = (rho - T) / (rho + T), e = exp(-2 h lambda),
+//   T' = rho (1 - u) / (1 + u)
 //   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)
 //   d ln T' / d ln rho = 1 - that
-//   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2).
+//   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2),
+// as in the point-by-point engine. Here T = N / D is carried as a fraction:
+// with p = rho D + N and q = (rho D - N) e, u = q / p and
+//   T' = rho (p - q) / (p + q),
+//   e (1 - a^2) / (1 - u^2) = 4 rho e D N / ((p - q)(p + q)),
+//   -2 u ln(e) / (1 - u^2)  = -2 p q ln(e) / ((p - q)(p + q)),
+// so that a value costs one division a sample rather than two a layer.
 void SampleTransform(const TLayerModel& model, double gridStart, double step, std::size_t last,
-                     std::span<double> excess, std::span<double> gradient) {
+                     std::span<double> excess, std::span<double> gradient, std::size_t stride) {
   const int n = model.LayerCount();
-  const std::size_t parameters = static_cast<std::size_t>(2 * n - 1);
   const bool wantGradient = !gradient.empty();
   const double rho1 = model.Resistivity(1);
+  struct Layer {
+    double rho;
+    double exponentFactor;  // -2 h
+    double thickness;
+  };
+  std::array<Layer, kMostAccurateGradientLayers> layers;
+  for (int i = 1; i <= n; ++i) {
+    const double rho = model.Resistivity(i);
+    layers[static_cast<std::size_t>(i - 1)] = {rho, -2.0 * model.Thickness(i), model.Thickness(i)};
+  }
   std::array<double, kMostAccurateGradientLayers> below{};
   std::array<double, kMostAccurateGradientLayers> thickness{};
   for (std::size_t k = 0; k < last; ++k) {
@@ -124,45 +148,76 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
     // reach the exponential and fault there).
     int deepest = n;
     for (int i = 2; i < n; ++i) {
-      const double h = model.Thickness(i);
+      const double h = layers[static_cast<std::size_t>(i - 1)].thickness;
       if (h > 0.0 && 2.0 * h * lambda > kLayerHidesBelow) {
         deepest = i;
         break;
       }
     }
-    double t = model.Resistivity(deepest);
-    double topU = 0.0;
+    double numerator = layers[static_cast<std::size_t>(deepest - 1)].rho;
+    double denominator = 1.0;
+    double topP = 1.0;
+    double topQ = 0.0;
+    int sinceScaled = 0;
     for (int i = deepest - 1; i >= 1; --i) {
-      const double rho = model.Resistivity(i);
-      const double exponent = -2.0 * model.Thickness(i) * lambda;
-      const double a = (rho - t) / (t + rho);
+      const std::size_t layer = static_cast<std::size_t>(i - 1);
+      const double rho = layers[layer].rho;
+      const double exponent = layers[layer].exponentFactor * lambda;
       const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-      const double u = a * e;
-      t = (1.0 - u) * rho / (1.0 + u);
+      const double scaledRho = rho * denominator;
+      const double p = scaledRho + numerator;
+      const double q = (scaledRho - numerator) * e;
       if (wantGradient) {
-        const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-        below[static_cast<std::size_t>(i - 1)] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-        thickness[static_cast<std::size_t>(i - 1)] = -2.0 * u * exponent * inverseOneMinusUSquared;
+        const double inverse = 1.0 / ((p - q) * (p + q));
+        below[layer] = 4.0 * scaledRho * e * numerator * inverse;
+        thickness[layer] = -2.0 * p * q * exponent * inverse;
       }
-      topU = u;
+      if (i == 1) {
+        topP = p;
+        topQ = q;
+        break;
+      }
+      numerator = rho * (p - q);
+      denominator = p + q;
+      if (++sinceScaled == kLayersBetweenScaling) {
+        numerator /= denominator;
+        denominator = 1.0;
+        sinceScaled = 0;
+      }
     }
-    // T - rho1 from u, so that it keeps its own digits.
-    excess[k] = n == 1 ? 0.0 : -2.0 * rho1 * topU / (1.0 + topU);
+    // T - rho1 = -2 rho1 u / (1 + u) from u, so that it keeps its own digits.
+    const double inverseTop = 1.0 / (topP + topQ);
+    excess[k] = -2.0 * rho1 * topQ * inverseTop;
     if (!wantGradient) continue;
-    double* const row = gradient.data() + k * parameters;
-    std::fill(row, row + parameters, 0.0);
-    double* const rhoGradient = row;
-    double* const thicknessGradient = row + n;
-    double chain = t;
+    double chain = rho1 * (topP - topQ) * inverseTop;  // T
+    const auto add = [&](int parameter, double value) {
+      gradient[static_cast<std::size_t>(parameter) * stride + k] += value;
+    };
+    for (int j = 0; j < 2 * n - 1; ++j) gradient[static_cast<std::size_t>(j) * stride + k] = 0.0;
     for (int i = 1; i < deepest; ++i) {
       const std::size_t layer = static_cast<std::size_t>(i - 1);
-      rhoGradient[i - 1] += chain * (1.0 - below[layer]);
-      thicknessGradient[i - 1] += chain * thickness[layer];
+      add(i - 1, chain * (1.0 - below[layer]));
+      add(n + i - 1, chain * thickness[layer]);
       chain *= below[layer];
     }
-    rhoGradient[deepest - 1] += chain;
-    rhoGradient[0] -= rho1;  // of T - rho1
+    add(deepest - 1, chain);
+    add(0, -rho1);  // of T - rho1
   }
+}
+
+// sum of a[i] b[i], in four interleaved partial sums (which the compiler may
+// not form itself without leave to reassociate).
+double Dot(const double* a, const double* b, std::size_t count) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < count; ++i) s0 += a[i] * b[i];
+  return (s0 + s2) + (s1 + s3);
 }
 
 }  // namespace
@@ -269,7 +324,7 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
   const std::span<double> excess(workspace.excess);
   const std::span<double> sampleGradient =
       wantGradient ? std::span<double>(workspace.gradient.data(), gridSize_ * parameters) : std::span<double>{};
-  SampleTransform(model, gridStart_, step, last, excess, sampleGradient);
+  SampleTransform(model, gridStart_, step, last, excess, sampleGradient, gridSize_);
 
   double highest = rho1;
   for (int i = 2; i <= n; ++i) highest = std::max(highest, model.Resistivity(i));
@@ -280,22 +335,15 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
     const GridPoint& at = gridPoints_[s];
     const double* const weights = weights_.data() + s * kBand;
     const std::size_t end = at.first >= last ? 0 : std::min(kBand, last - at.first);
-    const double* const samples = excess.data() + at.first;
-    double sum = 0.0;
-    for (std::size_t b = 0; b < end; ++b) sum += weights[b] * samples[b];
-    const double value = rho1 + sum;
+    const double value = rho1 + Dot(weights, excess.data() + at.first, end);
     // Quiet comparison: a model that is not physical faults in Finish below.
     if (std::isless(value, kSharedDownTo * highest)) {
       workspace.alone.push_back(at.point);
       continue;
     }
     if (wantGradient) {
-      std::fill(gradient.begin(), gradient.begin() + static_cast<std::ptrdiff_t>(parameters), 0.0);
-      const double* row = sampleGradient.data() + at.first * parameters;
-      for (std::size_t b = 0; b < end; ++b, row += parameters) {
-        const double w = weights[b];
-        for (std::size_t j = 0; j < parameters; ++j) gradient[j] += w * row[j];
-      }
+      for (std::size_t j = 0; j < parameters; ++j)
+        gradient[j] = Dot(weights, sampleGradient.data() + j * gridSize_ + at.first, end);
       gradient[0] += rho1;
       double* const out = logGradients.data() + at.point * parameters;
       for (std::size_t j = 0; j < parameters; ++j) out[j] = gradient[j] / value;

@@ -87,8 +87,16 @@ TEST(AccurateSoundingCurve, AgreesWithThePointByPointEngineOnLayeredEarthsAndArr
       {ElectrodeSpacing{2}, ElectrodeSpacing{5, 0.5}, ElectrodeSpacing{15, 5}, ElectrodeSpacing{20},
        DipoleDipoleSpacing(5, 3), ElectrodeSpacing{20}, ElectrodeSpacing{40, 1e-4}},
   };
-  for (const TLayerModel& model : models)
-    for (const std::vector<ElectrodeSpacing>& spacings : arrays) ExpectMatchesPointByPoint(model, spacings, 1e-7);
+  // A smooth model's many thin layers, 3 to 3000 ohm.m.
+  TLayerModel smooth(24);
+  for (int i = 1; i <= 24; ++i) {
+    smooth.SetResistivity(i, 3 * std::pow(10.0, 3 * std::fabs(std::sin(i / 4.0))));
+    smooth.SetThickness(i, i < 24 ? 0.5 * std::pow(1.3, i) : kHalfSpaceThickness);
+  }
+  for (const std::vector<ElectrodeSpacing>& spacings : arrays) {
+    for (const TLayerModel& model : models) ExpectMatchesPointByPoint(model, spacings, 1e-7);
+    ExpectMatchesPointByPoint(smooth, spacings, 1e-7);
+  }
 }
 
 TEST(AccurateSoundingCurve, MatchesTheTwoLayerImageSeriesAtEveryContrast) {
