@@ -1,6 +1,7 @@
 #include "model/accurate_sounding_curve.h"
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -47,20 +48,37 @@ double GridStep() {
          static_cast<double>(kFilterLength - 1);
 }
 
-// The Lagrange weights at offset delta (in steps, 0 <= delta < 1) of the
-// nodes -kNodesBelow ... kNodes - 1 - kNodesBelow.
+// The Lagrange weights at offset delta (in steps, 0 < delta < 1) of the
+// nodes x_m = m - kNodesBelow, m = 0 ... kNodes - 1, in product form:
+//   L_m(delta) = prod_q (delta - x_q) * v_m / (delta - x_m),
+//   v_m = 1 / prod_{q != m} (x_m - x_q) = (-1)^(kNodes - 1 - m) / (m! (kNodes - 1 - m)!).
 std::array<double, kNodes> LagrangeWeights(double delta) {
-  std::array<double, kNodes> weights{};
-  for (int m = 0; m < kNodes; ++m) {
-    const double node = m - kNodesBelow;
-    double weight = 1.0;
-    for (int q = 0; q < kNodes; ++q) {
-      if (q == m) continue;
-      const double other = q - kNodesBelow;
-      weight *= (delta - other) / (node - other);
+  static const std::array<double, kNodes> nodeWeights = [] {
+    std::array<double, kNodes> v{};
+    for (int m = 0; m < kNodes; ++m) {
+      double product = 1.0;
+      for (int q = 0; q < kNodes; ++q)
+        if (q != m) product *= static_cast<double>(m - q);
+      v[static_cast<std::size_t>(m)] = 1.0 / product;
     }
-    weights[static_cast<std::size_t>(m)] = weight;
-  }
+    return v;
+  }();
+  double all = 1.0;
+  for (int q = 0; q < kNodes; ++q) all *= delta - static_cast<double>(q - kNodesBelow);
+  std::array<double, kNodes> weights{};
+  for (int m = 0; m < kNodes; ++m)
+    weights[static_cast<std::size_t>(m)] =
+        all * nodeWeights[static_cast<std::size_t>(m)] / (delta - static_cast<double>(m - kNodesBelow));
+  return weights;
+}
+
+// The filter's weights on T - rho1: c_i = b_i j1_i.
+const std::array<double, kFilterLength>& FilterWeights() {
+  static const std::array<double, kFilterLength> weights = [] {
+    std::array<double, kFilterLength> c{};
+    for (std::size_t i = 0; i < kFilterLength; ++i) c[i] = HankelJ1Filter[i].base * HankelJ1Filter[i].j1;
+    return c;
+  }();
   return weights;
 }
 
@@ -222,6 +240,36 @@ double Dot(const double* a, const double* b, std::size_t count) {
 
 }  // namespace
 
+struct AccurateSoundingCurve::Plan {
+  // An ideal point on the shared grid: its folded weights apply to grid
+  // samples first ... first + kBand - 1.
+  struct GridPoint {
+    std::size_t point;
+    std::size_t first;
+  };
+
+  std::vector<ElectrodeSpacing> spacings;
+  std::vector<GridPoint> gridPoints;
+  std::vector<double> weights;     // kBand per grid point
+  std::vector<std::size_t> alone;  // the points computed one by one
+  double gridStart = 0.0;          // ln lambda of grid sample 0
+  std::size_t gridSize = 0;
+};
+
+namespace {
+
+// Folding the interpolation into the weights costs about what twenty
+// evaluations of the curve do; an automatic fit sets up hundreds of fits of
+// one sounding, and a profile's soundings often share their spacings. The
+// last few plans made on this thread are kept for curves of the same spacings.
+constexpr std::size_t kPlansKept = 4;
+
+}  // namespace
+
+AccurateSoundingCurve::AccurateSoundingCurve() : plan_(std::make_shared<const Plan>()) {}
+
+std::size_t AccurateSoundingCurve::Size() const noexcept { return plan_->spacings.size(); }
+
 AccurateSoundingCurve::AccurateSoundingCurve(std::span<const double> ab2) {
   std::vector<ElectrodeSpacing> spacings;
   spacings.reserve(ab2.size());
@@ -229,28 +277,43 @@ AccurateSoundingCurve::AccurateSoundingCurve(std::span<const double> ab2) {
   *this = AccurateSoundingCurve(spacings);
 }
 
-AccurateSoundingCurve::AccurateSoundingCurve(std::span<const ElectrodeSpacing> spacings)
-    : spacings_(spacings.begin(), spacings.end()) {
+AccurateSoundingCurve::AccurateSoundingCurve(std::span<const ElectrodeSpacing> spacings) {
+  thread_local std::array<std::shared_ptr<const Plan>, kPlansKept> kept;
+  thread_local std::size_t next = 0;
+  for (const std::shared_ptr<const Plan>& plan : kept)
+    if (plan && std::ranges::equal(plan->spacings, spacings)) {
+      plan_ = plan;
+      return;
+    }
+  auto plan = std::make_shared<Plan>();
+  plan->spacings.assign(spacings.begin(), spacings.end());
+  MakePlan(*plan);
+  plan_ = plan;
+  kept[next] = plan_;
+  next = (next + 1) % kPlansKept;
+}
+
+void AccurateSoundingCurve::MakePlan(Plan& plan) {
   const double step = GridStep();
   const double lnFirstBase = std::log(HankelJ1Filter[0].base);
   // ln of each shared point's smallest abscissa; the grid starts kNodesBelow
   // steps below the smallest of them, that of the longest spacing.
   std::vector<std::pair<std::size_t, double>> shared;
-  for (std::size_t point = 0; point < spacings_.size(); ++point) {
-    if (SharesGrid(spacings_[point]))
-      shared.emplace_back(point, lnFirstBase - std::log(spacings_[point].ab2));
+  for (std::size_t point = 0; point < plan.spacings.size(); ++point) {
+    if (SharesGrid(plan.spacings[point]))
+      shared.emplace_back(point, lnFirstBase - std::log(plan.spacings[point].ab2));
     else
-      alone_.push_back(point);
+      plan.alone.push_back(point);
   }
   if (shared.empty()) return;
   double lowest = shared.front().second;
   for (const auto& [point, start] : shared) lowest = std::min(lowest, start);
-  gridStart_ = lowest - kNodesBelow * step;
+  plan.gridStart = lowest - kNodesBelow * step;
 
-  weights_.assign(shared.size() * kBand, 0.0);
+  plan.weights.assign(shared.size() * kBand, 0.0);
   for (std::size_t s = 0; s < shared.size(); ++s) {
     const auto [point, start] = shared[s];
-    const double offset = (start - gridStart_) / step;
+    const double offset = (start - plan.gridStart) / step;
     double whole = std::floor(offset);
     double delta = offset - whole;
     if (delta > 1.0 - kOnGrid) {
@@ -260,20 +323,21 @@ AccurateSoundingCurve::AccurateSoundingCurve(std::span<const ElectrodeSpacing> s
       delta = 0.0;
     }
     const std::size_t first = static_cast<std::size_t>(whole) - kNodesBelow;
-    gridPoints_.push_back({point, first});
-    gridSize_ = std::max(gridSize_, first + kBand);
-    double* const weights = weights_.data() + s * kBand;
+    plan.gridPoints.push_back({point, first});
+    plan.gridSize = std::max(plan.gridSize, first + kBand);
+    double* const weights = plan.weights.data() + s * kBand;
     if (delta == 0.0) {
-      for (std::size_t i = 0; i < kFilterLength; ++i)
-        weights[i + kNodesBelow] = HankelJ1Filter[i].base * HankelJ1Filter[i].j1;
+      std::copy(FilterWeights().begin(), FilterWeights().end(), weights + kNodesBelow);
       continue;
     }
     // T(b_i / s) ~ sum_m L_m(delta) T(grid[whole + i + m]): weight c_i L_m
     // on grid sample whole + i + m, that is band position i + m + kNodesBelow.
     const std::array<double, kNodes> lagrange = LagrangeWeights(delta);
-    for (std::size_t i = 0; i < kFilterLength; ++i) {
-      const double c = HankelJ1Filter[i].base * HankelJ1Filter[i].j1;
-      for (std::size_t m = 0; m < static_cast<std::size_t>(kNodes); ++m) weights[i + m] += c * lagrange[m];
+    const std::array<double, kFilterLength>& c = FilterWeights();
+    for (std::size_t m = 0; m < static_cast<std::size_t>(kNodes); ++m) {
+      const double share = lagrange[m];
+      double* const shifted = weights + m;
+      for (std::size_t i = 0; i < kFilterLength; ++i) shifted[i] += c[i] * share;
     }
   }
 }
@@ -289,18 +353,19 @@ void AccurateSoundingCurve::CalculateWithLogGradient(const TLayerModel& model, s
 
 void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double> values,
                                      std::span<double> logGradients) const {
+  const Plan& plan = *plan_;
   const int n = model.LayerCount();
   const std::size_t parameters = static_cast<std::size_t>(2 * n - 1);
   const bool wantGradient = !logGradients.empty();
-  if (values.size() != spacings_.size() || (wantGradient && logGradients.size() != spacings_.size() * parameters))
+  if (values.size() != plan.spacings.size() || (wantGradient && logGradients.size() != plan.spacings.size() * parameters))
     throw std::invalid_argument("one value (and one gradient) per point of the curve");
 
-  for (const std::size_t point : alone_) {
+  for (const std::size_t point : plan.alone) {
     const std::span<double> gradient =
         wantGradient ? logGradients.subspan(point * parameters, parameters) : std::span<double>{};
-    values[point] = AccurateApparentResistivityAndLogGradient(model, spacings_[point], gradient);
+    values[point] = AccurateApparentResistivityAndLogGradient(model, plan.spacings[point], gradient);
   }
-  if (gridPoints_.empty()) return;
+  if (plan.gridPoints.empty()) return;
   if (n > kMostAccurateGradientLayers) throw std::invalid_argument("too many layers for the accurate forward model");
 
   ClearUpperVectorState();
@@ -309,31 +374,31 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
   const double rho1 = model.Resistivity(1);
   // Beyond 2 h1 lambda = kLayerHidesBelow the top layer hides the earth:
   // T - rho1 and all its derivatives vanish there, and so do the samples.
-  std::size_t last = gridSize_;
+  std::size_t last = plan.gridSize;
   if (const double h1 = model.Thickness(1); h1 > 0.0 && n > 1) {
     const double largest = std::log(kLayerHidesBelow / (2.0 * h1));
-    if (largest < gridStart_ + step * static_cast<double>(gridSize_ - 1))
-      last = largest < gridStart_ ? 0 : static_cast<std::size_t>((largest - gridStart_) / step) + 1;
-    last = std::min(last, gridSize_);
+    if (largest < plan.gridStart + step * static_cast<double>(plan.gridSize - 1))
+      last = largest < plan.gridStart ? 0 : static_cast<std::size_t>((largest - plan.gridStart) / step) + 1;
+    last = std::min(last, plan.gridSize);
   }
 
   Workspace& workspace = ThreadWorkspace();
-  workspace.excess.resize(gridSize_);
+  workspace.excess.resize(plan.gridSize);
   workspace.alone.clear();
-  if (wantGradient) workspace.gradient.resize(gridSize_ * parameters);
+  if (wantGradient) workspace.gradient.resize(plan.gridSize * parameters);
   const std::span<double> excess(workspace.excess);
   const std::span<double> sampleGradient =
-      wantGradient ? std::span<double>(workspace.gradient.data(), gridSize_ * parameters) : std::span<double>{};
-  SampleTransform(model, gridStart_, step, last, excess, sampleGradient, gridSize_);
+      wantGradient ? std::span<double>(workspace.gradient.data(), plan.gridSize * parameters) : std::span<double>{};
+  SampleTransform(model, plan.gridStart, step, last, excess, sampleGradient, plan.gridSize);
 
   double highest = rho1;
   for (int i = 2; i <= n; ++i) highest = std::max(highest, model.Resistivity(i));
 
   std::array<double, 2 * kMostAccurateGradientLayers - 1> gradient{};
   double total = 0.0;
-  for (std::size_t s = 0; s < gridPoints_.size(); ++s) {
-    const GridPoint& at = gridPoints_[s];
-    const double* const weights = weights_.data() + s * kBand;
+  for (std::size_t s = 0; s < plan.gridPoints.size(); ++s) {
+    const Plan::GridPoint& at = plan.gridPoints[s];
+    const double* const weights = plan.weights.data() + s * kBand;
     const std::size_t end = at.first >= last ? 0 : std::min(kBand, last - at.first);
     const double value = rho1 + Dot(weights, excess.data() + at.first, end);
     // Quiet comparison: a model that is not physical faults in Finish below.
@@ -343,7 +408,7 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
     }
     if (wantGradient) {
       for (std::size_t j = 0; j < parameters; ++j)
-        gradient[j] = Dot(weights, sampleGradient.data() + j * gridSize_ + at.first, end);
+        gradient[j] = Dot(weights, sampleGradient.data() + j * plan.gridSize + at.first, end);
       gradient[0] += rho1;
       double* const out = logGradients.data() + at.point * parameters;
       for (std::size_t j = 0; j < parameters; ++j) out[j] = gradient[j] / value;
@@ -352,11 +417,11 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
     values[at.point] = value;
   }
   check.Finish(total);
-  for (const GridPoint& at : gridPoints_) values[at.point] = ClampToLayers(model, values[at.point]);
+  for (const Plan::GridPoint& at : plan.gridPoints) values[at.point] = ClampToLayers(model, values[at.point]);
   for (const std::size_t point : workspace.alone) {
     const std::span<double> gradient =
         wantGradient ? logGradients.subspan(point * parameters, parameters) : std::span<double>{};
-    values[point] = AccurateApparentResistivityAndLogGradient(model, spacings_[point], gradient);
+    values[point] = AccurateApparentResistivityAndLogGradient(model, plan.spacings[point], gradient);
   }
 }
 

@@ -24,6 +24,7 @@
 // AccurateApparentResistivity(model, spacing), bit for bit, and fail as it
 // does.
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -38,11 +39,11 @@ class AccurateSoundingCurve {
   // program accepts to 1e-8 of the curve (measured; 10 nodes reach 1e-6).
   static constexpr int kLagrangeNodes = 48;
 
-  AccurateSoundingCurve() = default;
+  AccurateSoundingCurve();
   explicit AccurateSoundingCurve(std::span<const ElectrodeSpacing> spacings);
   explicit AccurateSoundingCurve(std::span<const double> ab2);
 
-  std::size_t Size() const noexcept { return spacings_.size(); }
+  std::size_t Size() const noexcept;
 
   // The apparent resistivity of every point, in order (values.size() ==
   // Size()). Throws as AccurateApparentResistivity: FloatingPointError for a
@@ -57,21 +58,15 @@ class AccurateSoundingCurve {
                                 std::span<double> logGradients) const;
 
  private:
-  // An ideal point on the shared grid: its filter weights with the
-  // interpolation folded in, on grid samples first ... first + kBand - 1.
-  struct GridPoint {
-    std::size_t point;
-    std::size_t first;
-  };
+  // What the spacings alone decide: which points share the grid, the grid,
+  // and each shared point's folded weights. Shared between curves of the
+  // same spacings (the fits of one sounding), and never changed once made.
+  struct Plan;
 
+  static void MakePlan(Plan& plan);
   void Evaluate(const TLayerModel& model, std::span<double> values, std::span<double> logGradients) const;
 
-  std::vector<ElectrodeSpacing> spacings_;
-  std::vector<GridPoint> gridPoints_;
-  std::vector<double> weights_;  // kBand per grid point
-  std::vector<std::size_t> alone_;  // the points computed one by one
-  double gridStart_ = 0.0;         // ln lambda of grid sample 0
-  std::size_t gridSize_ = 0;
+  std::shared_ptr<const Plan> plan_;
 };
 
 }  // namespace kestrava
