@@ -93,7 +93,10 @@ bool SharesGrid(const ElectrodeSpacing& spacing) {
       return false;  // refused where it is evaluated, as always
     }
   }
-  return std::isfinite(spacing.ab2) && spacing.ab2 > 0.0;
+  // A spacing whose abscissae overflow (a subnormal AB/2) faults one by one,
+  // as it always has.
+  return std::isfinite(spacing.ab2) && spacing.ab2 > 0.0 &&
+         std::isfinite(HankelJ1Filter[kFilterLength - 1].base * (1.0 / spacing.ab2));
 }
 
 // The resistivity range of the model: an apparent resistivity is a weighted

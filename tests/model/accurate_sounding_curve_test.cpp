@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "exact_soundings.h"
@@ -149,12 +150,15 @@ TEST(AccurateSoundingCurve, GradientMatchesCentralDifferences) {
 }
 
 TEST(AccurateSoundingCurve, FailsAsThePointByPointEngine) {
-  // AB/2 = 0 divides by zero one by one; a model beyond the engine's layers
+  // AB/2 = 0 divides by zero one by one, a subnormal AB/2 overflows the
+  // filter's abscissae; a model beyond the engine's layers
   // is refused; a fault in the model's own values is one too.
   const TLayerModel model = Model({50, 10, 80}, {9, 45});
   std::vector<double> one(1);
-  EXPECT_THROW(AccurateSoundingCurve(std::vector<ElectrodeSpacing>{ElectrodeSpacing{0.0}}).Calculate(model, one),
-               FloatingPointError);
+  for (const double ab2 : {0.0, std::numeric_limits<double>::denorm_min()})
+    EXPECT_THROW(AccurateSoundingCurve(std::vector<ElectrodeSpacing>{ElectrodeSpacing{ab2}}).Calculate(model, one),
+                 FloatingPointError)
+        << ab2;
   const AccurateSoundingCurve curve(IdealSpacings(1, 6, 2));
   std::vector<double> values(curve.Size());
   EXPECT_THROW(curve.Calculate(TLayerModel(kMostAccurateGradientLayers + 1), values), std::invalid_argument);
