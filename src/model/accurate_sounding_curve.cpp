@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "model/accurate_apparent_resistivity.h"
@@ -226,19 +227,27 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
   }
 }
 
-// sum of a[i] b[i], in four interleaved partial sums (which the compiler may
-// not form itself without leave to reassociate).
+// sum of a[i] b[i] in four interleaved partial sums s_j over i = j mod 4
+// (which the compiler may not form itself without leave to reassociate),
+// held as two pairs so that the baseline's two-wide vector instructions
+// compute them: the same sums, rounding for rounding, as four scalars.
 double Dot(const double* a, const double* b, std::size_t count) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  using Pair = double __attribute__((vector_size(16)));
+  const auto load = [](const double* at) {
+    Pair pair;
+    std::memcpy(&pair, at, sizeof pair);
+    return pair;
+  };
+  Pair low = {0.0, 0.0};   // s0, s1
+  Pair high = {0.0, 0.0};  // s2, s3
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    s0 += a[i] * b[i];
-    s1 += a[i + 1] * b[i + 1];
-    s2 += a[i + 2] * b[i + 2];
-    s3 += a[i + 3] * b[i + 3];
+    low += load(a + i) * load(b + i);
+    high += load(a + i + 2) * load(b + i + 2);
   }
+  double s0 = low[0];
   for (; i < count; ++i) s0 += a[i] * b[i];
-  return (s0 + s2) + (s1 + s3);
+  return (s0 + high[0]) + (low[1] + high[1]);
 }
 
 }  // namespace
