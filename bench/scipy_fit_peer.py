@@ -87,13 +87,15 @@ def fit():
 
 
 def time_scipy(rounds=7, per_round=20):
-    times = []
+    """Median seconds per fit, real and CPU (a shared machine inflates the former)."""
+    real, cpu = [], []
     for _ in range(rounds):
-        begin = time.perf_counter()
+        begin, begin_cpu = time.perf_counter(), time.process_time()
         for _ in range(per_round):
             result = fit()
-        times.append((time.perf_counter() - begin) / per_round)
-    return statistics.median(times), result
+        real.append((time.perf_counter() - begin) / per_round)
+        cpu.append((time.process_time() - begin_cpu) / per_round)
+    return statistics.median(real), statistics.median(cpu), result
 
 
 def time_program(binary):
@@ -109,13 +111,12 @@ def time_program(binary):
 def main():
     binary = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/bench/inversion_benchmark")
     program_real, program_cpu = time_program(binary)
-    scipy_time, result = time_scipy()
+    scipy_real, scipy_cpu, result = time_scipy()
     model = np.exp(result.x)
-    print(f"scipy least_squares(lm): {scipy_time * 1e3:.3f} ms per fit, {result.nfev} evaluations, "
-          f"rho {model[:3].round(3)}, h {model[3:].round(3)}, cost {result.cost:.6g}")
+    print(f"scipy least_squares(lm): {scipy_real * 1e3:.3f} ms real, {scipy_cpu * 1e3:.3f} ms CPU per fit, "
+          f"{result.nfev} evaluations, rho {model[:3].round(3)}, h {model[3:].round(3)}, cost {result.cost:.6g}")
     print(f"BM_FitModel (median of 3): {program_real * 1e6:.1f} us real, {program_cpu * 1e6:.1f} us CPU")
-    print(f"ratio scipy / BM_FitModel: {scipy_time / program_real:.1f}x (real time)")
-
+    print(f"ratio scipy / BM_FitModel: {scipy_real / program_real:.1f}x real time, {scipy_cpu / program_cpu:.1f}x CPU")
 
 if __name__ == "__main__":
     main()
