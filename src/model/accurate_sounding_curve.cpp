@@ -18,13 +18,13 @@ namespace kestrava {
 
 namespace {
 
-constexpr std::size_t kFilterLength = kHankelJ1FilterLength;
+constexpr std::size_t kCurveFilterLength = kHankelJ1FilterLength;
 constexpr int kNodes = AccurateSoundingCurve::kLagrangeNodes;
 static_assert(kNodes % 2 == 0, "the interpolation is centred on the step that holds the point");
 // Nodes below the step that holds an abscissa (the others are at and above it).
 constexpr int kNodesBelow = kNodes / 2 - 1;
 // The grid samples one point's folded weights cover.
-constexpr std::size_t kBand = kFilterLength + kNodes - 1;
+constexpr std::size_t kBand = kCurveFilterLength + kNodes - 1;
 
 // An offset within this of a grid step (in steps) is on the grid: the
 // point then uses the filter's weights as they are.
@@ -45,8 +45,8 @@ constexpr double kSharedDownTo = 3e-5;
 
 // ln of the ratio between neighbouring bases, from the ends of the table.
 double GridStep() {
-  return std::log(HankelJ1Filter[kFilterLength - 1].base / HankelJ1Filter[0].base) /
-         static_cast<double>(kFilterLength - 1);
+  return std::log(HankelJ1Filter[kCurveFilterLength - 1].base / HankelJ1Filter[0].base) /
+         static_cast<double>(kCurveFilterLength - 1);
 }
 
 // The Lagrange weights at offset delta (in steps, 0 < delta < 1) of the
@@ -74,10 +74,10 @@ std::array<double, kNodes> LagrangeWeights(double delta) {
 }
 
 // The filter's weights on T - rho1: c_i = b_i j1_i.
-const std::array<double, kFilterLength>& FilterWeights() {
-  static const std::array<double, kFilterLength> weights = [] {
-    std::array<double, kFilterLength> c{};
-    for (std::size_t i = 0; i < kFilterLength; ++i) c[i] = HankelJ1Filter[i].base * HankelJ1Filter[i].j1;
+const std::array<double, kCurveFilterLength>& CurveFilterWeights() {
+  static const std::array<double, kCurveFilterLength> weights = [] {
+    std::array<double, kCurveFilterLength> c{};
+    for (std::size_t i = 0; i < kCurveFilterLength; ++i) c[i] = HankelJ1Filter[i].base * HankelJ1Filter[i].j1;
     return c;
   }();
   return weights;
@@ -97,7 +97,7 @@ bool SharesGrid(const ElectrodeSpacing& spacing) {
   // A spacing whose abscissae overflow (a subnormal AB/2) faults one by one,
   // as it always has.
   return std::isfinite(spacing.ab2) && spacing.ab2 > 0.0 &&
-         std::isfinite(HankelJ1Filter[kFilterLength - 1].base * (1.0 / spacing.ab2));
+         std::isfinite(HankelJ1Filter[kCurveFilterLength - 1].base * (1.0 / spacing.ab2));
 }
 
 // The resistivity range of the model: an apparent resistivity is a weighted
@@ -339,17 +339,17 @@ void AccurateSoundingCurve::MakePlan(Plan& plan) {
     plan.gridSize = std::max(plan.gridSize, first + kBand);
     double* const weights = plan.weights.data() + s * kBand;
     if (delta == 0.0) {
-      std::copy(FilterWeights().begin(), FilterWeights().end(), weights + kNodesBelow);
+      std::copy(CurveFilterWeights().begin(), CurveFilterWeights().end(), weights + kNodesBelow);
       continue;
     }
     // T(b_i / s) ~ sum_m L_m(delta) T(grid[whole + i + m]): weight c_i L_m
     // on grid sample whole + i + m, that is band position i + m + kNodesBelow.
     const std::array<double, kNodes> lagrange = LagrangeWeights(delta);
-    const std::array<double, kFilterLength>& c = FilterWeights();
+    const std::array<double, kCurveFilterLength>& c = CurveFilterWeights();
     for (std::size_t m = 0; m < static_cast<std::size_t>(kNodes); ++m) {
       const double share = lagrange[m];
       double* const shifted = weights + m;
-      for (std::size_t i = 0; i < kFilterLength; ++i) shifted[i] += c[i] * share;
+      for (std::size_t i = 0; i < kCurveFilterLength; ++i) shifted[i] += c[i] * share;
     }
   }
 }

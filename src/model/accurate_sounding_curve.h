@@ -17,12 +17,17 @@
 // once per sounding rather than once per point.
 //
 // Against the point-by-point engine (AccurateApparentResistivity) the curve
-// agrees within 1e-8 relative, for the value and its log-gradient, over
-// resistivity ratios 1e-6 ... 1e6 (tests/model/accurate_sounding_curve_test.cpp).
+// agrees within 3e-10 relative in a value and 1.2e-8 of the largest
+// derivative in a log-gradient, over two-layer resistivity ratios 1e-6 ...
+// 1e6 and AB/2 from 0.01 to 1000 top thicknesses
+// (tests/model/accurate_sounding_curve_test.cpp); a point where the
+// interpolation's error could show (far below the largest resistivity, over
+// a strongly conductive base) is computed one by one.
 // Points of other arrays (finite MN/2, Wenner, four-electrode) and points
-// whose AB/2 is not a positive finite number are computed point by point by
-// AccurateApparentResistivity(model, spacing), bit for bit, and fail as it
-// does.
+// whose abscissae are not all finite (AB/2 not positive, subnormal or not a
+// number) are computed point by point by AccurateApparentResistivity(model,
+// spacing), bit for bit, and fail as it does. Calculate and
+// CalculateWithLogGradient give the same values, bit for bit.
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -35,8 +40,9 @@ namespace kestrava {
 
 class AccurateSoundingCurve {
  public:
-  // The interpolation's nodes: enough for the transform of any contrast the
-  // program accepts to 1e-8 of the curve (measured; 10 nodes reach 1e-6).
+  // The interpolation's nodes. Its error falls slowly with more: at a
+  // conductive base 1e-6 times the top, 16 nodes leave 6e-5 of the value,
+  // 32 nodes 6e-7, 48 nodes 3e-8 (where the points computed alone take over).
   static constexpr int kLagrangeNodes = 48;
 
   AccurateSoundingCurve();
