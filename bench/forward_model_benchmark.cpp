@@ -11,11 +11,19 @@
 // accurate engine took a finite MN/2 before the potentials, and the way it
 // still takes one beyond the J0 filter's reach (BM_ResistiveBase: a resistive
 // base under a conductive cover, whose short spacings take that path).
+//
+// A whole curve: nineteen spacings (AB/2 = 10^(i/6) m, i = 0 ... 18) of the
+// accurate engine, from one set of kernel samples (AccurateSoundingCurve)
+// against nineteen single-spacing evaluations, with and without the
+// log-gradient (the fits' exact Jacobian).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "data/example_data.h"
+#include "model/accurate_apparent_resistivity.h"
+#include "model/accurate_sounding_curve.h"
 #include "model/apparent_resistivity.h"
 #include "model/electrode_spacing.h"
 #include "model/schlumberger_filter.h"
@@ -135,8 +143,58 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+std::vector<ElectrodeSpacing> NineteenSpacings() {
+  std::vector<ElectrodeSpacing> spacings;
+  for (int i = 0; i <= 18; ++i) spacings.push_back(ElectrodeSpacing{std::pow(10.0, i / 6.0)});
+  return spacings;
+}
+
+// Arg: layers.
+void BM_AccurateNineteenPoints(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings();
+  for (auto _ : state)
+    for (const ElectrodeSpacing& spacing : spacings) benchmark::DoNotOptimize(AccurateApparentResistivity(model, spacing));
+}
+
+void BM_AccurateNineteenPointCurve(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const AccurateSoundingCurve curve(NineteenSpacings());
+  std::vector<double> values(curve.Size());
+  for (auto _ : state) {
+    curve.Calculate(model, values);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_AccurateNineteenPointsWithGradient(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings();
+  std::vector<double> gradient(static_cast<std::size_t>(2 * model.LayerCount() - 1));
+  for (auto _ : state)
+    for (const ElectrodeSpacing& spacing : spacings) {
+      benchmark::DoNotOptimize(AccurateApparentResistivityAndLogGradient(model, spacing, gradient));
+      benchmark::ClobberMemory();
+    }
+}
+
+void BM_AccurateNineteenPointCurveWithGradient(benchmark::State& state) {
+  const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
+  const AccurateSoundingCurve curve(NineteenSpacings());
+  std::vector<double> values(curve.Size());
+  std::vector<double> gradients(curve.Size() * static_cast<std::size_t>(2 * model.LayerCount() - 1));
+  for (auto _ : state) {
+    curve.CalculateWithLogGradient(model, values, gradients);
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_AccurateNineteenPoints)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointCurve)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointsWithGradient)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointCurveWithGradient)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_AccurateApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_SpacingApparentResistivity)

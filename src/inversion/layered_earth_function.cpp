@@ -26,10 +26,22 @@ constexpr double kAtBoundTolerance = 1e-3;
 // are not the same sounding, and no shift would mend them.
 constexpr double kLargestSegmentFactor = 10;
 
+// The accurate engine's log-gradients of every point of a curve, kept between
+// evaluations so that a fit allocates them once.
+std::vector<double>& LayeredCurveGradients() {
+  thread_local std::vector<double> gradients;
+  return gradients;
+}
+
 }  // namespace
 
 LayeredEarthFunction::LayeredEarthFunction(const FitRequest& request, const TLayerModel& start)
     : data_(request.data), engine_(request.forward), start_(start), parameters_(ModelParameters(start.LayerCount())) {
+  if (engine_ == ForwardEngine::Accurate) {
+    std::vector<ElectrodeSpacing> spacings;
+    for (int point = 1; point <= data_.Count(); ++point) spacings.push_back(data_.Spacing(point));
+    curve_ = AccurateSoundingCurve(spacings);
+  }
   lnMeasured_.reserve(static_cast<std::size_t>(data_.Count()));
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
@@ -134,13 +146,27 @@ void LayeredEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& eval
   evaluation.jacobian.resize(m, NumParameters());
   std::array<double, 2 * kMaxLayers - 1> gradient;
   const std::span<double> used(gradient.data(), parameters_.size());
+  // The accurate engine computes the whole curve at once, from one set of
+  // kernel samples (model/accurate_sounding_curve.h).
+  const bool wholeCurve = engine_ == ForwardEngine::Accurate;
+  std::vector<double>& curveGradients = LayeredCurveGradients();
+  if (wholeCurve) {
+    curveGradients.resize(static_cast<std::size_t>(points) * used.size());
+    curve_.CalculateWithLogGradient(model, evaluation.calculated, curveGradients);
+  }
   int k = 0;
   for (int point = 1; point <= points; ++point) {
     const std::size_t p = static_cast<std::size_t>(point - 1);
     // A stop asked for while a long data set is evaluated ends the fit here.
     if ((point & 1023) == 0) StopScope::Check();
-    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(point), used, engine_);
-    evaluation.calculated[p] = calculated;
+    double calculated;
+    if (wholeCurve) {
+      calculated = evaluation.calculated[p];
+      std::copy_n(curveGradients.begin() + static_cast<std::ptrdiff_t>(p * used.size()), used.size(), used.begin());
+    } else {
+      calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(point), used, engine_);
+      evaluation.calculated[p] = calculated;
+    }
     // A point left out is calculated for the curve and has no residual.
     if (k >= m || rows_[static_cast<std::size_t>(k)] != point) continue;
     // A filter sum at or below zero has no logarithm: a fault, not a residual.

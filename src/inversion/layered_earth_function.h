@@ -21,6 +21,7 @@
 
 #include "inversion/fit_request.h"
 #include "inversion/levenberg_marquardt.h"
+#include "model/accurate_sounding_curve.h"
 
 namespace kestrava {
 
@@ -85,6 +86,7 @@ class LayeredEarthFunction {
 
   TSoundingData data_;
   ForwardEngine engine_;
+  AccurateSoundingCurve curve_;  // the accurate engine's whole curve of the data
   std::vector<double> lnMeasured_;
   std::vector<double> inverseSigma_;  // per point; empty: every point weighs 1
   std::vector<double> rootWeight_;    // per point; empty: no point weights

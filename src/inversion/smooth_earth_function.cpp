@@ -1,6 +1,7 @@
 #include "inversion/smooth_earth_function.h"
 
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "inversion/data_error.h"
@@ -14,6 +15,11 @@ SmoothEarthFunction::SmoothEarthFunction(const TSoundingData& data, std::vector<
     : data_(data), engine_(engine), thicknesses_(std::move(thicknesses)), rootRegularisation_(std::sqrt(regularisation)),
       regularisation_(regularisation) {
   if (LayerCount() > kMostGradientLayers) throw std::invalid_argument("too many layers for the smooth model");
+  if (engine_ == ForwardEngine::Accurate) {
+    std::vector<ElectrodeSpacing> spacings;
+    for (int point = 1; point <= data_.Count(); ++point) spacings.push_back(data_.Spacing(point));
+    curve_ = AccurateSoundingCurve(spacings);
+  }
   for (int point = 1; point <= data_.Count(); ++point) lnMeasured_.push_back(std::log(data_.Measured(point)));
   if (const std::optional<std::vector<double>> sigma = LogErrors(data_))
     for (const double s : *sigma) inverseSigma_.push_back(1 / s);
@@ -38,10 +44,20 @@ void SmoothEarthFunction::operator()(const Eigen::VectorXd& x, Evaluation& evalu
   evaluation.calculated.resize(static_cast<std::size_t>(m));
   evaluation.residuals.resize(NumResiduals());
   evaluation.jacobian.setZero(NumResiduals(), n);
-  std::vector<double> gradient(static_cast<std::size_t>(2 * n - 1));
+  const std::size_t parameters = static_cast<std::size_t>(2 * n - 1);
+  std::vector<double> gradients(engine_ == ForwardEngine::Accurate ? static_cast<std::size_t>(m) * parameters
+                                                                    : parameters);
+  // The accurate engine computes the whole curve at once, from one set of
+  // kernel samples (model/accurate_sounding_curve.h).
+  if (engine_ == ForwardEngine::Accurate) curve_.CalculateWithLogGradient(model, evaluation.calculated, gradients);
   for (int k = 0; k < m; ++k) {
-    const double calculated = ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), gradient, engine_);
-    evaluation.calculated[static_cast<std::size_t>(k)] = calculated;
+    std::span<const double> gradient(gradients.data(), parameters);
+    if (engine_ == ForwardEngine::Accurate)
+      gradient = std::span<const double>(gradients).subspan(static_cast<std::size_t>(k) * parameters, parameters);
+    else
+      evaluation.calculated[static_cast<std::size_t>(k)] =
+          ApparentResistivityAndLogGradient(model, data_.Spacing(k + 1), gradients, engine_);
+    const double calculated = evaluation.calculated[static_cast<std::size_t>(k)];
     const double weight = inverseSigma_.empty() ? 1.0 : inverseSigma_[static_cast<std::size_t>(k)];
     evaluation.residuals[k] = weight * (std::log(calculated) - lnMeasured_[static_cast<std::size_t>(k)]);
     // Only the resistivities vary: the thicknesses' derivatives are not used.

@@ -17,6 +17,7 @@
 
 #include "data/sounding_data.h"
 #include "inversion/levenberg_marquardt.h"
+#include "model/accurate_sounding_curve.h"
 #include "model/forward_engine.h"
 #include "model/layer_model.h"
 
@@ -66,6 +67,7 @@ class SmoothEarthFunction {
  private:
   TSoundingData data_;
   ForwardEngine engine_;
+  AccurateSoundingCurve curve_;  // the accurate engine's whole curve of the data
   std::vector<double> thicknesses_;
   double rootRegularisation_;
   double regularisation_;

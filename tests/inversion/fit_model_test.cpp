@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "exact_soundings.h"
+#include "model/accurate_sounding_curve.h"
 #include "model/apparent_resistivity.h"
 #include "sounding_fixtures.h"
 
@@ -73,10 +74,17 @@ TEST(FitModel, ReportsTheCurveApparentResistivityDrawsAndItsMisfit) {
   const TSoundingData data = NoisySounding(Model({50, 10, 80}, {9, 45}), 0.02, 7);
   const FitResult fit = FitModel(RequestFrom(data, Model({40, 20, 60}, {5, 30})));
   ASSERT_EQ(fit.calculated.size(), static_cast<std::size_t>(data.Count()));
+  std::vector<double> ab2;
+  for (int point = 1; point <= data.Count(); ++point) ab2.push_back(data.AB2(point));
+  std::vector<double> curve(ab2.size());
+  AccurateSoundingCurve(ab2).Calculate(fit.model, curve);
   double relative = 0, logMisfit = 0;
   for (int point = 1; point <= data.Count(); ++point) {
     const double calculated = fit.calculated[static_cast<std::size_t>(point - 1)];
-    EXPECT_TRUE(SameBits(calculated, ApparentResistivity(fit.model, data.AB2(point), ForwardEngine::Accurate)));
+    // The fit's own whole curve, which the point-by-point curve drawn for the
+    // model meets within 1e-8.
+    EXPECT_TRUE(SameBits(calculated, curve[static_cast<std::size_t>(point - 1)]));
+    EXPECT_NEAR(calculated / ApparentResistivity(fit.model, data.AB2(point), ForwardEngine::Accurate), 1, 1e-8);
     relative += std::pow((calculated - data.Measured(point)) / data.Measured(point), 2);
     logMisfit += std::pow(std::log(calculated) - std::log(data.Measured(point)), 2);
   }

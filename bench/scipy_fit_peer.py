@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""A single Levenberg-Marquardt fit by scipy against BM_FitModel, in one run.
+
+The peer fits the sounding BM_FitModel fits (bench/inversion_benchmark.cpp):
+18 spacings six to a decade from 1.5 m, the default three-layer earth
+(50, 10, 80 ohm.m over 9 and 45 m) by the 70-coefficient filter with a fixed
++-2 % pattern, from the start 40, 20, 60 ohm.m over 5 and 30 m. It fits
+ln(rho_a) in the logarithms of the five parameters, as the program does,
+with scipy.optimize.least_squares(method="lm") (MINPACK) and a forward model
+in numpy: the same 201-point J1 filter and top-layer split as the program's
+accurate engine, every sample of every point at once. Both filters are read
+from the program's sources, so the two fit the same numbers.
+
+Run from the repository root after building the benchmarks:
+
+    /usr/bin/python3 bench/scipy_fit_peer.py [build/bench/inversion_benchmark]
+
+It times the scipy fit (median of several rounds), runs BM_FitModel in the
+same session and prints both and their ratio. Needs Debian's python3-scipy
+(hence /usr/bin/python3).
+"""
+import json
+import re
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import numpy as np
+from scipy.optimize import least_squares
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+# The 201-point filter: pairs {base, j1}.
+_pairs = re.findall(r"\{([-+0-9.eE]+), ([-+0-9.eE]+)\}", (ROOT / "src/model/hankel_j1_filter.cpp").read_text())
+BASES = np.array([float(b) for b, _ in _pairs])
+J1 = np.array([float(j) for _, j in _pairs])
+WEIGHTS = BASES * J1
+assert len(BASES) == 201
+
+# The 70-coefficient filter and its abscissae, for the data.
+_short = (ROOT / "src/model/schlumberger_filter.cpp").read_text()
+SHORT = np.array([float(x) for x in re.findall(r"(-?[0-9.]+(?:e-?[0-9]+)?),", _short.split("{", 1)[1])])
+_constants = (ROOT / "src/model/schlumberger_filter.h").read_text()
+START = float(re.search(r"FilterStartFactor = ([0-9.eE+-]+);", _constants).group(1))
+RATIO = float(re.search(r"FilterStepRatio = ([0-9.eE+-]+);", _constants).group(1))
+assert len(SHORT) == 70
+
+
+def transform(rho, h, lam):
+    """T(lambda) - rho1 by the stable recurrence, for an array of lambda."""
+    t = np.full_like(lam, rho[-1])
+    u = np.zeros_like(lam)
+    for i in range(len(rho) - 2, -1, -1):
+        a = (rho[i] - t) / (t + rho[i])
+        u = a * np.exp(-2.0 * h[i] * lam)
+        t = (1.0 - u) * rho[i] / (1.0 + u)
+    return -2.0 * rho[0] * u / (1.0 + u)
+
+
+def accurate_curve(rho, h, ab2):
+    lam = BASES[None, :] / ab2[:, None]
+    return rho[0] + (transform(rho, h, lam) * WEIGHTS[None, :]).sum(axis=1)
+
+
+def short_filter_curve(rho, h, ab2):
+    lam = START / ab2[:, None] / RATIO ** np.arange(70)[None, :]
+    return ((transform(rho, h, lam) + rho[0]) * SHORT[None, :]).sum(axis=1)
+
+
+AB2 = 1.5 * 10.0 ** (np.arange(18) / 6.0)
+PATTERN = np.where(np.arange(18) % 2 == 0, 1.02, 0.98)
+MEASURED = short_filter_curve(np.array([50.0, 10.0, 80.0]), np.array([9.0, 45.0]), AB2) * PATTERN
+LN_MEASURED = np.log(MEASURED)
+START_X = np.log([40.0, 20.0, 60.0, 5.0, 30.0])
+
+
+def residuals(x):
+    p = np.exp(x)
+    return np.log(accurate_curve(p[:3], p[3:], AB2)) - LN_MEASURED
+
+
+def fit():
+    return least_squares(residuals, START_X, method="lm")
+
+
+def time_scipy(rounds=7, per_round=20):
+    """Median seconds per fit, real and CPU (a shared machine inflates the former)."""
+    real, cpu = [], []
+    for _ in range(rounds):
+        begin, begin_cpu = time.perf_counter(), time.process_time()
+        for _ in range(per_round):
+            result = fit()
+        real.append((time.perf_counter() - begin) / per_round)
+        cpu.append((time.process_time() - begin_cpu) / per_round)
+    return statistics.median(real), statistics.median(cpu), result
+
+
+def time_program(binary):
+    out = subprocess.run(
+        [binary, "--benchmark_filter=BM_FitModel$", "--benchmark_repetitions=3", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True).stdout
+    runs = json.loads(out)["benchmarks"]
+    median = next(r for r in runs if r.get("aggregate_name") == "median")
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[median["time_unit"]]
+    return median["real_time"] * scale, median["cpu_time"] * scale
+
+
+def main():
+    binary = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/bench/inversion_benchmark")
+    program_real, program_cpu = time_program(binary)
+    scipy_real, scipy_cpu, result = time_scipy()
+    model = np.exp(result.x)
+    print(f"scipy least_squares(lm): {scipy_real * 1e3:.3f} ms real, {scipy_cpu * 1e3:.3f} ms CPU per fit, "
+          f"{result.nfev} evaluations, rho {model[:3].round(3)}, h {model[3:].round(3)}, cost {result.cost:.6g}")
+    print(f"BM_FitModel (median of 3): {program_real * 1e6:.1f} us real, {program_cpu * 1e6:.1f} us CPU")
+    print(f"ratio scipy / BM_FitModel: {scipy_real / program_real:.1f}x real time, {scipy_cpu / program_cpu:.1f}x CPU")
+
+if __name__ == "__main__":
+    main()
