@@ -34,6 +34,12 @@ struct ProfileRun {
   LateralResult lateral;
 };
 
+// What the line's χ² weighs each sounding's points by, in words after the
+// figure: "against each sounding's own noise estimate", "against the data's
+// errors", or for a line of both "against the data's errors (2 soundings)
+// and each other sounding's own noise estimate (3)".
+std::string LineWeightsText(const LateralResult& result);
+
 // Reads the line, fits each sounding alone, then the line with the
 // constraint. Throws CommandError naming the sounding a fit refused.
 ProfileRun RunProfile(const ProfileArguments& arguments, const CommandStreams& streams);
