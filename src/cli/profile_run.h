@@ -10,6 +10,7 @@
 #include "cli/command_streams.h"
 #include "cli/line_input.h"
 #include "profile/lateral_inversion.h"
+#include "profile/line_weights.h"
 
 namespace kestrava {
 
@@ -33,12 +34,6 @@ struct ProfileRun {
   std::vector<FitResult> independent;
   LateralResult lateral;
 };
-
-// What the line's χ² weighs each sounding's points by, in words after the
-// figure: "against each sounding's own noise estimate", "against the data's
-// errors", or for a line of both "against the data's errors (2 soundings)
-// and each other sounding's own noise estimate (3)".
-std::string LineWeightsText(const LateralResult& result);
 
 // Reads the line, fits each sounding alone, then the line with the
 // constraint. Throws CommandError naming the sounding a fit refused.
