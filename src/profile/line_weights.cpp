@@ -7,10 +7,10 @@ std::string LineWeightsText(const LateralResult& result) {
   for (const LateralSoundingResult& sounding : result.soundings)
     if (sounding.errorEstimated) ++estimated;
   const std::size_t given = result.soundings.size() - estimated;
-  if (given == 0) return "against each sounding's own noise estimate";
-  if (estimated == 0) return "against the data's errors";
-  return "against the data's errors (" + std::to_string(given) + (given == 1 ? " sounding" : " soundings") +
-         ") and each other sounding's own noise estimate (" + std::to_string(estimated) + ")";
+  if (given == 0) return "on each sounding's own noise estimate";
+  if (estimated == 0) return "on the given data errors";
+  return "on the given data errors (" + std::to_string(given) + (given == 1 ? " sounding" : " soundings") +
+         ") and own noise estimates (" + std::to_string(estimated) + ")";
 }
 
 }  // namespace kestrava

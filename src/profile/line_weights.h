@@ -9,9 +9,9 @@
 
 namespace kestrava {
 
-// "against each sounding's own noise estimate", "against the data's
-// errors", or for a line of both "against the data's errors (2 soundings)
-// and each other sounding's own noise estimate (3)".
+// "on each sounding's own noise estimate", "on the given data errors", or
+// for a line of both "on the given data errors (2 soundings) and own noise
+// estimates (3)".
 std::string LineWeightsText(const LateralResult& result);
 
 }  // namespace kestrava

@@ -1,5 +1,6 @@
 #include "profile_view/section_painter.h"
 
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QPolygonF>
 #include <algorithm>
@@ -49,9 +50,16 @@ QRectF ChartBox(const QRectF& box, double fontPixels) {
 void PaintTitle(QPainter& painter, const QRectF& box, const ChartLayout& chart, const std::string& title) {
   const double f = chart.FontPixels();
   painter.setPen(Qt::black);
-  painter.setFont(ChartFont(painter, 1.1 * f, true));
-  painter.drawText(QRectF(chart.Plot().left(), box.top(), box.right() - chart.Plot().left(), 1.6 * f),
-                   Qt::AlignLeft | Qt::AlignTop, Text(title));
+  const QRectF room(chart.Plot().left(), box.top(), box.right() - chart.Plot().left(), 1.6 * f);
+  // A long title (the fit and its χ² with their weights) takes a smaller
+  // font rather than lose its end; only beyond that is it cut short.
+  double size = 1.1 * f;
+  const double width = QFontMetricsF(ChartFont(painter, size, true), painter.device()).horizontalAdvance(Text(title));
+  if (width > room.width()) size = std::max(0.65 * f, size * room.width() / width);
+  painter.setFont(ChartFont(painter, size, true));
+  const QString shown =
+      QFontMetricsF(painter.font(), painter.device()).elidedText(Text(title), Qt::ElideRight, room.width());
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignTop, shown);
 }
 
 QRectF ColourBarRect(const ChartLayout& chart, double fontPixels) {

@@ -122,7 +122,7 @@ TEST(SectionTitleBlock, NamesTheLineItsClientAndDates) {
   picture.source.clear();
   EXPECT_EQ(details({{}, {}}), (std::vector<std::string>{"Line: line.csv, 2 soundings"}));
   picture.date = "2026-12-18 09:30";
-  EXPECT_EQ(details({{}, {}}).back().substr(0, 37), "Made 2026-12-18 09:30 with Kestrava ");
+  EXPECT_EQ(details({{}, {}}).back().substr(0, 36), "Made 2026-12-18 09:30 with Kestrava ");
 }
 
 // A smooth model of thin layers 10 m thick: 10, 100, 1000 ohm.m, then 1000.
@@ -172,10 +172,11 @@ TEST(SmoothSection, PicturesLeaveBelowTheDepthOfInvestigationBlank) {
                               return levels;
                             }()).chart;
   ASSERT_GT(chart.Y().high, 40);
-  for (const double x : {10.0, 50.0, 90.0}) {
-    EXPECT_NE(image.pixelColor(chart.Map(x, 20).toPoint()), QColor(Qt::white)) << x;
+  // Off the grid lines, which show where nothing is painted.
+  for (const double x : {13.0, 47.0, 87.0}) {
+    EXPECT_NE(image.pixelColor(chart.Map(x, 23).toPoint()), QColor(Qt::white)) << x;
     EXPECT_EQ(image.pixelColor(chart.Map(x, 34).toPoint()), QColor(Qt::white)) << x;
-    EXPECT_EQ(image.pixelColor(chart.Map(x, 55).toPoint()), QColor(Qt::white)) << x;
+    EXPECT_EQ(image.pixelColor(chart.Map(x, 57).toPoint()), QColor(Qt::white)) << x;
   }
 }
 
@@ -194,7 +195,8 @@ TEST(SectionPicture, NoSeamsBetweenColumnsAndBands) {
     const ChartLayout chart = InterpretedSectionLayout(boxes[1].adjusted(0, 0.5 * f, 0, 0), f, picture).chart;
     const QColor first = ScaleColour(SectionColourScale(picture), 20);
     const int row = chart.Map(0, 5).toPoint().y();
-    for (int x = static_cast<int>(std::ceil(chart.Plot().left())) + 1; x < static_cast<int>(chart.Plot().right()) - 1; ++x)
+    // From the first station's column to the last's, through the band between.
+    for (int x = static_cast<int>(std::ceil(chart.Column(0))); x < static_cast<int>(chart.Column(100)); ++x)
       ASSERT_EQ(image.pixelColor(x, row), first) << width << " " << x;
   }
 }
@@ -215,7 +217,7 @@ TEST(SectionCommand, PageNamesTheLineTheClientAndTheWeightsOfTheLinesChiSquared)
   const std::string text = ReadAll(dir / "s.txt");
   EXPECT_NE(text.find("Line: L7 north"), std::string::npos) << text;
   EXPECT_NE(text.find("Client: Water Board"), std::string::npos) << text;
-  EXPECT_NE(text.find("against each sounding's own noise estimate"), std::string::npos) << text;
+  EXPECT_NE(text.find("on each sounding's own noise estimate"), std::string::npos) << text;
   fs::remove_all(dir);
 }
 

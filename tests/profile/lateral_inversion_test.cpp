@@ -138,10 +138,10 @@ TEST(LateralInversion, TheWeightsOfTheLineAreNamed) {
     std::vector<bool> estimated;
     const char* text;
   } cases[] = {
-      {{true, true}, "against each sounding's own noise estimate"},
-      {{false, false, false}, "against the data's errors"},
-      {{false, true, true}, "against the data's errors (1 sounding) and each other sounding's own noise estimate (2)"},
-      {{false, false, true}, "against the data's errors (2 soundings) and each other sounding's own noise estimate (1)"},
+      {{true, true}, "on each sounding's own noise estimate"},
+      {{false, false, false}, "on the given data errors"},
+      {{false, true, true}, "on the given data errors (1 sounding) and own noise estimates (2)"},
+      {{false, false, true}, "on the given data errors (2 soundings) and own noise estimates (1)"},
   };
   for (const auto& c : cases) {
     LateralResult result;
