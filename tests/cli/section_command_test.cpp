@@ -2,6 +2,7 @@
 // layer in the colour of its value on the shared scale.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <cmath>
 #include <cstdlib>
@@ -180,25 +181,53 @@ TEST(SmoothSection, PicturesLeaveBelowTheDepthOfInvestigationBlank) {
   }
 }
 
-// Along a layer of the interpreted section, from column to band to column
-// to the next, no pixel shows the page through a seam, wherever the edges
-// fall between pixels.
-TEST(SectionPicture, NoSeamsBetweenColumnsAndBands) {
+// The page as a PDF viewer shows it (cairo, as most do), smoothing the
+// edges of every fill: along the first layer, from the first column through
+// the band to the last, no lighter hairline where two fills meet.
+TEST(SectionPicture, NoSeamsOnThePdfPage) {
+  if (std::system("pdftocairo -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftocairo (poppler-utils) is not installed";
   const OffscreenGui gui;
+  const fs::path dir = fs::temp_directory_path() / ("kestrava_section_seams_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
   SectionPicture picture = TwoStations();
-  for (const double width : {701.0, 733.0, 800.0, 857.0}) {
-    const QSize size(static_cast<int>(width), 600);
-    const QImage image = SectionImage(picture, size);
-    const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 8, -8, -8);
-    const std::vector<QRectF> boxes = SectionBoxes(box, 2);
-    const double f = SectionFontPixels(box, 2);
-    const ChartLayout chart = InterpretedSectionLayout(boxes[1].adjusted(0, 0.5 * f, 0, 0), f, picture).chart;
-    const QColor first = ScaleColour(SectionColourScale(picture), 20);
-    const int row = chart.Map(0, 5).toPoint().y();
-    // From the first station's column to the last's, through the band between.
-    for (int x = static_cast<int>(std::ceil(chart.Column(0))); x < static_cast<int>(chart.Column(100)); ++x)
-      ASSERT_EQ(image.pixelColor(x, row), first) << width << " " << x;
+  picture.choice = SectionChoice::Interpreted;
+  {
+    QFile file(QString::fromStdString((dir / "s.pdf").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(WriteSectionPdf(file, picture), "");
   }
+  const QColor layer = ScaleColour(SectionColourScale(picture), 20);
+  const auto near = [&](QColor c) {
+    return std::abs(c.red() - layer.red()) <= 8 && std::abs(c.green() - layer.green()) <= 8 &&
+           std::abs(c.blue() - layer.blue()) <= 8;
+  };
+  for (const int dpi : {97, 100, 133}) {
+    const std::string stem = (dir / ("s" + std::to_string(dpi))).string();
+    ASSERT_EQ(std::system(("pdftocairo -r " + std::to_string(dpi) + " -png -singlefile " + (dir / "s.pdf").string() +
+                           " " + stem)
+                              .c_str()),
+              0);
+    const QImage page(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(page.isNull());
+    // The row of the first layer's colour that runs furthest: the middle of
+    // the layer, across both columns and the band between them.
+    int bestRow = -1, bestFirst = 0, bestLast = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < page.width(); ++x)
+        if (near(page.pixelColor(x, y))) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first >= 0 && last - first > bestLast - bestFirst) bestRow = y, bestFirst = first, bestLast = last;
+    }
+    ASSERT_GE(bestRow, 0) << dpi;
+    ASSERT_GT(bestLast - bestFirst, page.width() / 3) << dpi;
+    for (int x = bestFirst; x <= bestLast; ++x)
+      EXPECT_TRUE(near(page.pixelColor(x, bestRow))) << dpi << " dpi: " << x << " "
+                                                     << page.pixelColor(x, bestRow).name().toStdString();
+  }
+  fs::remove_all(dir);
 }
 
 // The title block and the line's weights on the page kestrava-cli writes.
