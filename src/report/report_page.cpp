@@ -357,12 +357,16 @@ void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
   const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model, smooth, doi);
   PaintProfile(painter, profile, subject.model, "Model profile", smooth, doi);
   double figureY = y + 14;
-  for (const std::string& figure : ReportFigures(subject)) {
-    painter.setFont(ChartFont(painter, kTextFont));
+  const std::vector<std::string> figures = ReportFigures(subject);
+  // Every decision stated can make a long list: it closes up, and its font
+  // shrinks, rather than run into the model table under it.
+  const double step = std::min(1.5 * kTextFont, 200 / static_cast<double>(std::max<std::size_t>(figures.size(), 1)));
+  const double font = std::min(kTextFont, step / 1.3);
+  for (const std::string& figure : figures) {
+    painter.setFont(ChartFont(painter, font));
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(kMargin + 275, figureY, kWidth - 275, 1.5 * kTextFont), Qt::AlignLeft | Qt::AlignTop,
-                     Text(figure));
-    figureY += 1.5 * kTextFont;
+    painter.drawText(QRectF(kMargin + 275, figureY, kWidth - 275, step), Qt::AlignLeft | Qt::AlignTop, Text(figure));
+    figureY += step;
   }
   // The bars take what the figures leave of the profile's height.
   if (subject.scan && y + 214 - figureY >= 50)
