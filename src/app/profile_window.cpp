@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,8 +23,10 @@
 #include "files/project_file.h"
 #include "files/project_line.h"
 #include "inversion/fit_request.h"
+#include "inversion/data_view.h"
 #include "inversion/smooth_model.h"
 #include "profile/lateral_inversion.h"
+#include "profile/line_weights.h"
 #include "profile/line_reading.h"
 #include "profile/section_geometry.h"
 #include "safe_io/atomic_file.h"
@@ -192,8 +195,10 @@ void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
   picture_.line = std::move(line);
   picture_.models.clear();
   picture_.smooth.clear();
+  picture_.smoothDepths.clear();
   picture_.fit.clear();
   fileNames_ = source;
+  picture_.source = source;
   picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
   FitButton->setEnabled(true);
   ExportButton->setEnabled(true);
@@ -228,9 +233,17 @@ void ProfileWindow::ShowSmooth() {
   smoothWatcher_->setFuture(QtConcurrent::run([soundings = std::move(soundings)] {
     SmoothOutcome outcome;
     try {
-      for (const TSoundingData& data : soundings) outcome.models.push_back(FitSmoothModel(data).model);
+      // The points in use, and how deep they see: the section is blank below.
+      for (const TSoundingData& data : soundings) {
+        const SmoothModel smooth = SmoothModelOf(MakeDataView(data, {}));
+        outcome.models.push_back(smooth.model);
+        outcome.depths.push_back(smooth.depthOfInvestigation
+                                     ? std::optional<double>(smooth.depthOfInvestigation->depth)
+                                     : std::nullopt);
+      }
     } catch (const std::exception& error) {
       outcome.models.clear();
+      outcome.depths.clear();
       outcome.failure = error.what();
     }
     return outcome;
@@ -244,6 +257,7 @@ void ProfileWindow::SmoothEnded() {
     return;
   }
   picture_.smooth.clear();
+  picture_.smoothDepths = outcome.depths;
   for (std::size_t s = 0; s < outcome.models.size(); ++s) {
     const LineStation& station = picture_.line.stations[s];
     picture_.smooth.push_back({station.distance, station.elevation, outcome.models[s]});
@@ -296,7 +310,8 @@ void ProfileWindow::Fit() {
                                         " % per " + FormatReadable(constraint->distance, 6) + " m"
                                   : std::string("each fitted alone"));
       outcome->text += "|line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " +
-                       FormatReadable(result.chiSquared, 4) + ", " + std::to_string(result.iterations) + " iterations";
+                       FormatReadable(result.chiSquared, 4) + " " + LineWeightsText(result) + ", " +
+                       std::to_string(result.iterations) + " iterations";
     } catch (const FitRefused& refusal) {
       outcome->failed = true;
       outcome->text = (refused >= 0 ? "sounding " + names[static_cast<std::size_t>(refused)] + ": " : std::string()) +
@@ -339,8 +354,11 @@ bool ProfileWindow::ExportPng(const QString& path) {
 
 bool ProfileWindow::ExportPdf(const QString& path) {
   std::string why;
-  const std::string failure = SaveFileAtomically(path, [this, &why](QIODevice& device) {
-    why = WriteSectionPdf(device, picture_);
+  // The page's title block says when it was made.
+  SectionPicture page = picture_;
+  page.date = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString();
+  const std::string failure = SaveFileAtomically(path, [&page, &why](QIODevice& device) {
+    why = WriteSectionPdf(device, page);
     return why.empty();
   });
   const std::string reason = failure.empty() ? why : failure;

@@ -76,6 +76,7 @@ class ProfileWindow : public QWidget {
   // The smooth models in the line's order, or why they could not be found.
   struct SmoothOutcome {
     std::vector<TLayerModel> models;
+    std::vector<std::optional<double>> depths;  // of investigation, by station
     std::string failure;
   };
   std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;

@@ -33,7 +33,8 @@ void WriteProfileTables(std::ostream& out, const ProfileRun& run) {
   const int layers = run.independent.front().model.LayerCount();
   out << "Line of " << run.line.Count() << " soundings, " << layers << " layers, " << ConstraintText(run.constraint)
       << '\n'
-      << "Line: " << MisfitText(lateral.rmsPercent, lateral.chiSquared) << ", constraint misfit "
+      << "Line: " << MisfitText(lateral.rmsPercent, lateral.chiSquared) << " " << LineWeightsText(lateral)
+      << ", constraint misfit "
       << Number(lateral.constraintMisfit) << ", " << lateral.iterations << " iterations ("
       << StopReasonText(lateral.stopReason) << ")\n\n";
 

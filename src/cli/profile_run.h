@@ -10,6 +10,7 @@
 #include "cli/command_streams.h"
 #include "cli/line_input.h"
 #include "profile/lateral_inversion.h"
+#include "profile/line_weights.h"
 
 namespace kestrava {
 

@@ -14,6 +14,7 @@
 #include "data/number_format.h"
 #include "data/number_text.h"
 #include "inversion/fit_request.h"
+#include "inversion/data_view.h"
 #include "inversion/smooth_model.h"
 #include "profile/section_geometry.h"
 #include "profile_view/section_painter.h"
@@ -37,17 +38,25 @@ bool EndsWith(std::string text, const std::string& ending) {
 // A section needs room for its axes, scale and title: at least 300x200.
 std::optional<QSize> ParseSectionSize(std::string_view text) { return ParseImageSize(text, QSize(300, 200)); }
 
-std::string Title(const SectionArguments& arguments, const SoundingLine& line) {
+// The files the line was read from: "line.csv", or "12 files".
+std::string Source(const SectionArguments& arguments) {
   const std::vector<std::string>& paths = arguments.profile.input.paths;
-  const std::string files = paths.size() == 1 ? DataNameOnPage(paths.front()) : std::to_string(paths.size()) + " files";
-  return files + ", " + std::to_string(line.Count()) + " soundings";
+  return paths.size() == 1 ? DataNameOnPage(paths.front()) : std::to_string(paths.size()) + " files";
 }
 
+std::string Title(const SectionArguments& arguments, const SoundingLine& line) {
+  return Source(arguments) + ", " + std::to_string(line.Count()) + " soundings";
+}
+
+// How the models were fitted, and the line's χ² with what weighted it.
 std::string FitText(const SectionArguments& arguments, const ProfileRun& run) {
   std::string text = std::to_string(arguments.profile.layers) + " layers, ";
-  if (!run.constraint) return text + "each fitted alone";
-  return text + "laterally constrained " + FormatReadable(100 * run.constraint->variation, 6) + " % per " +
-         FormatReadable(run.constraint->distance, 6) + " m";
+  if (!run.constraint)
+    text += "each fitted alone";
+  else
+    text += "laterally constrained " + FormatReadable(100 * run.constraint->variation, 6) + " % per " +
+            FormatReadable(run.constraint->distance, 6) + " m";
+  return text + ", χ² " + FormatReadable(run.lateral.chiSquared, 4) + " " + LineWeightsText(run.lateral);
 }
 
 }  // namespace
@@ -108,12 +117,20 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All)
       for (const LineStation& station : picture.line.stations) {
         try {
-          picture.smooth.push_back({station.distance, station.elevation, FitSmoothModel(station.data).model});
+          // The points in use, as every computation of a sounding takes
+          // them, and how deep they see: the section is blank below.
+          const SmoothModel smooth = SmoothModelOf(MakeDataView(station.data, {}));
+          picture.smooth.push_back({station.distance, station.elevation, smooth.model});
+          picture.smoothDepths.push_back(smooth.depthOfInvestigation
+                                             ? std::optional<double>(smooth.depthOfInvestigation->depth)
+                                             : std::nullopt);
         } catch (const FitRefused& refusal) {
           throw CommandError("sounding " + station.name + ": " + refusal.what());
         }
       }
     picture.title = Title(*arguments, picture.line);
+    picture.source = Source(*arguments);
+    picture.date = DateOnPage();
     if (run) picture.fit = FitText(*arguments, *run);
     const OffscreenGui gui;
     if (EndsWith(arguments->output, ".pdf")) {

@@ -1,11 +1,13 @@
 #include "profile_view/section_painter.h"
 
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
 #include "data/number_format.h"
+#include "data/station_details.h"
 #include "report/report_subject.h"
 #include "lcl/qt_text.h"
 
@@ -20,6 +22,8 @@ constexpr double kStationRow = 1.4;
 // Columns of the interpreted section take this share of their station's stretch.
 constexpr double kColumnShare = 0.5;
 constexpr double kPageFont = 9;
+// How far neighbouring fills reach over each other, in units of the device.
+constexpr double kSeamOverlap = 0.5;
 
 QColor Colour(const LogColourScale& scale, double value) {
   const Rgb rgb = scale.Colour(value);
@@ -45,9 +49,16 @@ QRectF ChartBox(const QRectF& box, double fontPixels) {
 void PaintTitle(QPainter& painter, const QRectF& box, const ChartLayout& chart, const std::string& title) {
   const double f = chart.FontPixels();
   painter.setPen(Qt::black);
-  painter.setFont(ChartFont(painter, 1.1 * f, true));
-  painter.drawText(QRectF(chart.Plot().left(), box.top(), box.right() - chart.Plot().left(), 1.6 * f),
-                   Qt::AlignLeft | Qt::AlignTop, Text(title));
+  const QRectF room(chart.Plot().left(), box.top(), box.right() - chart.Plot().left(), 1.6 * f);
+  // A long title (the fit and its χ² with their weights) takes a smaller
+  // font rather than lose its end; only beyond that is it cut short.
+  double size = 1.1 * f;
+  const double width = QFontMetricsF(ChartFont(painter, size, true), painter.device()).horizontalAdvance(Text(title));
+  if (width > room.width()) size = std::max(0.65 * f, size * room.width() / width);
+  painter.setFont(ChartFont(painter, size, true));
+  const QString shown =
+      QFontMetricsF(painter.font(), painter.device()).elidedText(Text(title), Qt::ElideRight, room.width());
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignTop, shown);
 }
 
 QRectF ColourBarRect(const ChartLayout& chart, double fontPixels) {
@@ -135,16 +146,21 @@ void PaintInterpretedSection(QPainter& painter, const QRectF& box, double f, con
   painter.save();
   painter.setClipRect(chart.Plot());
   painter.setPen(Qt::NoPen);
+  // Each band and column reaches half a unit of the device over its edges:
+  // fills that only meet leave a hairline seam wherever the edge falls
+  // between pixels, on a screen or in a PDF viewer's smoothing.
+  const QPointF over(kSeamOverlap, 0);
   for (const SectionBand& band : section.bands) {
     painter.setBrush(Colour(scale, band.resistivity));
-    painter.drawPolygon(QPolygonF({chart.Map(band.left - 0.02, band.topLeft), chart.Map(band.right + 0.02, band.topRight),
-                                   chart.Map(band.right + 0.02, band.bottomRight),
-                                   chart.Map(band.left - 0.02, band.bottomLeft)}));
+    painter.drawPolygon(QPolygonF({chart.Map(band.left, band.topLeft) - over, chart.Map(band.right, band.topRight) + over,
+                                   chart.Map(band.right, band.bottomRight) + over,
+                                   chart.Map(band.left, band.bottomLeft) - over}));
   }
   for (const SectionBlock& block : section.blocks) {
     const QRectF rect(QPointF(chart.Column(block.left), chart.Row(block.top)),
                       QPointF(chart.Column(block.right), chart.Row(block.bottom)));
-    painter.fillRect(rect.adjusted(0, -0.5, 0, 0.5), Colour(scale, block.resistivity));
+    painter.fillRect(rect.adjusted(-kSeamOverlap, -kSeamOverlap, kSeamOverlap, kSeamOverlap),
+                     Colour(scale, block.resistivity));
   }
   // The boundaries: across each column and on to the next where they are joined.
   painter.setPen(QPen(QColor(20, 20, 20), std::max(1.0, 0.08 * f)));
@@ -169,7 +185,8 @@ void PaintInterpretedSection(QPainter& painter, const QRectF& box, double f, con
 }
 
 // The smooth models as one continuous section, painted in cells of a few
-// pixels, on the levels of the interpreted section where there is one.
+// pixels, on the levels of the interpreted section where there is one;
+// blank where the data see no deeper.
 void PaintSmoothSection(QPainter& painter, const QRectF& box, double f, const SectionPicture& picture,
                         const LogColourScale& scale) {
   SectionPicture levels = picture;
@@ -192,7 +209,8 @@ void PaintSmoothSection(QPainter& painter, const QRectF& box, double f, const Se
   for (double column = plot.left(); column < plot.right(); column += cell) {
     const double x = left + (column + cell / 2 - plot.left()) / plot.width() * (right - left);
     for (double row = plot.top(); row < plot.bottom(); row += cell)
-      if (const std::optional<double> rho = ContinuousResistivity(picture.smooth, byElevation, x, levelAt(row + cell / 2)))
+      if (const std::optional<double> rho =
+              SmoothSectionResistivity(picture.smooth, picture.smoothDepths, byElevation, x, levelAt(row + cell / 2)))
         painter.fillRect(QRectF(column, row, cell + 0.5, cell + 0.5), Colour(scale, *rho));
   }
   painter.restore();
@@ -203,7 +221,80 @@ void PaintSmoothSection(QPainter& painter, const QRectF& box, double f, const Se
   PaintColourBar(painter, layout.colourBar, scale, f, "\u03C1 (\u03A9m)");
 }
 
+// ln rho of a smooth model at depth, interpolated linearly in depth between
+// the middles of its thin layers (the half-space's at its top): the model
+// is a sampled curve, and drawn layer by layer it would show steps the data
+// never resolved.
+double SmoothLogResistivityAt(const TLayerModel& model, double depth) {
+  const int count = model.LayerCount();
+  double top = 0, lastMiddle = 0;
+  for (int layer = 1; layer < count; ++layer) {
+    const double middle = top + model.Thickness(layer) / 2;
+    if (depth <= middle) {
+      if (layer == 1) return std::log(model.Resistivity(1));
+      const double share = (depth - lastMiddle) / (middle - lastMiddle);
+      return (1 - share) * std::log(model.Resistivity(layer - 1)) + share * std::log(model.Resistivity(layer));
+    }
+    lastMiddle = middle;
+    top += model.Thickness(layer);
+  }
+  if (count > 1 && depth < top) {
+    const double share = (depth - lastMiddle) / (top - lastMiddle);
+    return (1 - share) * std::log(model.Resistivity(count - 1)) + share * std::log(model.Resistivity(count));
+  }
+  return std::log(model.Resistivity(count));
+}
+
+// Every distinct non-empty value of a station detail, in the line's order.
+std::vector<std::string> Distinct(const SoundingLine& line, std::string StationDetails::* member) {
+  std::vector<std::string> values;
+  for (const LineStation& station : line.stations) {
+    const std::string& value = station.data.Station().*member;
+    if (!value.empty() && std::ranges::find(values, value) == values.end()) values.push_back(value);
+  }
+  return values;
+}
+
+// One value, or the first and last where the stations differ.
+std::string Spanned(const std::vector<std::string>& values) {
+  if (values.size() < 2) return values.empty() ? std::string() : values.front();
+  return values.front() + " – " + values.back();
+}
+
 }  // namespace
+
+std::vector<std::string> SectionTitleBlock(const SectionPicture& picture) {
+  const std::vector<std::string> names = Distinct(picture.line, &StationDetails::line);
+  std::vector<std::string> block{
+      "Line: " + (!names.empty() ? Spanned(names) : !picture.source.empty() ? picture.source : picture.title)};
+  if (const std::string client = Spanned(Distinct(picture.line, &StationDetails::client)); !client.empty())
+    block.push_back("Client: " + client);
+  if (const std::string date = Spanned(Distinct(picture.line, &StationDetails::date)); !date.empty())
+    block.push_back("Survey date: " + date);
+  if (!picture.date.empty()) block.push_back("Made " + picture.date + " with Kestrava " + ProgramVersion());
+  return block;
+}
+
+std::optional<double> SmoothSectionResistivity(const std::vector<StationModel>& smooth,
+                                               const std::vector<std::optional<double>>& depths, bool byElevation,
+                                               double x, double level) {
+  if (smooth.empty()) return std::nullopt;
+  std::size_t right = 0;
+  while (right < smooth.size() && smooth[right].distance < x) ++right;
+  const std::size_t left = right == 0 ? 0 : right - 1;
+  right = std::min(right, smooth.size() - 1);
+  const double gap = smooth[right].distance - smooth[left].distance;
+  const double w = gap > 0 ? std::clamp((x - smooth[left].distance) / gap, 0.0, 1.0) : 0.0;
+  const auto ground = [&](const StationModel& s) { return byElevation ? s.elevation.value_or(0.0) : 0.0; };
+  const double surface = (1 - w) * ground(smooth[left]) + w * ground(smooth[right]);
+  const double depth = byElevation ? surface - level : level;
+  if (depth < 0) return std::nullopt;
+  if (depths.size() == smooth.size() && depths[left] && depths[right] &&
+      depth > (1 - w) * *depths[left] + w * *depths[right])
+    return std::nullopt;
+  return std::exp((1 - w) * SmoothLogResistivityAt(smooth[left].model, depth) +
+                  w * SmoothLogResistivityAt(smooth[right].model, depth));
+}
 
 LogColourScale SectionColourScale(const SectionPicture& picture) {
   std::vector<double> values;
@@ -296,8 +387,22 @@ std::string WriteSectionPdf(QIODevice& device, const SectionPicture& picture) {
   writer.setCreator(QString("Kestrava ") + ProgramVersion());
   QPainter painter;
   if (!painter.begin(&writer)) return "the PDF could not be started";
-  const QRectF page(0, 0, writer.width(), writer.height());
-  PaintSections(painter, page.adjusted(36, 30, -36, -30), picture);
+  const QRectF page = QRectF(0, 0, writer.width(), writer.height()).adjusted(36, 30, -36, -30);
+  // The title block: the line's name large, then the client, the survey's
+  // date and when the page was made on one row.
+  const std::vector<std::string> block = SectionTitleBlock(picture);
+  painter.setPen(Qt::black);
+  painter.setFont(ChartFont(painter, 14, true));
+  painter.drawText(QRectF(page.left(), page.top(), page.width(), 18), Qt::AlignLeft | Qt::AlignTop,
+                   Text(block.front()));
+  std::string details;
+  for (std::size_t i = 1; i < block.size(); ++i) details += (i > 1 ? "      " : "") + block[i];
+  painter.setFont(ChartFont(painter, kPageFont));
+  painter.drawText(QRectF(page.left(), page.top() + 20, page.width(), 13), Qt::AlignLeft | Qt::AlignTop,
+                   Text(details));
+  painter.setPen(QPen(Qt::black, 0.5));
+  painter.drawLine(QPointF(page.left(), page.top() + 37), QPointF(page.right(), page.top() + 37));
+  PaintSections(painter, page.adjusted(0, 45, 0, 0), picture);
   if (!painter.end()) return "the PDF could not be finished";
   return {};
 }

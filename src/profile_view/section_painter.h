@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,36 @@ struct SectionPicture {
   std::vector<StationModel> models;
   // The smooth models, likewise; empty: no smooth section.
   std::vector<StationModel> smooth;
+  // The depth of investigation of each smooth model (by station, as
+  // smooth), below which the smooth section is blank; empty, or nothing for
+  // a station: not known there.
+  std::vector<std::optional<double>> smoothDepths;
   std::string title;  // the line: "line.csv, 12 soundings"
   std::string fit;    // how the models were fitted, after the interpreted section's title
   SectionChoice choice = SectionChoice::Both;
+  // For the page's title block: the files the line was read from
+  // ("line.csv", "12 files"), named where the line's details name no line,
+  // and when the page was made ("2026-12-18 09:30"); empty: left out.
+  std::string source;
+  std::string date;
 };
+
+// The title block of a section page, line by line: "Line: " and the line's
+// name (from a station's line detail, else the source), then "Client: "
+// and "Survey date: " where a station names them, then when the page was
+// made and with which program.
+std::vector<std::string> SectionTitleBlock(const SectionPicture& picture);
+
+// The smooth section's resistivity at distance x and level (a depth, or
+// where byElevation an elevation): each smooth model read at that depth
+// below its ground, interpolated in log resistivity between the middles of
+// its thin layers (so the section has no steps at their boundaries), then
+// between the two stations around x as the ground is. Nothing above the
+// ground, and nothing below the depth of investigation where both stations
+// around x have one (interpolated between them, as the ground).
+std::optional<double> SmoothSectionResistivity(const std::vector<StationModel>& smooth,
+                                               const std::vector<std::optional<double>>& depths, bool byElevation,
+                                               double x, double level);
 
 // The colour scale both sections share: around every measured value and
 // every model resistivity.

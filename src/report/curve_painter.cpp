@@ -3,6 +3,7 @@
 #include "data/point_geometry.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +82,8 @@ ChartLayout SoundingChartLayout(const QRectF& box, double fontUnits, const TSoun
 }
 
 void PaintSoundingCurve(QPainter& painter, const ChartLayout& layout, const TSoundingData& data,
-                        const std::vector<std::vector<CurvePoint>>& curves, const std::string& title) {
+                        const std::vector<std::vector<CurvePoint>>& curves, const std::string& title,
+                        const FitResult* fit) {
   PaintChartFrame(painter, layout, title);
   PaintLegend(painter, layout, !curves.empty());
   painter.save();
@@ -99,12 +101,38 @@ void PaintSoundingCurve(QPainter& painter, const ChartLayout& layout, const TSou
     for (std::size_t i = 1; i < curve.size(); ++i) path.lineTo(layout.Map(curve[i].ab2, curve[i].rho));
     painter.drawPath(path);
   }
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(kMeasuredPointColour);
   const double radius = 0.28 * f;
+  // A hollow mark keeps its outline: the reader sees the point was measured
+  // and that the fits did not take it.
+  const double outline = 0.08 * f;
+  const auto mark = [&](const QColor& colour, bool used) {
+    painter.setPen(used ? QPen(Qt::NoPen) : QPen(colour, outline));
+    painter.setBrush(used ? QBrush(colour) : QBrush(Qt::NoBrush));
+  };
   for (int point = 1; point <= data.Count(); ++point) {
     if (!Showable(data.AB2(point)) || !Showable(data.Measured(point))) continue;
-    painter.drawEllipse(layout.Map(data.AB2(point), data.Measured(point)), radius, radius);
+    // What the fit compared with its curve: the value its segment's factor
+    // corrected, beside the value as measured.
+    const double factor = fit != nullptr ? SegmentFactorOf(*fit, data.MN2(point)) : 1.0;
+    if (factor != 1 && Showable(factor)) {
+      const QPointF d = layout.Map(data.AB2(point), data.Measured(point) / factor);
+      mark(kCorrectedPointColour, data.Used(point));
+      painter.drawPolygon(QPolygonF({d + QPointF(0, -1.3 * radius), d + QPointF(1.3 * radius, 0),
+                                     d + QPointF(0, 1.3 * radius), d + QPointF(-1.3 * radius, 0)}));
+    }
+    mark(kMeasuredPointColour, data.Used(point));
+    const double r = data.Used(point) ? radius : radius - outline / 2;
+    painter.drawEllipse(layout.Map(data.AB2(point), data.Measured(point)), r, r);
+  }
+  if (fit != nullptr) {
+    painter.setPen(QPen(kOutlierMarkColour, outline));
+    painter.setBrush(Qt::NoBrush);
+    const double side = 2.2 * radius;
+    for (const int point : fit->outliers) {
+      if (point < 1 || point > data.Count() || !Showable(data.AB2(point)) || !Showable(data.Measured(point))) continue;
+      const QPointF c = layout.Map(data.AB2(point), data.Measured(point));
+      painter.drawRect(QRectF(c.x() - side, c.y() - side, 2 * side, 2 * side));
+    }
   }
   painter.restore();
 }
@@ -128,7 +156,7 @@ QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vect
 }
 
 ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model,
-                               const TLayerModel* smooth) {
+                               const TLayerModel* smooth, std::optional<double> depthOfInvestigation) {
   std::vector<double> resistivities;
   for (const TLayerModel* m : {&model, smooth})
     if (m != nullptr)
@@ -143,12 +171,16 @@ ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayer
     high = std::max(high, Round125(rho * 1.3, true));
   }
   if (!(low < high)) low = decades.low, high = decades.high;
+  double bottom = ProfileBottom({&model});
+  // The line of the depth of investigation shows above the axis' end.
+  if (depthOfInvestigation && Showable(*depthOfInvestigation))
+    bottom = std::max(bottom, Round125(1.2 * *depthOfInvestigation, true));
   return ChartLayout(box, fontUnits, {low, high, true, false, "resistivity, ohm·m"},
-                     {0, ProfileBottom({&model}), false, true, "depth, m"});
+                     {0, bottom, false, true, "depth, m"});
 }
 
 void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title,
-                  const TLayerModel* smooth) {
+                  const TLayerModel* smooth, std::optional<double> depthOfInvestigation) {
   PaintChartFrame(painter, layout, title);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -164,6 +196,16 @@ void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerMode
     for (std::size_t i = 1; i < steps.size(); ++i)
       path.lineTo(layout.Map(steps[i].first, std::min(steps[i].second, layout.Y().high)));
     painter.drawPath(path);
+  }
+  if (depthOfInvestigation && Showable(*depthOfInvestigation) && *depthOfInvestigation <= layout.Y().high) {
+    const double f = layout.FontPixels();
+    const double row = layout.Row(*depthOfInvestigation);
+    painter.setPen(QPen(kDepthOfInvestigationColour, 0.1 * f, Qt::DashLine, Qt::FlatCap));
+    painter.drawLine(QPointF(layout.Plot().left(), row), QPointF(layout.Plot().right(), row));
+    painter.setPen(kDepthOfInvestigationColour);
+    painter.setFont(ChartFont(painter, 0.9 * f));
+    painter.drawText(QRectF(layout.Plot().left(), row - 1.3 * f, layout.Plot().width() - 0.3 * f, 1.2 * f),
+                     Qt::AlignRight | Qt::AlignBottom, "DOI");
   }
   painter.restore();
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The sounding curve on paper and in pictures: the measured points in red
-// and the model's curve as a blue line on log-log axes of whole decades.
+// and the model's curve as a blue line on log-log axes of whole decades;
+// points left out of the fits hollow, a fit's outliers in purple squares and
+// the values its segment factors corrected as green diamonds, as the curve
+// view shows them.
 #include <QImage>
 #include <QPainter>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/sounding_data.h"
+#include "inversion/fit_result.h"
 #include "report/chart.h"
 #include "report/model_curve.h"
 
@@ -14,15 +19,22 @@ namespace kestrava {
 
 inline const QColor kMeasuredPointColour(255, 0, 0);
 inline const QColor kModelCurveColour(0, 0, 255);
+inline const QColor kCorrectedPointColour(0, 128, 0);
+inline const QColor kOutlierMarkColour(160, 0, 160);
 
 // The chart of the data and curves in box: axes of the whole decades that
 // hold every point and curve value a logarithmic axis can show.
 ChartLayout SoundingChartLayout(const QRectF& box, double fontUnits, const TSoundingData& data,
                                 const std::vector<std::vector<CurvePoint>>& curves);
 
-// The frame with title and legend, the curves, then the points above them.
+// The frame with title and legend, the curves, then the points above them:
+// filled where used, hollow where left out (data.Used). Of a fit (where
+// given), each outlier framed by a square, and where it shifted segments
+// each point's value divided by its segment's factor (other than 1) beside
+// the point as measured.
 void PaintSoundingCurve(QPainter& painter, const ChartLayout& layout, const TSoundingData& data,
-                        const std::vector<std::vector<CurvePoint>>& curves, const std::string& title);
+                        const std::vector<std::vector<CurvePoint>>& curves, const std::string& title,
+                        const FitResult* fit = nullptr);
 
 // The same on a white picture of size pixels (the plot of kestrava-cli).
 QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vector<CurvePoint>>& curves,
@@ -36,10 +48,15 @@ inline const QColor kSmoothProfileColour(255, 128, 0);
 // A model's profile in green: resistivity against depth, depth downward to
 // ProfileBottom. A smooth model, where given, is drawn over it in orange,
 // its resistivities on the axis too, its depth cut where the layered
-// model's profile ends (its thin layers reach much deeper).
+// model's profile ends (its thin layers reach much deeper). A depth of
+// investigation, where given, is a dashed line across the chart, labelled
+// "DOI", the depth axis reaching below it.
 ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayerModel& model,
-                               const TLayerModel* smooth = nullptr);
+                               const TLayerModel* smooth = nullptr,
+                               std::optional<double> depthOfInvestigation = std::nullopt);
 void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title,
-                  const TLayerModel* smooth = nullptr);
+                  const TLayerModel* smooth = nullptr, std::optional<double> depthOfInvestigation = std::nullopt);
+
+inline const QColor kDepthOfInvestigationColour(96, 96, 96);
 
 }  // namespace kestrava

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "data/number_format.h"
-#include "inversion/start_counts.h"
 #include "report/curve_painter.h"
 #include "report/data_table.h"
 #include "report/model_curve.h"
 #include "report/model_table.h"
+#include "report/report_figures.h"
 #include "lcl/qt_text.h"
 
 namespace kestrava {
@@ -48,47 +48,6 @@ std::string ModelLine(const ReportSubject& subject) {
                      (n == 1 ? " layer" : " layers");
   if (subject.fit) line += ", " + std::to_string(subject.fit->freeParameters) + " free parameters";
   return line;
-}
-
-std::optional<double> Rms(const ReportSubject& subject) {
-  return subject.fit ? subject.fit->rmsPercent : ModelRmsPercent(subject.model, subject.data);
-}
-
-// How many starts of an automatic fit reached its result; empty for a fit
-// from one start.
-std::string StartsText(const FitResult& fit) {
-  if (fit.startsTried == 0) return {};
-  return "best of " + std::to_string(fit.startsTried) + " starts, " + std::to_string(fit.startsReachingBest) +
-         " reached it";
-}
-
-std::vector<std::string> Figures(const ReportSubject& subject) {
-  std::vector<std::string> figures;
-  if (const std::optional<double> rms = Rms(subject))
-    figures.push_back("RMS " + FormatReadable(*rms, 4) + " % (" +
-                      std::string(ForwardEngineName(subject.fit ? subject.fit->forward : ForwardEngine::Accurate)) +
-                      " forward model)");
-  else if (subject.data.Count() > 0)
-    figures.push_back("RMS: not every point can be computed");
-  if (const std::optional<double> chi = ReportedChiSquare(subject)) figures.push_back("χ² " + FormatReadable(*chi, 4));
-  figures.push_back("Data error: " + (subject.dataErrorPercent ? FormatReadable(*subject.dataErrorPercent, 4) +
-                                                                      " % on every point"
-                                                                : DataErrorText(subject.data)));
-  figures.push_back(PointsText(subject.data.Count()));
-  if (subject.fit) {
-    const FitResult& fit = *subject.fit;
-    figures.push_back(std::to_string(fit.iterations) + (fit.iterations == 1 ? " iteration" : " iterations") +
-                      ", stopped:");
-    figures.push_back(std::string("  ") + StopReasonText(fit.stopReason));
-    if (const std::string starts = StartsText(fit); !starts.empty()) figures.push_back(starts);
-    // The page and kestrava-cli warn of such a fit; its report does too.
-    if (OneStartAloneFoundIt(fit)) figures.push_back("Warning: one start alone found this model");
-  }
-  if (subject.smooth)
-    figures.push_back("Smooth model (orange): RMS " + FormatReadable(subject.smooth->rmsPercent, 4) + " %" +
-                      (subject.smooth->chiSquared ? ", χ² " + FormatReadable(*subject.smooth->chiSquared, 4) : ""));
-  figures.push_back("RMS % = 100·√(mean(((calc − meas)/meas)²))");
-  return figures;
 }
 
 // The RMS of each layer count Suggest layers fitted, as bars on a
@@ -134,26 +93,63 @@ void PaintLayerScan(QPainter& painter, const QRectF& box, const LayerScan& scan)
   painter.restore();
 }
 
-double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
-  // Column widths in points; they add up to the text width. With the S and
-  // T ranges the columns and the font narrow to make room for them; a long
-  // range may still reach into the factor column beside it, which is short.
-  const std::vector<double> plainWidths{28, 64, 38, 82, 58, 38, 82, 48, 42, 35};
-  const std::vector<double> productWidths{24, 42, 28, 64, 42, 28, 64, 34, 34, 64, 34, 57};
-  const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
-  const bool products = rows.front().size() > plainWidths.size();
-  const std::vector<double>& widths = products ? productWidths : plainWidths;
-  const double font = products ? 7 : kTableFont;
-  const double rowHeight = 1.6 * kTableFont;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    painter.setFont(ChartFont(painter, font, r < kModelTableHeadingRows));
-    double x = kMargin;
-    for (std::size_t c = 0; c < rows[r].size() && c < widths.size(); ++c) {
-      painter.drawText(QRectF(x, y, widths[c] - 3, rowHeight), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
-                       Text(rows[r][c]));
-      x += widths[c];
+// The space right of each of the table's texts, between it and the next.
+constexpr double kTableCellGap = 6;
+constexpr double kTableRowHeight = 1.6 * kTableFont;
+
+struct TableLayout {
+  double font = kTableFont;
+  std::vector<double> widths;  // each column's, adding up to the text width
+};
+
+// Each column as wide as its widest text and the gap, at the table's font
+// or, where the columns would not fit the page so, at the largest smaller
+// font they fit at; the width left over is shared out alike. A column of
+// small numbers thus never lets a long range beside it run into them.
+TableLayout LayOutTable(const QPainter& painter, const std::vector<std::vector<std::string>>& rows) {
+  TableLayout layout;
+  std::size_t columns = 0;
+  for (const std::vector<std::string>& row : rows) columns = std::max(columns, row.size());
+  const auto measure = [&](double font) {
+    std::vector<double> widths(columns, kTableCellGap);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const QFontMetricsF metrics(ChartFont(painter, font, r < kModelTableHeadingRows), painter.device());
+      for (std::size_t c = 0; c < rows[r].size(); ++c)
+        widths[c] = std::max(widths[c], metrics.horizontalAdvance(Text(rows[r][c])) + kTableCellGap);
     }
-    y += rowHeight;
+    return widths;
+  };
+  const auto total = [](const std::vector<double>& widths) {
+    double sum = 0;
+    for (const double width : widths) sum += width;
+    return sum;
+  };
+  layout.widths = measure(layout.font);
+  // Text widths grow with the font, the gaps do not.
+  for (int tries = 0; tries < 8 && total(layout.widths) > kWidth; ++tries) {
+    const double gaps = kTableCellGap * static_cast<double>(columns);
+    layout.font *= 0.98 * (kWidth - gaps) / (total(layout.widths) - gaps);
+    layout.widths = measure(layout.font);
+  }
+  const double spare = (kWidth - total(layout.widths)) / static_cast<double>(std::max<std::size_t>(columns, 1));
+  if (spare > 0)
+    for (double& width : layout.widths) width += spare;
+  return layout;
+}
+
+double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
+  const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
+  const TableLayout layout = LayOutTable(painter, rows);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    painter.setFont(ChartFont(painter, layout.font, r < kModelTableHeadingRows));
+    painter.setPen(Qt::black);
+    double x = kMargin;
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      painter.drawText(QRectF(x, y, layout.widths[c] - kTableCellGap / 2, kTableRowHeight),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, Text(rows[r][c]));
+      x += layout.widths[c];
+    }
+    y += kTableRowHeight;
     if (r + 1 == kModelTableHeadingRows) {
       painter.setPen(QPen(Qt::black, 0.5));
       painter.drawLine(QPointF(kMargin, y), QPointF(kMargin + kWidth, y));
@@ -162,7 +158,7 @@ double PaintTable(QPainter& painter, double y, const ReportSubject& subject) {
   y += 0.4 * kTableFont;
   painter.setFont(ChartFont(painter, kTableFont));
   for (const std::string& note : ModelTableNotes(subject)) {
-    painter.drawText(QRectF(kMargin, y, kWidth, 2 * rowHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+    painter.drawText(QRectF(kMargin, y, kWidth, 2 * kTableRowHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      Text(note));
     y += 2.6 * kTableFont;
   }
@@ -351,19 +347,25 @@ void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
   const std::vector<std::vector<CurvePoint>> curves = ModelCurves(subject.model, subject.data);
   const ChartLayout curve =
       SoundingChartLayout(QRectF(kMargin, y, kWidth, curveHeight), kChartFont, subject.data, curves);
-  PaintSoundingCurve(painter, curve, subject.data, curves, "Sounding curve");
+  PaintSoundingCurve(painter, curve, subject.data, curves, "Sounding curve", subject.fit ? &*subject.fit : nullptr);
   y += curveHeight + 10;
 
   const TLayerModel* smooth = subject.smooth ? &subject.smooth->model : nullptr;
-  const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model, smooth);
-  PaintProfile(painter, profile, subject.model, "Model profile", smooth);
+  std::optional<double> doi;
+  if (subject.smooth && subject.smooth->depthOfInvestigation) doi = subject.smooth->depthOfInvestigation->depth;
+  const ChartLayout profile = ProfileChartLayout(QRectF(kMargin, y, 250, 210), kChartFont, subject.model, smooth, doi);
+  PaintProfile(painter, profile, subject.model, "Model profile", smooth, doi);
   double figureY = y + 14;
-  for (const std::string& figure : Figures(subject)) {
-    painter.setFont(ChartFont(painter, kTextFont));
+  const std::vector<std::string> figures = ReportFigures(subject);
+  // Every decision stated can make a long list: it closes up, and its font
+  // shrinks, rather than run into the model table under it.
+  const double step = std::min(1.5 * kTextFont, 200 / static_cast<double>(std::max<std::size_t>(figures.size(), 1)));
+  const double font = std::min(kTextFont, step / 1.3);
+  for (const std::string& figure : figures) {
+    painter.setFont(ChartFont(painter, font));
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(kMargin + 275, figureY, kWidth - 275, 1.5 * kTextFont), Qt::AlignLeft | Qt::AlignTop,
-                     Text(figure));
-    figureY += 1.5 * kTextFont;
+    painter.drawText(QRectF(kMargin + 275, figureY, kWidth - 275, step), Qt::AlignLeft | Qt::AlignTop, Text(figure));
+    figureY += step;
   }
   // The bars take what the figures leave of the profile's height.
   if (subject.scan && y + 214 - figureY >= 50)
@@ -373,6 +375,26 @@ void PaintFirstPage(QPainter& painter, const ReportSubject& subject) {
 }
 
 }  // namespace
+
+std::vector<std::vector<QRectF>> ModelTableTextBoxes(const QPainter& painter, const ReportSubject& subject) {
+  const std::vector<std::vector<std::string>> rows = ModelTableTexts(subject);
+  const TableLayout layout = LayOutTable(painter, rows);
+  std::vector<std::vector<QRectF>> boxes;
+  double y = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const QFontMetricsF metrics(ChartFont(painter, layout.font, r < kModelTableHeadingRows), painter.device());
+    boxes.emplace_back();
+    double x = kMargin;
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const double right = x + layout.widths[c] - kTableCellGap / 2;
+      const double width = metrics.horizontalAdvance(Text(rows[r][c]));
+      boxes.back().emplace_back(right - width, y, width, kTableRowHeight);
+      x += layout.widths[c];
+    }
+    y += kTableRowHeight;
+  }
+  return boxes;
+}
 
 int ReportPageCount(const ReportSubject& subject) {
   return 1 + static_cast<int>(

@@ -6,7 +6,9 @@
 // station's notes, as many pages as they need.
 #include <QIODevice>
 #include <QPainter>
+#include <QRectF>
 #include <string>
+#include <vector>
 
 #include "report/report_subject.h"
 
@@ -31,6 +33,11 @@ int ReportPageCount(const ReportSubject& subject);
 // station's notes. Throws FloatingPointError where the model cannot be
 // computed.
 void PaintReportPage(QPainter& painter, const ReportSubject& subject, int page = 0);
+
+// Where the texts of the first page's model table land on painter's device,
+// row by row (the heading's two rows first), from the table's top: each
+// text's extent as drawn, so that none runs into its neighbour.
+std::vector<std::vector<QRectF>> ModelTableTextBoxes(const QPainter& painter, const ReportSubject& subject);
 
 // Every page as a PDF onto device. Returns an empty text, or why the PDF
 // could not be made.

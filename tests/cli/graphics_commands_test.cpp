@@ -124,6 +124,17 @@ TEST_F(DrawingCommands, ReportOfAFitHoldsTheFittedModelItsFiguresAndTheFile) {
   EXPECT_NE(text.find("within 5 % of the best"), std::string::npos) << text;
 }
 
+// Points left out on the command line: the page says how many of the data
+// the fit used, and which it left out.
+TEST_F(DrawingCommands, ReportSaysWhichPointsItsFitLeftOut) {
+  const fs::path pdf = dir / "dropped.pdf";
+  const CliResult report = RunCli({"report", "--layers", "3", "--no-ranges", "--drop", "3,7", data, "-o", pdf.string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("24 of 26 points used (left out: 3, 7)"), std::string::npos) << text;
+}
+
 // The figures and ranges the equivalence command finds for the same fit.
 TEST_F(DrawingCommands, ReportOfDataWithErrorsShowsChiSquaredTheStartsAndTheSAndTRanges) {
   const CliResult equivalence = RunCli({"equivalence", "--layers", "3", "--error", "3", "--json", data});

@@ -191,6 +191,9 @@ TEST_F(ProfileCommand, TablesForPeople) {
       << run.out;
   EXPECT_NE(run.out.find("Station V2 at 50.00 m: RMS "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" est."), std::string::npos);  // errors estimated from the fits
+  // The line's chi^2 says what weighted it.
+  EXPECT_NE(run.out.find(" on each sounding's own noise estimate, constraint misfit "), std::string::npos)
+      << run.out;
 }
 
 }  // namespace

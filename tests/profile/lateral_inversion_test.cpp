@@ -1,8 +1,10 @@
 #include "profile/lateral_inversion.h"
+#include "profile/line_weights.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "sounding_fixtures.h"
 
@@ -127,6 +129,27 @@ TEST(LateralInversion, EstimatesTheErrorOfDataWithoutOne) {
     EXPECT_TRUE(s.errorEstimated);
     EXPECT_GT(s.errorPercent, 2.5);
     EXPECT_LT(s.errorPercent, 8);
+  }
+}
+
+// The line's chi^2 is read against what weighted its soundings.
+TEST(LateralInversion, TheWeightsOfTheLineAreNamed) {
+  const struct {
+    std::vector<bool> estimated;
+    const char* text;
+  } cases[] = {
+      {{true, true}, "on each sounding's own noise estimate"},
+      {{false, false, false}, "on the given data errors"},
+      {{false, true, true}, "on the given data errors (1 sounding) and own noise estimates (2)"},
+      {{false, false, true}, "on the given data errors (2 soundings) and own noise estimates (1)"},
+  };
+  for (const auto& c : cases) {
+    LateralResult result;
+    for (const bool estimated : c.estimated) {
+      result.soundings.emplace_back();
+      result.soundings.back().errorEstimated = estimated;
+    }
+    EXPECT_EQ(LineWeightsText(result), c.text);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "report/model_curve.h"
 #include "report/model_profile.h"
 #include "report/model_table.h"
+#include "report/report_figures.h"
 #include "report/report_subject.h"
 
 namespace kestrava {
@@ -219,6 +220,61 @@ TEST(DataTable, MarksLeftOutPointsAndOutliersAndShowsSegmentFactorsAndWeights) {
   EXPECT_EQ(weights, (std::vector<std::string>{"1", "0", "0.25", "0.5"}));
   const double misfit = 100 * (1.1 * *CalculatedAt(subject.model, data, 3) - 110) / 110;
   EXPECT_EQ(rows[3][5], (misfit > 0 ? "+" : "") + FormatReadable(misfit, 3));
+}
+
+// The figures beside the profile state every decision the numbers rest on:
+// which points were left out, what a robust fit set aside, the segment
+// factors with their ranges, and the smooth model with its depth of
+// investigation.
+TEST(ReportFigures, StateThePointsUsedTheWeightsTheSegmentFactorsAndTheDepthOfInvestigation) {
+  TSoundingData data({0, 2, 4, 8, 20, 40, 80}, {0, 100, 100, 105, 110, 100, 95});
+  data.SetMN2({0, 0.5, 0.5, 0.5, 5, 5, 5});
+  data.SetUsed(2, false);
+  data.SetUsed(6, false);
+  ReportSubject subject = Homogeneous(data);
+  FitResult fit;
+  fit.model = subject.model;
+  fit.rmsPercent = 2.98;
+  fit.iterations = 7;
+  fit.stopReason = StopReason::MisfitChange;
+  fit.outliers = {4};
+  fit.weights = {1, 0, 0.4, 0, 0.9, 0};
+  fit.segmentFactors = {{0.5, 1, 1.0}, {5, 1.1, 1.02}};
+  subject.fit = fit;
+  SmoothModel smooth;
+  smooth.rmsPercent = 3.5;
+  smooth.segmentsCorrected = true;
+  smooth.depthOfInvestigation = DepthOfInvestigation{};
+  smooth.depthOfInvestigation->depth = 84.24;
+  subject.smooth = smooth;
+  EXPECT_EQ(ReportFigures(subject), (std::vector<std::string>{
+                                        "RMS 2.98 % (accurate forward model)",
+                                        "Data error: none",
+                                        "4 of 6 points used (left out: 2, 6)",
+                                        "Robust fit: 2 points weighed down, 1 set aside",
+                                        "Outliers (purple squares): point 4",
+                                        "Segment factors (corrected values in green):",
+                                        "  MN/2 0.5 m: 1 (held)",
+                                        "  MN/2 5 m: 1.1 (1.078 – 1.122)",
+                                        "7 iterations, stopped:",
+                                        "  misfit change below tolerance",
+                                        "Smooth model (orange): RMS 3.5 %, corrected values",
+                                        "Depth of investigation: 84.2 m",
+                                        "RMS % = 100·√(mean(((calc − meas)/meas)²))",
+                                    }));
+  // Nothing decided: every point, no weights, factors or smooth model; a
+  // depth of investigation the data see through is a lower bound.
+  ReportSubject plain = Homogeneous(TSoundingData({0, 2, 4}, {0, 100, 100}));
+  EXPECT_EQ(ReportFigures(plain)[1], "Data error: none");
+  EXPECT_EQ(ReportFigures(plain)[2], "2 points");
+  EXPECT_EQ(ReportFigures(plain).size(), 4u);
+  smooth.depthOfInvestigation->belowModel = true;
+  smooth.depthOfInvestigation->depth = 310;
+  plain.smooth = smooth;
+  EXPECT_EQ(DepthOfInvestigationText(plain), "> 310 m");
+  plain.smooth->depthOfInvestigation.reset();
+  EXPECT_EQ(DepthOfInvestigationText(plain), "");
+  EXPECT_EQ(UsedPointsText(TSoundingData({0, 2}, {0, 100})), "1 point");
 }
 
 // Spacings eight to a decade written with two decimals, as a field book has
