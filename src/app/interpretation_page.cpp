@@ -492,8 +492,13 @@ void InterpretationPage::DrawProfiles() {
   const TLayerModel* startModel =
       std::holds_alternative<FitRequest>(start) ? &std::get<FitRequest>(start).start : nullptr;
   std::optional<double> doi;
-  if (smooth && smooth->depthOfInvestigation) doi = smooth->depthOfInvestigation->depth;
-  ShowProfiles(*ProfilePlot, startModel, fit ? &fit->model : nullptr, smooth ? &smooth->model : nullptr, doi);
+  double nearSurface = 0;
+  if (smooth && smooth->depthOfInvestigation) {
+    doi = smooth->depthOfInvestigation->depth;
+    nearSurface = smooth->depthOfInvestigation->nearSurface;
+  }
+  ShowProfiles(*ProfilePlot, startModel, fit ? &fit->model : nullptr, smooth ? &smooth->model : nullptr, doi,
+               nearSurface);
 }
 
 void InterpretationPage::ShowRanges(std::uint64_t generation, Equivalence equivalence, double tolerance) {

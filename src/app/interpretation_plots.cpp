@@ -148,7 +148,7 @@ void ClearScan(TPlotPanel& p) {
 }
 
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted, const TLayerModel* smooth,
-                  std::optional<double> doi) {
+                  std::optional<double> doi, double nearSurface) {
   const bool layered = start != nullptr || fitted != nullptr;
   const double bottom = layered ? ProfileBottom({start, fitted}) : ProfileBottom({smooth});
   std::vector<double> resistivities;
@@ -166,16 +166,18 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   panel.SetYMin(0);
   panel.SetYMax(bottom);
   panel.SetYInterval(bottom / 5);
-  if (doi && *doi < bottom) {
-    // Two lines to a pixel row (of the plot as last drawn, its size kept)
-    // leave no gap.
-    const int rows = std::max(panel.PlotHeight(), 100);
-    const int lines = static_cast<int>(std::ceil(2 * rows * (bottom - *doi) / bottom)) + 1;
+  // Two lines to a pixel row (of the plot as last drawn, its size kept)
+  // leave no gap.
+  const int rows = std::max(panel.PlotHeight(), 100);
+  auto shade = [&](double from, double to) {
+    const int lines = static_cast<int>(std::ceil(2 * rows * (to - from) / bottom)) + 1;
     for (int i = 0; i < lines; ++i) {
-      const double depth = *doi + (bottom - *doi) * i / (lines - 1);
+      const double depth = from + (to - from) * i / (lines - 1);
       panel.JoinXY(panel.XMin(), depth, panel.XMax(), depth, kDoiShadeColor, kDoiShadeLayer);
     }
-  }
+  };
+  if (doi && *doi < bottom) shade(*doi, bottom);
+  if (nearSurface > 0) shade(0, std::min(nearSurface, bottom));
   const std::pair<const TLayerModel*, std::pair<int, std::uint32_t>> lines[] = {
       {start, {kStartProfileLayer, kStartProfileColor}},
       {fitted, {kFittedProfileLayer, kFittedProfileColor}},

@@ -24,7 +24,8 @@ inline constexpr std::uint32_t kStartProfileColor = 0xFF0000;   // blue
 inline constexpr std::uint32_t kFittedProfileColor = 0x008000;  // green
 inline constexpr int kSmoothProfileLayer = 3;
 inline constexpr std::uint32_t kSmoothProfileColor = 0x0080FF;  // orange
-// Below the smooth model's depth of investigation the profile is shaded:
+// Below the smooth model's depth of investigation and above the bottom of
+// its poorly resolved zone at the top the profile is shaded:
 // lines of this grey across the plot, one to half a pixel row, beneath every
 // model line.
 inline constexpr int kDoiShadeLayer = 0;
@@ -65,9 +66,12 @@ void ClearScan(TPlotPanel& panel);
 // decades that hold every layer (DecadesHolding). The depth axis is that of
 // the layered models where there are any: the smooth model's thin layers
 // reach to the largest spacing and would squeeze them; it is cut there.
-// doi: the smooth model's depth of investigation, shaded below, where known.
+// doi: the smooth model's depth of investigation, shaded below, where known;
+// nearSurface: the bottom of its poorly resolved zone at the top (0: none),
+// shaded above.
 void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel* fitted,
-                  const TLayerModel* smooth = nullptr, std::optional<double> doi = std::nullopt);
+                  const TLayerModel* smooth = nullptr, std::optional<double> doi = std::nullopt,
+                  double nearSurface = 0);
 // One bar of RMS % per layer count on a logarithmic scale, the suggested
 // count's in its own colour.
 void ShowScan(TPlotPanel& panel, const LayerScan& scan);

@@ -68,7 +68,7 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
   double top = 0;
   for (int layer = 1; layer <= model.LayerCount(); ++layer) {
     rows.push_back({std::to_string(layer), TableNumber(top, kDigits), TableNumber(model.Resistivity(layer), kDigits)});
-    if (doi) rows.back().push_back(TableNumber(DoiIndexAt(*doi, LayerCentre(model, layer, top)), 2));
+    if (doi) rows.back().push_back(TableNumber(NormalisedDoiIndexAt(*doi, LayerCentre(model, layer, top)), 2));
     if (layer < model.LayerCount()) top += model.Thickness(layer);
   }
   out << AlignedColumns(rows) << '\n'
@@ -78,11 +78,15 @@ void WriteSmoothTable(std::ostream& out, const SmoothModel& smooth, const TSound
       << ")\n";
   if (smooth.errorBelowScatter) out << "Warning: " << ScatterText(data) << '\n';
   if (smooth.segmentsCorrected) out << kCorrectedValuesLine << '\n';
-  if (const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation)
+  if (const std::optional<DepthOfInvestigation>& doi = smooth.depthOfInvestigation) {
     out << "Depth of investigation " << (doi->belowModel ? "below " : "") << TableNumber(doi->depth, kDigits)
-        << " m (where the DOI index exceeds " << FormatReadable(kDoiThreshold, 4, TrailingZeros::Drop) << "; references "
-        << TableNumber(doi->referenceLow, kDigits) << " and " << TableNumber(doi->referenceHigh, kDigits)
-        << " ohm.m)\n";
+        << " m (below it the DOI index stays above " << FormatReadable(doi->threshold, 4, TrailingZeros::Drop)
+        << "; references " << TableNumber(doi->referenceLow, kDigits)
+        << " and " << TableNumber(doi->referenceHigh, kDigits) << " ohm.m)\n";
+    if (doi->nearSurface > 0)
+      out << "Poorly resolved near the surface: above " << TableNumber(doi->nearSurface, kDigits)
+          << " m (above the shortest spacing)\n";
+  }
 }
 
 nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
@@ -91,15 +95,25 @@ nlohmann::ordered_json SmoothJson(const SmoothModel& smooth) {
   double top = 0;
   for (int layer = 1; layer <= smooth.model.LayerCount(); ++layer) {
     layers.push_back({{"top", top}, {"resistivity", smooth.model.Resistivity(layer)}});
-    if (doi) layers.back()["doi_index"] = DoiIndexAt(*doi, LayerCentre(smooth.model, layer, top));
+    if (doi) layers.back()["doi_index"] = NormalisedDoiIndexAt(*doi, LayerCentre(smooth.model, layer, top));
     if (layer < smooth.model.LayerCount()) top += smooth.model.Thickness(layer);
   }
   nlohmann::ordered_json depth = nullptr;
-  if (doi)
+  if (doi) {
+    // The two fits' own layers, which reach deeper than the smooth model's.
+    nlohmann::ordered_json profile = nlohmann::ordered_json::array();
+    for (std::size_t layer = 0; layer < doi->index.size(); ++layer)
+      profile.push_back({{"top", doi->tops[layer]},
+                         {"depth", DoiLayerDepth(*doi, layer)},
+                         {"index", NormalisedDoiIndex(*doi, layer)}});
     depth = {{"doi_m", doi->depth},
              {"below_model", doi->belowModel},
-             {"threshold", kDoiThreshold},
-             {"references", {doi->referenceLow, doi->referenceHigh}}};
+             {"threshold", doi->threshold},
+             {"index_scale", doi->indexScale},
+             {"near_surface_m", doi->nearSurface},
+             {"references", {doi->referenceLow, doi->referenceHigh}},
+             {"profile", std::move(profile)}};
+  }
   return {{"forward", ForwardEngineName(kSmoothForward)},
           {"rms_percent", smooth.rmsPercent},
           {"chi_squared", smooth.chiSquared ? nlohmann::ordered_json(*smooth.chiSquared) : nullptr},
@@ -124,10 +138,13 @@ void AddSmoothCommand(CLI::App& program, const CommandStreams& streams) {
       "carry errors the smoothest model with chi^2 <= 1 is shown, otherwise the corner of the L-curve. Prints "
       "each layer's top depth and resistivity, the RMS % and the roughness sum((ln rho(j+1) - ln rho(j))^2), and the depth of investigation: the "
       "index of each layer (how far two more smooth fits drawn towards references 10 times apart around the "
-      "data's mean differ, 0 where the data alone decide, 1 where the reference does) and the depth where it "
-      "first exceeds 0.1. Given a Kestrava project, the data as its Interpretation page decided them, as the window's "
-      "Smooth fits them: its data error (unless --error is given), without the points its saved robust fit set "
-      "aside, divided by the segment factors of its saved fit where it shifted the segments.");
+      "data's mean differ, 0 where the data alone decide, 1 where the reference does), normalised by its largest "
+      "value below the longest spacing, and the depth below which it stays above " +
+          FormatReadable(kDoiThreshold, 4, TrailingZeros::Drop) +
+          ", with the poorly resolved zone above the shortest spacing on its own. Given a Kestrava project, the "
+          "data as its Interpretation page decided them, as the window's Smooth fits them: its data error (unless "
+          "--error is given), without the points its saved robust fit set aside, divided by the segment factors of "
+          "its saved fit where it shifted the segments.");
   command->footer(std::string(kRmsDefinition) + "\n" + kChiSquaredDefinition);
   auto arguments = std::make_shared<SmoothArguments>();
   command->add_flag("--json", arguments->json, "Print one JSON object instead of a table");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
@@ -118,14 +119,20 @@ SmoothStep DiscrepancyStep(const TSoundingData& data, const SmoothLadder& ladder
   return inside;
 }
 
-// The thin layers from min AB/2 / 10 to max AB/2 * deeper.
-std::vector<double> ThinLayers(const TSoundingData& data, double deeper) {
+// The shortest and the longest AB/2.
+std::pair<double, double> Ab2Range(const TSoundingData& data) {
   double minAb2 = data.AB2(1);
   double maxAb2 = data.AB2(1);
   for (int point = 2; point <= data.Count(); ++point) {
     minAb2 = std::min(minAb2, data.AB2(point));
     maxAb2 = std::max(maxAb2, data.AB2(point));
   }
+  return {minAb2, maxAb2};
+}
+
+// The thin layers from min AB/2 / 10 to max AB/2 * deeper.
+std::vector<double> ThinLayers(const TSoundingData& data, double deeper) {
+  const auto [minAb2, maxAb2] = Ab2Range(data);
   const double top = minAb2 / 10;
   const double lnSpan = std::log(maxAb2 * deeper / top);
   const int layers = std::clamp(static_cast<int>(std::lround(kSmoothLayersPerDecade * lnSpan / std::log(10.0))),
@@ -163,11 +170,81 @@ constexpr double kDoiRoughness = 0.01;
 // ladder, each of whose models starts from its neighbour.
 constexpr int kDoiIterations = 60;
 
+// Sets doi.indexScale, doi.nearSurface and doi.depth from doi.index.
+// Depths where the normalised index crosses the threshold are interpolated in
+// log depth between the layers' DoiLayerDepth.
+//
+// The index is normalised by its largest value below the longest spacing,
+// where the data see little and the references show in full: there the
+// two fits may stop short of their references, or pass them, and a
+// threshold on the plain index would move with that. The largest index of
+// all (as in 2-D) often lies in the top few metres, where the two fits
+// overshoot their references in layers above the shortest spacing, and
+// would set the scale by what has nothing to do with depth.
+//
+// The depth is the shallowest below which the index stays above the
+// threshold for good: walking up from the half-space, where it last falls to
+// it. The first crossing from the top would stop wherever the index wanders
+// a little above the threshold in a zone the data still decide (a resistive
+// layer between conductors, seen by its rho h alone, or a middle that
+// noisy data hold a little more loosely than clean ones).
+//
+// The thin layers above the shortest spacing are seen no better than the
+// deep ones, but the data do decide what lies below them: the zone from the
+// surface down to where the index of the deepest such layer above the
+// threshold falls to it, no deeper than the shortest AB/2, is poorly
+// resolved on its own and never taken as the depth of investigation.
+void SetDepthsOfInvestigation(DepthOfInvestigation& doi, double minAb2, double maxAb2) {
+  const int layers = static_cast<int>(doi.index.size());
+  auto centre = [&doi](int j) { return DoiLayerDepth(doi, static_cast<std::size_t>(j)); };
+  doi.indexScale = 0;
+  for (int j = 0; j < layers; ++j)
+    if (centre(j) >= maxAb2) doi.indexScale = std::max(doi.indexScale, doi.index[static_cast<std::size_t>(j)]);
+  auto index = [&doi](int j) { return NormalisedDoiIndex(doi, static_cast<std::size_t>(j)); };
+  // Between the centres of layers j - 1 and j, where the index crosses the threshold.
+  auto crossing = [&](int j) {
+    const double share = (doi.threshold - index(j - 1)) / (index(j) - index(j - 1));
+    return std::exp(std::log(centre(j - 1)) + share * std::log(centre(j) / centre(j - 1)));
+  };
+
+  doi.nearSurface = 0;
+  int deepest = -1;
+  for (int j = 0; j + 1 < layers && centre(j) < minAb2; ++j)
+    if (index(j) > doi.threshold) deepest = j;
+  if (deepest >= 0) {
+    const int j = deepest + 1;
+    doi.nearSurface = index(j) <= doi.threshold ? std::min(crossing(j), minAb2) : minAb2;
+  }
+
+  doi.belowModel = index(layers - 1) <= doi.threshold;
+  doi.depth = doi.tops.back();
+  if (!doi.belowModel) {
+    int j = layers - 1;
+    while (j > 0 && index(j - 1) > doi.threshold) --j;
+    // Up into the near-surface zone: the data hold no layer below it.
+    doi.depth = std::max(j == 0 ? centre(0) : crossing(j), doi.nearSurface);
+  }
+}
+
 }  // namespace
 
 double DoiIndexAt(const DepthOfInvestigation& doi, double depth) {
   const auto above = std::ranges::upper_bound(doi.tops, depth);
   return doi.index[static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, above - doi.tops.begin() - 1))];
+}
+
+double DoiLayerDepth(const DepthOfInvestigation& doi, std::size_t layer) {
+  if (layer + 1 == doi.tops.size()) return doi.tops[layer];
+  return layer == 0 ? doi.tops[1] / 2 : std::sqrt(doi.tops[layer] * doi.tops[layer + 1]);
+}
+
+double NormalisedDoiIndex(const DepthOfInvestigation& doi, std::size_t layer) {
+  // Two fits that agree everywhere: the data see through every layer.
+  return doi.indexScale > 0 ? doi.index[layer] / doi.indexScale : 0.0;
+}
+
+double NormalisedDoiIndexAt(const DepthOfInvestigation& doi, double depth) {
+  return doi.indexScale > 0 ? DoiIndexAt(doi, depth) / doi.indexScale : 0.0;
 }
 
 void AddDepthOfInvestigation(const TSoundingData& data, SmoothModel& smooth, const JobControl& control) {
@@ -213,29 +290,9 @@ void AddDepthOfInvestigation(const TSoundingData& data, SmoothModel& smooth, con
     doi.tops.push_back(top);
     if (j + 1 < layers) top += thicknesses[static_cast<std::size_t>(j)];
   }
-  // Each thin layer stands at its centre in log depth (the first at half its
-  // thickness), the half-space at its top. Walking up from the half-space,
-  // the depth is where the index last falls to the threshold, interpolated
-  // in log depth: the thin layers above the shortest spacing are no better
-  // seen than the deep ones, and must not set the depth.
-  auto centre = [&doi, layers](int j) {
-    const std::size_t i = static_cast<std::size_t>(j);
-    if (j + 1 == layers) return doi.tops[i];
-    return j == 0 ? doi.tops[1] / 2 : std::sqrt(doi.tops[i] * doi.tops[i + 1]);
-  };
-  auto index = [&doi](int j) { return doi.index[static_cast<std::size_t>(j)]; };
-  doi.belowModel = index(layers - 1) <= kDoiThreshold;
-  doi.depth = doi.tops.back();
-  if (!doi.belowModel) {
-    int j = layers - 1;
-    while (j > 0 && index(j - 1) > kDoiThreshold) --j;
-    if (j == 0) {
-      doi.depth = centre(0);
-    } else {
-      const double share = (kDoiThreshold - index(j - 1)) / (index(j) - index(j - 1));
-      doi.depth = std::exp(std::log(centre(j - 1)) + share * std::log(centre(j) / centre(j - 1)));
-    }
-  }
+  doi.threshold = kDoiThreshold;
+  const auto [minAb2, maxAb2] = Ab2Range(data);
+  SetDepthsOfInvestigation(doi, minAb2, maxAb2);
   smooth.depthOfInvestigation = std::move(doi);
 }
 

@@ -45,10 +45,17 @@ enum class RegularisationChoice { Discrepancy, LCurveCorner };
 // thin layers as the smooth model's but reaching a few times deeper, where
 // the data surely see nothing. The index of a layer is
 // |ln rho_1 - ln rho_2| / ln kDoiReferenceRatio (0: the data alone decide,
-// 1: the reference alone), and the depth of investigation is the top of the
-// deep layers whose index all exceed kDoiThreshold.
+// 1: the reference alone), and it is compared normalised by its largest
+// value where the data see little (as Marescot et al. normalise it): the
+// depth of investigation is the shallowest depth below which the normalised
+// index stays above kDoiThreshold.
+//
+// The threshold is the same whatever the data's error. At 0.1 the index of
+// data with 5-10 % errors hovers above it through depths the data still
+// decide; at 0.3 the depth of noisy and clean data agrees (the numerics
+// page has the figures).
 inline constexpr double kDoiReferenceRatio = 10;
-inline constexpr double kDoiThreshold = 0.1;
+inline constexpr double kDoiThreshold = 0.3;
 
 struct DepthOfInvestigation {
   double depth = 0;  // m
@@ -61,6 +68,17 @@ struct DepthOfInvestigation {
   double referenceLow = 0;    // ohm.m
   double referenceHigh = 0;
   int evaluations = 0;
+  // What the threshold's index is normalised by: the largest index below
+  // the longest AB/2, where the data see little and the references show.
+  double indexScale = 0;
+  // The threshold the normalised index was compared with.
+  double threshold = kDoiThreshold;
+  // The bottom of the poorly resolved zone at the top (0: none): from the
+  // surface down to where the normalised index of the layers above the
+  // shortest AB/2 last falls to the threshold, no deeper than that AB/2. The
+  // data see below it, so it is not the depth of investigation, which lies
+  // at or below it.
+  double nearSurface = 0;  // m
 };
 
 struct SmoothModel {
@@ -90,6 +108,13 @@ SmoothModel FitSmoothModel(const TSoundingData& data, const JobControl& control 
 
 // The index of the layer of the two fits that holds depth.
 double DoiIndexAt(const DepthOfInvestigation& doi, double depth);
+// The same normalised by doi.indexScale (0 where it is 0), and that of
+// a layer of the two fits (index in doi.tops).
+double NormalisedDoiIndexAt(const DepthOfInvestigation& doi, double depth);
+double NormalisedDoiIndex(const DepthOfInvestigation& doi, std::size_t layer);
+// Where a layer's index stands: each thin layer at its centre in log depth
+// (the first at half its thickness), the half-space at its top.
+double DoiLayerDepth(const DepthOfInvestigation& doi, std::size_t layer);
 
 // Computes smooth.depthOfInvestigation for the data smooth was fitted to:
 // two more smooth fits. Throws FitCancelled when control.stop is requested;

@@ -772,6 +772,10 @@ TEST(InterpretationPlots, ShadesTheProfileBelowTheDepthOfInvestigationOnly) {
     EXPECT_EQ(shadeAt(0.9 * bottom), 0xFFFFFFu);
     EXPECT_TRUE(profile->LayerJoins(kDoiShadeLayer).empty());
   }
+  // The poorly resolved top is shaded on its own, above its bottom only.
+  ShowProfiles(*profile, nullptr, nullptr, &smooth, doi, 0.2 * bottom);
+  for (const double share : {0.1, 0.15, 0.55, 0.9}) EXPECT_EQ(shadeAt(share * bottom), kDoiShadeColor) << share;
+  for (const double share : {0.25, 0.3, 0.45}) EXPECT_EQ(shadeAt(share * bottom), 0xFFFFFFu) << share;
 }
 
 TEST(InterpretationPlots, MarksStayWholeInsideTheirPanels) {

@@ -9,7 +9,10 @@
 #include "cli_runner.h"
 #include "data/data_text.h"
 #include "data/example_data.h"
+#include "data/number_format.h"
 #include "data/text_lines.h"
+#include "model/apparent_resistivity.h"
+#include "sounding_fixtures.h"
 
 namespace kestrava {
 namespace {
@@ -44,7 +47,7 @@ TEST(SmoothCommand, PrintsTheDepthOfInvestigationAndEachLayersIndex) {
   EXPECT_FALSE(smooth["depth_of_investigation"]["below_model"].get<bool>());
   // Within the reach of the spacings (5 to 1580 m), not at either end.
   EXPECT_GT(doi, 100);
-  EXPECT_LT(doi, 1000);
+  EXPECT_LT(doi, 1580);
   // The index is low in the layers the data see and high below the depth.
   const Json& layers = smooth["layers"];
   for (const Json& layer : layers) {
@@ -52,10 +55,49 @@ TEST(SmoothCommand, PrintsTheDepthOfInvestigationAndEachLayersIndex) {
     EXPECT_GE(index, 0);
     if (layer["top"].get<double>() >= 2 * doi) EXPECT_GT(index, 0.1) << layer.dump();
   }
+  // The index profile of the two fits' own layers, which reach below the
+  // smooth model's: users may apply their own threshold to it. Below the
+  // depth it stays above the threshold stated.
+  const Json& depth = smooth["depth_of_investigation"];
+  EXPECT_EQ(depth["threshold"].get<double>(), 0.3);
+  EXPECT_GT(depth["index_scale"].get<double>(), 0);
+  EXPECT_GE(depth["near_surface_m"].get<double>(), 0);
+  EXPECT_LE(depth["near_surface_m"].get<double>(), ExampleAB2(1));
+  const Json& profile = depth["profile"];
+  ASSERT_GE(profile.size(), layers.size());
+  EXPECT_GT(profile.back()["depth"].get<double>(), 2 * ExampleAB2(kExampleCount));
+  for (std::size_t i = 1; i < profile.size(); ++i) {
+    EXPECT_GT(profile[i]["depth"].get<double>(), profile[i - 1]["depth"].get<double>());
+    EXPECT_GT(profile[i]["top"].get<double>(), profile[i - 1]["top"].get<double>());
+    if (profile[i]["depth"].get<double>() > doi) EXPECT_GT(profile[i]["index"].get<double>(), 0.3) << i;
+  }
   const CliRun table = RunCli({"smooth", "-"}, kExample);
   EXPECT_NE(table.out.find("DOI index"), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("\nDepth of investigation "), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find(" m (where the DOI index exceeds 0.1; references "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find(" m (below it the DOI index stays above 0.3; references "), std::string::npos) << table.out;
+}
+
+// A steep resistive top above the shortest spacing (3000 ohm.m in the top
+// 1.5 m, spacings from 5 m) is poorly resolved on its own, said apart from
+// the depth of investigation.
+TEST(SmoothCommand, SaysWhereTheTopAboveTheShortestSpacingIsPoorlyResolved) {
+  // Noise-free, six to a decade from 5 m to 1 km.
+  const TLayerModel earth = test::Model({3000, 30, 300}, {1.5, 30});
+  std::string text = "AB/2 (m),rho_a (ohm.m)\n";
+  for (int i = 0; i <= 14; ++i) {
+    const double ab2 = 5 * std::pow(10.0, i / 6.0);
+    text += FormatAllDigits(ab2) + "," + FormatAllDigits(ApparentResistivity(earth, ab2, ForwardEngine::Accurate)) + "\n";
+  }
+  const CliRun run = RunCli({"smooth", "--error", "3", "--json", "-"}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json depth = Json::parse(run.out)["depth_of_investigation"];
+  const double nearSurface = depth["near_surface_m"].get<double>();
+  EXPECT_GT(nearSurface, 1.5);
+  EXPECT_LE(nearSurface, 5);
+  EXPECT_GT(depth["doi_m"].get<double>(), 10 * nearSurface);
+  const CliRun table = RunCli({"smooth", "--error", "3", "-"}, text);
+  EXPECT_NE(table.out.find("\nPoorly resolved near the surface: above "), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find(" m (above the shortest spacing)\n"), std::string::npos) << table.out;
 }
 
 TEST(SmoothCommand, WithTheDataErrorShowsTheSmoothestModelThatExplainsThem) {

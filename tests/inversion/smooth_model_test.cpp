@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,10 +122,20 @@ TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {
   EXPECT_THROW(FitSmoothModel(data, stopper.Control()), FitCancelled);
 }
 
-std::vector<double> SixToADecadeUpTo(double longest) {
+std::vector<double> SixToADecade(double shortest, double longest) {
   std::vector<double> ab2;
-  for (int i = 0; std::pow(10.0, i / 6.0) <= longest * 1.0001; ++i) ab2.push_back(std::pow(10.0, i / 6.0));
+  for (int i = 0; shortest * std::pow(10.0, i / 6.0) <= longest * 1.0001; ++i)
+    ab2.push_back(shortest * std::pow(10.0, i / 6.0));
   return ab2;
+}
+
+std::vector<double> SixToADecadeUpTo(double longest) { return SixToADecade(1, longest); }
+
+DepthOfInvestigation DepthOfInvestigationOf(const TSoundingData& data) {
+  SmoothModel smooth = FitSmoothModel(data);
+  AddDepthOfInvestigation(data, smooth);
+  if (!smooth.depthOfInvestigation) throw std::runtime_error("no depth of investigation");
+  return *smooth.depthOfInvestigation;
 }
 
 // A sounding to 100 m sees some tens of metres down (a quarter to a half of
@@ -172,6 +184,75 @@ TEST(DepthOfInvestigation, LiesSomeTensOfMetresDownAt100MAndGrowsWithTheSpacings
       EXPECT_LT(depth[0], 60);
       EXPECT_GT(depth[1], 4 * depth[0]);
     }
+}
+
+// A deep sounding (AB/2 to 10 km) sees to about the same fraction of its
+// longest spacing with 2, 5 or 10 % of noise read with that error, and a
+// steep resistive top above its shortest spacing does not change that. The
+// first layer from the bottom whose plain index fell to 0.1 used to stop at
+// 0.56-1.6 km with 5-10 % of noise, where the index of the middle
+// kilometres, still held by the data, dipped to 0.1 at a single layer.
+TEST(DepthOfInvestigation, StaysAtAFractionOfTheLongestSpacingWhateverTheNoiseAndTheTop) {
+  const struct {
+    const char* name;
+    TLayerModel earth;
+    double shortest;
+  } soundings[] = {{"deep", Model({100, 20, 300, 50, 1000}, {5, 30, 200, 1500}), 1},
+                   {"steep resistive top", Model({3000, 30, 300, 50, 1000}, {1.5, 30, 200, 1500}), 5}};
+  constexpr double kLongest = 1e4;
+  std::vector<double> depths;
+  for (const auto& [name, earth, shortest] : soundings)
+    for (const double noise : {0.02, 0.05, 0.10}) {
+      SCOPED_TRACE(std::string(name) + ", noise " + std::to_string(noise));
+      const TSoundingData data =
+          WithErrorPercent(NoisySoundingAt(earth, SixToADecade(shortest, kLongest), noise, 3), 100 * noise);
+      const DepthOfInvestigation doi = DepthOfInvestigationOf(data);
+      EXPECT_FALSE(doi.belowModel);
+      EXPECT_EQ(doi.threshold, kDoiThreshold);
+      // A fixed fraction of the longest spacing, to a factor of 2.
+      EXPECT_GT(doi.depth, 0.4 * kLongest / 2);
+      EXPECT_LT(doi.depth, 0.4 * kLongest * 2);
+      depths.push_back(doi.depth);
+      // The poorly resolved top on its own: the steep top's zone reaches
+      // below its 1.5 m, never below the shortest spacing.
+      EXPECT_LE(doi.nearSurface, shortest);
+      if (shortest > 1) EXPECT_GT(doi.nearSurface, 1.5);
+    }
+  EXPECT_LE(*std::ranges::max_element(depths), 2 * *std::ranges::min_element(depths));
+}
+
+// A dipole-dipole sounding over 150/30/600 ohm.m (3 and 12 m) with a spread
+// to 280 m (a = 5 to 40 m, n = 1 to 5): its deepest points see the 600 ohm.m
+// some tens of metres down, as their sensitivity says (a fifth to a quarter
+// of the spread). The plain index hovering at 0.12-0.13 below 18 m used to
+// put the depth at 20 m, at the base of the second layer.
+TEST(DepthOfInvestigation, OfADipoleDipoleSoundingIsAFractionOfItsSpreadNotItsFirstLayers) {
+  const TLayerModel earth = Model({150, 30, 600}, {3, 12});
+  for (const double noise : {0.0, 0.03}) {
+    SCOPED_TRACE(noise);
+    std::vector<double> ab2{0.0}, a{0.0}, n{0.0};
+    std::vector<ElectrodeSpacing> spacing{ElectrodeSpacing{}};
+    for (const double dipole : {5.0, 10.0, 20.0, 40.0})
+      for (int separation = 1; separation <= 5; ++separation) {
+        spacing.push_back(DipoleDipoleSpacing(dipole, separation));
+        ab2.push_back(spacing.back().ab2);
+        a.push_back(dipole);
+        n.push_back(separation);
+      }
+    // The noise of the Schlumberger soundings of the same AB/2, carried over.
+    const TSoundingData noisy = NoisySoundingAt(Model({100}, {}), {ab2.begin() + 1, ab2.end()}, noise, 5);
+    std::vector<double> measured{0.0};
+    for (std::size_t k = 1; k < spacing.size(); ++k)
+      measured.push_back(ApparentResistivity(earth, spacing[k], ForwardEngine::Accurate) *
+                         noisy.Measured(static_cast<int>(k)) / 100);
+    TSoundingData data(ab2, measured);
+    data.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole, spacing, a, n);
+    if (noise > 0) data = WithErrorPercent(data, 3);
+    const DepthOfInvestigation doi = DepthOfInvestigationOf(data);
+    constexpr double kSpread = 280;
+    EXPECT_GT(doi.depth, kSpread / 4 / 2);
+    EXPECT_LT(doi.depth, kSpread / 4 * 2);
+  }
 }
 
 TEST(FitSmoothModel, RefusesWhatAFitRefuses) {
