@@ -82,7 +82,10 @@ std::string UsedPointsText(const TSoundingData& data) {
 std::string DepthOfInvestigationText(const ReportSubject& subject) {
   if (!subject.smooth || !subject.smooth->depthOfInvestigation) return {};
   const DepthOfInvestigation& doi = *subject.smooth->depthOfInvestigation;
-  return (doi.belowModel ? "> " : "") + FormatReadable(doi.depth, 3) + " m";
+  // The threshold goes with the number: a reader with another rule can tell
+  // what this one is.
+  return (doi.belowModel ? "> " : "") + FormatReadable(doi.depth, 3) + " m (below it the DOI index stays above " +
+         FormatReadable(doi.threshold, 3) + ")";
 }
 
 std::vector<std::string> ReportFigures(const ReportSubject& subject) {
@@ -118,6 +121,10 @@ std::vector<std::string> ReportFigures(const ReportSubject& subject) {
                       (subject.smooth->segmentsCorrected ? ", corrected values" : ""));
     if (const std::string doi = DepthOfInvestigationText(subject); !doi.empty())
       figures.push_back("Depth of investigation: " + doi);
+    // Above the shortest spacing the model is a guess too, but no deeper
+    // spacing would settle it: it is said apart from the depth.
+    if (const auto& doi = subject.smooth->depthOfInvestigation; doi && doi->nearSurface > 0)
+      figures.push_back("Poorly resolved near the surface: above " + FormatReadable(doi->nearSurface, 3) + " m");
   }
   figures.push_back("RMS % = 100·√(mean(((calc − meas)/meas)²))");
   return figures;

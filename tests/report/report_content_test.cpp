@@ -246,6 +246,7 @@ TEST(ReportFigures, StateThePointsUsedTheWeightsTheSegmentFactorsAndTheDepthOfIn
   smooth.segmentsCorrected = true;
   smooth.depthOfInvestigation = DepthOfInvestigation{};
   smooth.depthOfInvestigation->depth = 84.24;
+  smooth.depthOfInvestigation->nearSurface = 0.264;
   subject.smooth = smooth;
   EXPECT_EQ(ReportFigures(subject), (std::vector<std::string>{
                                         "RMS 2.98 % (accurate forward model)",
@@ -259,7 +260,8 @@ TEST(ReportFigures, StateThePointsUsedTheWeightsTheSegmentFactorsAndTheDepthOfIn
                                         "7 iterations, stopped:",
                                         "  misfit change below tolerance",
                                         "Smooth model (orange): RMS 3.5 %, corrected values",
-                                        "Depth of investigation: 84.2 m",
+                                        "Depth of investigation: 84.2 m (below it the DOI index stays above 0.3)",
+                                        "Poorly resolved near the surface: above 0.264 m",
                                         "RMS % = 100·√(mean(((calc − meas)/meas)²))",
                                     }));
   // Nothing decided: every point, no weights, factors or smooth model; a
