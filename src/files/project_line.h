@@ -32,7 +32,9 @@ std::vector<T> InLineOrder(const std::vector<T>& byProject, const std::vector<st
 }
 template <typename T>
 std::vector<T> InProjectOrder(const std::vector<T>& byLine, const std::vector<std::size_t>& indices) {
-  std::vector<T> byProject(byLine.size());
+  // Of the same length (and T may have no default value): each entry is
+  // then overwritten.
+  std::vector<T> byProject = byLine;
   for (std::size_t i = 0; i < indices.size(); ++i) byProject.at(indices[i]) = byLine.at(i);
   return byProject;
 }

@@ -327,6 +327,36 @@ void ReadSearchFigures(const Value& json, FitResult& result, int version) {
   if (Reads(json, "evaluations", version)) result.evaluations = json["evaluations"].Integer(0, 1 << 30);
 }
 
+// A number of at least 0 (a misfit, a roughness).
+double NotNegative(const Value& json) {
+  const double value = json.Number();
+  if (value < 0) json.Refuse("a number of at least 0");
+  return value;
+}
+
+// Robust weights, each from 0 (set aside) to 1.
+std::vector<double> ReadWeights(const Value& json) {
+  std::vector<double> weights;
+  for (const Value& item : json.Items()) {
+    const double weight = item.Number();
+    if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
+    weights.push_back(weight);
+  }
+  return weights;
+}
+
+std::vector<SegmentFactor> ReadSegments(const Value& json) {
+  std::vector<SegmentFactor> segments;
+  for (const Value& item : json.Items()) {
+    SegmentFactor segment;
+    segment.mn2 = NotNegative(item["mn2"]);
+    segment.factor = item["factor"].Positive();
+    segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
+    segments.push_back(segment);
+  }
+  return segments;
+}
+
 // The outliers, robust weights and segment factors, where the fit had them
 // (files without them: none).
 void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
@@ -338,24 +368,11 @@ void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
     }
   }
   if (json.Has("weights")) {
-    for (const Value& item : json["weights"].Items()) {
-      const double weight = item.Number();
-      if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
-      result.weights.push_back(weight);
-    }
+    result.weights = ReadWeights(json["weights"]);
     if (result.weights.size() != static_cast<std::size_t>(pointCount))
       json["weights"].Refuse(std::to_string(pointCount) + " numbers, one per point");
   }
-  if (json.Has("segment_factors")) {
-    for (const Value& item : json["segment_factors"].Items()) {
-      SegmentFactor segment;
-      segment.mn2 = item["mn2"].Number();
-      if (segment.mn2 < 0) item["mn2"].Refuse("a number of at least 0");
-      segment.factor = item["factor"].Positive();
-      segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
-      result.segmentFactors.push_back(segment);
-    }
-  }
+  if (json.Has("segment_factors")) result.segmentFactors = ReadSegments(json["segment_factors"]);
 }
 
 FitResult ReadResult(const Value& json, int pointCount, int version) {
@@ -468,25 +485,6 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
   return fit;
 }
 
-// A number of at least 0 (a misfit, a roughness).
-double NotNegative(const Value& json) {
-  const double value = json.Number();
-  if (value < 0) json.Refuse("a number of at least 0");
-  return value;
-}
-
-std::vector<SegmentFactor> ReadSegments(const Value& json) {
-  std::vector<SegmentFactor> segments;
-  for (const Value& item : json.Items()) {
-    SegmentFactor segment;
-    segment.mn2 = NotNegative(item["mn2"]);
-    segment.factor = item["factor"].Positive();
-    segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
-    segments.push_back(segment);
-  }
-  return segments;
-}
-
 // The data a result was computed on: points of the data set that are in use
 // there, in increasing order, and a weight for each where there are any. A
 // point the data leave out is no point the result could have seen.
@@ -500,11 +498,7 @@ SavedView ReadView(const Value& json, const TSoundingData& data) {
   }
   view.errorPercent = json["data_error_percent"].Percent();
   if (json.Has("weights")) {
-    for (const Value& item : json["weights"].Items()) {
-      const double weight = item.Number();
-      if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
-      view.weights.push_back(weight);
-    }
+    view.weights = ReadWeights(json["weights"]);
     if (view.weights.size() != view.points.size())
       json["weights"].Refuse(std::to_string(view.points.size()) + " numbers, one per point of the view");
   }

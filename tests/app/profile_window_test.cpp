@@ -69,11 +69,15 @@ TEST(ProfileWindow, AProjectsLineKeepsWhatItsSectionsFoundAndShowsThemAgain) {
   std::vector<ProjectSounding> soundings(3);
   const double x[] = {160, 0, 80};
   for (std::size_t i = 0; i < soundings.size(); ++i) {
-    soundings[i].data = TSoundingData({0, 1, 3, 10, 30, 100}, {0, 50, 40 + static_cast<double>(i), 30, 60, 150});
+    // Enough points for the view's three layers.
+    soundings[i].data = TSoundingData({0, 1, 2, 3, 5, 10, 20, 30, 100},
+                                      {0, 50, 46, 40 + static_cast<double>(i), 35, 30, 40, 60, 150});
     soundings[i].sourceFile = "s" + std::to_string(i) + ".csv";
+    soundings[i].layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
     soundings[i].x = x[i];
   }
   TForm1 form;
+  form.Button3Click();
   ASSERT_TRUE(form.OpenFile(Write(dir, "line.kestrava", ProjectFileText(Project(soundings, 0)))));
   ProfileWindow* view = OpenSections(form);
   ASSERT_NE(view, nullptr);
@@ -95,6 +99,7 @@ TEST(ProfileWindow, AProjectsLineKeepsWhatItsSectionsFoundAndShowsThemAgain) {
   ASSERT_TRUE(form.SaveProject(path));
 
   TForm1 reopened;
+  reopened.Button3Click();
   ASSERT_TRUE(reopened.OpenFile(path));
   ProfileWindow* again = OpenSections(reopened);
   ASSERT_NE(again, nullptr);
