@@ -313,6 +313,7 @@ TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedSmoothModelAndLayerCounts) 
   ProjectSounding project;
   project.sourceFile = "site7.csv";
   project.data = ExampleSoundingData();
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   const fs::path plain = dir / "plain.kestrava";
   std::ofstream(plain) << ProjectFileText(project);
   const DataView view = MakeDataView(project.data, {});
