@@ -217,9 +217,21 @@ void InterpretationPage::Connect() {
 
 void InterpretationPage::OptionToggled(const QCheckBox* box) {
   if (drawing_) return;
+  const bool hadResults = Results().smooth || Results().scan;
   if (box == RobustBox) context_.document.SetRobust(box->isChecked());
   if (box == ShiftSegmentsBox) context_.document.SetShiftSegments(box->isChecked());
+  RedrawIfResultsEnded(hadResults);
   context_.changed();
+}
+
+void InterpretationPage::RedrawIfResultsEnded(bool hadResults) {
+  if (!hadResults || (Results().smooth && Results().scan)) return;
+  if (!Results().scan) {
+    ShowResultLine(*SuggestionLabel, {}, false);
+    ClearScan(*ScanPlot);
+  }
+  DrawProfiles();
+  CurveChanged();
 }
 
 void InterpretationPage::ForwardChosen() {
@@ -248,8 +260,10 @@ void InterpretationPage::TableEdited() {
 // sets another.
 void InterpretationPage::BoxEdited(const QDoubleSpinBox* box) {
   if (drawing_) return;
+  const bool hadResults = Results().smooth || Results().scan;
   if (box == ToleranceBox) context_.document.SetTolerancePercent(box->value());
   if (box == DataErrorBox) context_.document.SetDataErrorPercent(box->value());
+  RedrawIfResultsEnded(hadResults);
   // Without a fit the curve's error bars are those the next fit will use.
   if (box == DataErrorBox && !Results().result) CurveChanged();
   context_.changed();
@@ -340,7 +354,7 @@ void InterpretationPage::SuggestLayersClick() {
         request.shiftSegments = inputs.shiftSegments;
         ShowResult(generation, request, WholeDataFit(view, fit.fit));
       }
-      if (context_.document.SetScan(generation, scan) && scan.segmentsCorrected)
+      if (context_.document.SetScan(generation, scan, view) && scan.segmentsCorrected)
         context_.status.SetStatusText(std::string(" Suggested from the ") + kCorrectedValuesText);
     };
   });
@@ -445,8 +459,17 @@ void InterpretationPage::ShowDocument() {
   ShiftSegmentsBox->setChecked(document.Inputs().shiftSegments);
   ForwardBox->setCurrentIndex(document.Inputs().forward == ForwardEngine::Filter70 ? 1 : 0);
   drawing_ = false;
-  ShowResultLine(*SuggestionLabel, {}, false);
-  ClearScan(*ScanPlot);
+  // A scan the document holds (a project keeps it) shows as it did when
+  // found.
+  if (const std::optional<LayerScan>& scan = Results().scan) {
+    ShowScan(*ScanPlot, *scan);
+    // Its fits carry a chi^2 limit where its data carried errors.
+    const bool carriedErrors = !scan->fits.empty() && scan->fits.front().chiSquaredLimit.has_value();
+    ShowResultLine(*SuggestionLabel, SuggestionText(*scan, carriedErrors), false);
+  } else {
+    ShowResultLine(*SuggestionLabel, {}, false);
+    ClearScan(*ScanPlot);
+  }
   DrawResult();
   UpdateButtons();
 }

@@ -194,6 +194,9 @@ class InterpretationPage {
   void BoxEdited(const QDoubleSpinBox* box);
   void OptionToggled(const QCheckBox* box);
   void ForwardChosen();
+  // After a change of the page's choices: where the document ended the
+  // smooth model or the scan (they were of other data), they go from view.
+  void RedrawIfResultsEnded(bool hadResults);
   // Whether the used points lie in more than one MN/2 segment.
   bool SeveralSegments() const;
   void RunJob(FitJob::Work work);

@@ -128,7 +128,20 @@ void TForm1::CreateFileControls() {
     if (document_.SoundingCount() < 2) return std::nullopt;
     const Project project = CurrentProject();
     try {
-      return ProjectLine{LineOfProject(project, 100), DataName()};
+      // What the view finds for the line is kept with the project, while
+      // its soundings keep the data it was found for.
+      SoundingLine line = LineOfProject(project, 100);
+      std::vector<std::size_t> indices = ProjectIndices(project, line);
+      auto keep = [this, generation = document_.LineGeneration(), indices](const LineResults& inLineOrder) {
+        const LineResults found = LineResultsInProjectOrder(inLineOrder, indices);
+        bool kept = false;
+        if (found.fit)
+          kept = document_.SetLineFit(generation, found.fit->layers, found.fit->constraint, found.fit->result);
+        if (found.smooth) kept = document_.SetLineSmooth(generation, found.smooth->models) || kept;
+        if (kept) DocumentChanged();
+      };
+      LineResults saved = LineResultsInLineOrder({project.lineFit, project.lineSmooth}, indices);
+      return ProjectLine{std::move(line), DataName(), std::move(saved), std::move(keep)};
     } catch (const LineRefused& refused) {
       ReportFileProblem(std::string("The project's soundings make no line: ") + refused.what(), true);
       return std::nullopt;

@@ -70,12 +70,44 @@ std::string ReadWholeFile(const QString& path) {
   return std::move(input.text);
 }
 
+// How the line was fitted, then after a '|' its figures.
+std::string LineFitText(int layers, const std::optional<LateralConstraint>& constraint, const LateralResult& result) {
+  return std::to_string(layers) + " layers, " +
+         (constraint ? "laterally constrained " + FormatReadable(100 * constraint->variation, 6) + " % per " +
+                           FormatReadable(constraint->distance, 6) + " m"
+                     : std::string("each fitted alone")) +
+         "|line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " + FormatReadable(result.chiSquared, 4) +
+         " " + LineWeightsText(result) + ", " + std::to_string(result.iterations) + " iterations";
+}
+
 }  // namespace
+
+namespace {
+
+// Moves each sounding's entry of the results by reorder.
+template <typename Reorder>
+LineResults ReorderedLineResults(LineResults results, Reorder reorder) {
+  if (results.fit) results.fit->result.soundings = reorder(results.fit->result.soundings);
+  if (results.smooth) results.smooth->models = reorder(results.smooth->models);
+  return results;
+}
+
+}  // namespace
+
+LineResults LineResultsInLineOrder(LineResults results, const std::vector<std::size_t>& indices) {
+  return ReorderedLineResults(std::move(results), [&](const auto& entries) { return InLineOrder(entries, indices); });
+}
+
+LineResults LineResultsInProjectOrder(LineResults results, const std::vector<std::size_t>& indices) {
+  return ReorderedLineResults(std::move(results), [&](const auto& entries) { return InProjectOrder(entries, indices); });
+}
 
 struct ProfileWindow::FitOutcome {
   std::vector<TLayerModel> models;
   std::string text;  // the line's figures, or why the fit could not be made
   bool failed = false;
+  // What was found, as a project keeps it.
+  std::optional<SavedLineFit> saved;
 };
 
 ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -161,6 +193,8 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
   // give no place stand 100 m apart in the order chosen.
   constexpr double kSpacing = 100;
   SoundingLine line;
+  // What a project kept of its line.
+  LineResults saved;
   try {
     std::vector<LineFile> files;
     for (const QString& path : paths) {
@@ -172,6 +206,8 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
         if (const std::string* refusal = std::get_if<std::string>(&project))
           throw std::runtime_error(name + ": " + *refusal);
         line = LineOfProject(std::get<Project>(project), kSpacing);
+        const Project& read = std::get<Project>(project);
+        saved = LineResultsInLineOrder({read.lineFit, read.lineSmooth}, ProjectIndices(read, line));
         break;
       }
       files.push_back({name, QFileInfo(path).completeBaseName().toStdString(), std::move(text)});
@@ -183,15 +219,19 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
     ShowStatus(QString::fromStdString(error.what()), true);
     return false;
   }
-  ShowLine(std::move(line), paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
-                                                : std::to_string(paths.size()) + " files");
+  ShowLine(std::move(line),
+           paths.size() == 1 ? QFileInfo(paths.front()).fileName().toStdString()
+                             : std::to_string(paths.size()) + " files",
+           std::move(saved));
   return true;
 }
 
-void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
+void ProfileWindow::ShowLine(SoundingLine line, const std::string& source, LineResults saved,
+                             std::function<void(const LineResults&)> keep) {
   // A fit still running belongs to the line before; one of this line may be
   // running too, and delivers nothing now.
   ++generation_;
+  keep_ = std::move(keep);
   picture_.line = std::move(line);
   picture_.models.clear();
   picture_.smooth.clear();
@@ -203,8 +243,32 @@ void ProfileWindow::ShowLine(SoundingLine line, const std::string& source) {
   FitButton->setEnabled(true);
   ExportButton->setEnabled(true);
   ShowStatus(QString::fromStdString(picture_.title + " read"));
+  const std::size_t count = picture_.line.stations.size();
+  // What a project kept of this line shows as it was found; the line is
+  // fitted only where nothing was kept.
+  if (saved.smooth && saved.smooth->models.size() == count)
+    for (std::size_t s = 0; s < count; ++s) {
+      const LineStation& station = picture_.line.stations[s];
+      picture_.smooth.push_back({station.distance, station.elevation, saved.smooth->models[s]});
+    }
+  if (saved.fit && saved.fit->result.soundings.size() == count) {
+    const SavedLineFit& fit = *saved.fit;
+    LayersBox->setValue(fit.layers);
+    LateralEdit->setText(fit.constraint ? QString::fromStdString(FormatReadable(100 * fit.constraint->variation, 6) +
+                                                                 "/" + FormatReadable(fit.constraint->distance, 6))
+                                        : QString("none"));
+    for (std::size_t s = 0; s < count; ++s) {
+      const LineStation& station = picture_.line.stations[s];
+      picture_.models.push_back({station.distance, station.elevation, fit.result.soundings[s].fit.model});
+    }
+    const std::string text = LineFitText(fit.layers, fit.constraint, fit.result);
+    const std::size_t bar = text.find('|');
+    picture_.fit = text.substr(0, bar);
+    ShowStatus(QString::fromStdString(picture_.title + ": " + text.substr(bar + 1)));
+  } else {
+    Fit();
+  }
   view_->update();
-  Fit();
   ShowSmooth();
 }
 
@@ -262,6 +326,7 @@ void ProfileWindow::SmoothEnded() {
     const LineStation& station = picture_.line.stations[s];
     picture_.smooth.push_back({station.distance, station.elevation, outcome.models[s]});
   }
+  if (keep_) keep_({std::nullopt, SavedLineSmooth{outcome.models, {}}});
   // The section shows they were found; the line's figures come back.
   if (status_->text() == QString::fromUtf8(kFindingSmooth)) ShowStatus(statusBeforeSmooth_);
   view_->update();
@@ -305,13 +370,8 @@ void ProfileWindow::Fit() {
       options.constraint = constraint;
       const LateralResult result = FitLateral(soundings, independent, options);
       for (const LateralSoundingResult& sounding : result.soundings) outcome->models.push_back(sounding.fit.model);
-      outcome->text = std::to_string(layers) + " layers, " +
-                      (constraint ? "laterally constrained " + FormatReadable(100 * constraint->variation, 6) +
-                                        " % per " + FormatReadable(constraint->distance, 6) + " m"
-                                  : std::string("each fitted alone"));
-      outcome->text += "|line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " +
-                       FormatReadable(result.chiSquared, 4) + " " + LineWeightsText(result) + ", " +
-                       std::to_string(result.iterations) + " iterations";
+      outcome->text = LineFitText(layers, constraint, result);
+      outcome->saved = SavedLineFit{layers, constraint, result, {}};
     } catch (const FitRefused& refusal) {
       outcome->failed = true;
       outcome->text = (refused >= 0 ? "sounding " + names[static_cast<std::size_t>(refused)] + ": " : std::string()) +
@@ -340,6 +400,7 @@ void ProfileWindow::FitEnded() {
   picture_.fit = outcome->text.substr(0, bar);
   ShowStatus(QString::fromStdString(picture_.title + ": " + outcome->text.substr(bar + 1)));
   view_->update();
+  if (keep_ && outcome->saved) keep_({outcome->saved, std::nullopt});
 }
 
 bool ProfileWindow::ExportPng(const QString& path) {
@@ -376,7 +437,8 @@ void AddProfileViewCommand(QWidget* window, QMenu* menu, std::function<std::opti
     auto* view = dynamic_cast<ProfileWindow*>(window->findChild<QWidget*>("ProfileWindow", Qt::FindDirectChildrenOnly));
     if (view == nullptr) view = new ProfileWindow(window);
     if (projectLine)
-      if (std::optional<ProjectLine> line = projectLine()) view->ShowLine(std::move(line->line), line->source);
+      if (std::optional<ProjectLine> line = projectLine())
+        view->ShowLine(std::move(line->line), line->source, std::move(line->saved), std::move(line->keep));
     view->show();
     view->raise();
     view->activateWindow();

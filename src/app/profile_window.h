@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "files/project.h"
 #include "profile/sounding_line.h"
 #include "profile_view/section_painter.h"
 
@@ -24,6 +25,17 @@ namespace kestrava {
 
 class SectionView;
 
+// The line's results as a project keeps them; either may be missing.
+struct LineResults {
+  std::optional<SavedLineFit> fit;
+  std::optional<SavedLineSmooth> smooth;
+};
+
+// The results with each sounding's entry moved from the project's order to
+// the line's (project_line.h), and back; views stay in the project's order.
+LineResults LineResultsInLineOrder(LineResults results, const std::vector<std::size_t>& indices);
+LineResults LineResultsInProjectOrder(LineResults results, const std::vector<std::size_t>& indices);
+
 class ProfileWindow : public QWidget {
  public:
   explicit ProfileWindow(QWidget* parent = nullptr);
@@ -36,8 +48,11 @@ class ProfileWindow : public QWidget {
   // whether the line was read.
   bool OpenFiles(const QStringList& paths);
   // Shows a line read elsewhere (the main window's project of several
-  // soundings), named by source, and starts its fit as OpenFiles does.
-  void ShowLine(SoundingLine line, const std::string& source);
+  // soundings), named by source, and starts its fit as OpenFiles does. What
+  // its project kept of it (saved) shows as it was found, without fitting
+  // again; what is found for it from then on goes to keep.
+  void ShowLine(SoundingLine line, const std::string& source, LineResults saved = {},
+                std::function<void(const LineResults&)> keep = {});
   // Fits the line shown with the layers and constraint of the controls.
   void Fit();
   // Whether a fit is running.
@@ -82,12 +97,17 @@ class ProfileWindow : public QWidget {
   std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
   QString statusBeforeSmooth_;
   int generation_ = 0;
+  // Where the line shown is a project's: takes what is found for it.
+  std::function<void(const LineResults&)> keep_;
 };
 
 // A line the main window holds, and what it is called.
 struct ProjectLine {
   SoundingLine line;
   std::string source;
+  // What the project kept of the line, and where what is found goes.
+  LineResults saved;
+  std::function<void(const LineResults&)> keep;
 };
 
 // Adds "Sections of a line of soundings…" to menu (and Ctrl+L to window),

@@ -64,20 +64,26 @@ ReportSubject Subject(const ReportArguments& arguments, const FitRequest& reques
 }
 
 // The window's report of a project: the fit it shows with its ranges, or
-// where it shows none the model of its last Calculate.
+// where it shows none the model of its last Calculate; with the smooth model
+// and the layer-count scan where the project kept them, as found.
 ReportSubject SavedSubject(const ProjectSounding& project, bool noRanges, const std::string& date) {
   const std::string fileName = project.sourceFile.empty() ? "the data text of the window" : project.sourceFile;
+  ReportSubject subject;
   if (!project.fit) {
-    return ModelSubject(project.data, fileName, ModelSource::LastCalculate, project.layerModel, date);
+    subject = ModelSubject(project.data, fileName, ModelSource::LastCalculate, project.layerModel, date);
+  } else {
+    SavedFit fit = *project.fit;
+    if (noRanges) {
+      fit.ranges.clear();
+      fit.products.clear();
+      fit.depths.clear();
+      fit.rangeTolerance = 0;
+    }
+    subject = FitReportContents(project.data, fileName, fit, date);
   }
-  SavedFit fit = *project.fit;
-  if (noRanges) {
-    fit.ranges.clear();
-    fit.products.clear();
-    fit.depths.clear();
-    fit.rangeTolerance = 0;
-  }
-  return FitReportContents(project.data, fileName, fit, date);
+  if (project.smooth) subject.smooth = project.smooth->smooth;
+  if (project.scan) subject.scan = project.scan->scan;
+  return subject;
 }
 
 ReportSubject FittedSubject(const ReportArguments& arguments, TSoundingData data, CommandProgress& progress) {

@@ -97,18 +97,21 @@ void SoundingDocument::SetTolerancePercent(double percent) {
 void SoundingDocument::SetDataErrorPercent(double percent) {
   if (percent == inputs_.dataErrorPercent) return;
   inputs_.dataErrorPercent = percent;
+  EndResultsOfOtherData();
   Changed();
 }
 
 void SoundingDocument::SetRobust(bool robust) {
   if (robust == inputs_.robust) return;
   inputs_.robust = robust;
+  EndResultsOfOtherData();
   Changed();
 }
 
 void SoundingDocument::SetShiftSegments(bool shift) {
   if (shift == inputs_.shiftSegments) return;
   inputs_.shiftSegments = shift;
+  EndResultsOfOtherData();
   Changed();
 }
 
@@ -124,8 +127,14 @@ void SoundingDocument::SetStation(StationDetails station) {
   Changed();
 }
 
+void SoundingDocument::EndResultsOfOtherData() {
+  const SavedView now = SavedViewOf(View(), inputs_.dataErrorPercent);
+  if (results_.smooth && !(results_.smoothView == now)) results_.smooth.reset();
+  if (results_.scan && !(results_.scanView == now)) results_.scan.reset();
+}
+
 bool SoundingDocument::HoldsUnsavedResults() const {
-  if (unsavedResults_) return true;
+  if (unsavedResults_ || unsavedLineResults_) return true;
   for (std::size_t i = 0; i < soundings_.size(); ++i)
     if (i != selected_ && soundings_[i].unsavedResults) return true;
   return false;
@@ -137,7 +146,43 @@ void SoundingDocument::NewData(TSoundingData data) {
   results_ = Interpretation{};
   results_.generation = generation_;
   unsavedResults_ = false;
+  // The line is made of every sounding's data.
+  EndLineResults();
   Changed();
+}
+
+void SoundingDocument::EndLineResults() {
+  ++lineGeneration_;
+  lineFit_.reset();
+  lineSmooth_.reset();
+  unsavedLineResults_ = false;
+}
+
+std::vector<SavedView> SoundingDocument::LineViews() const {
+  std::vector<SavedView> views;
+  for (std::size_t i = 0; i < soundings_.size(); ++i) {
+    const TSoundingData& data = i == selected_ ? data_ : soundings_[i].data;
+    SavedView view;
+    for (int point = 1; point <= data.Count(); ++point)
+      if (data.Used(point)) view.points.push_back(point);
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+bool SoundingDocument::SetLineFit(std::uint64_t lineGeneration, int layers,
+                                  std::optional<LateralConstraint> constraint, LateralResult result) {
+  if (lineGeneration != lineGeneration_ || result.soundings.size() != soundings_.size()) return false;
+  lineFit_ = SavedLineFit{layers, constraint, std::move(result), LineViews()};
+  unsavedLineResults_ = true;
+  return true;
+}
+
+bool SoundingDocument::SetLineSmooth(std::uint64_t lineGeneration, std::vector<TLayerModel> models) {
+  if (lineGeneration != lineGeneration_ || models.size() != soundings_.size()) return false;
+  lineSmooth_ = SavedLineSmooth{std::move(models), LineViews()};
+  unsavedLineResults_ = true;
+  return true;
 }
 
 bool SoundingDocument::SetPointUsed(int point, bool used) {
@@ -326,15 +371,25 @@ bool SoundingDocument::SetRanges(std::uint64_t generation, Equivalence equivalen
 }
 
 bool SoundingDocument::SetSmooth(std::uint64_t generation, SmoothModel smooth) {
+  return SetSmooth(generation, std::move(smooth), View());
+}
+
+bool SoundingDocument::SetSmooth(std::uint64_t generation, SmoothModel smooth, const DataView& view) {
   if (!Current(generation)) return false;
   results_.smooth = std::move(smooth);
+  results_.smoothView = SavedViewOf(view, inputs_.dataErrorPercent);
   unsavedResults_ = true;
   return true;
 }
 
 bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan) {
+  return SetScan(generation, std::move(scan), View());
+}
+
+bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan, const DataView& view) {
   if (!Current(generation)) return false;
   results_.scan = std::move(scan);
+  results_.scanView = SavedViewOf(view, inputs_.dataErrorPercent);
   unsavedResults_ = true;
   return true;
 }
@@ -343,6 +398,8 @@ Project SoundingDocument::ToProject() const {
   Project project({}, selected_);
   for (std::size_t i = 0; i < soundings_.size(); ++i)
     project.soundings.push_back(SoundingOf(i == selected_ ? InHand() : soundings_[i]));
+  project.lineFit = lineFit_;
+  project.lineSmooth = lineSmooth_;
   return project;
 }
 
@@ -362,6 +419,8 @@ ProjectSounding SoundingDocument::SoundingOf(const SoundingState& state) {
   sounding.shiftSegments = state.inputs.shiftSegments;
   sounding.forward = state.inputs.forward;
   sounding.fit = state.results.Fit();
+  if (state.results.smooth) sounding.smooth = SavedSmooth{*state.results.smooth, state.results.smoothView};
+  if (state.results.scan) sounding.scan = SavedScan{*state.results.scan, state.results.scanView};
   return sounding;
 }
 
@@ -388,6 +447,14 @@ SoundingDocument::SoundingState SoundingDocument::StateOf(ProjectSounding soundi
     state.results.depths = std::move(sounding.fit->depths);
     state.results.rangeTolerance = sounding.fit->rangeTolerance;
   }
+  if (sounding.smooth) {
+    state.results.smooth = std::move(sounding.smooth->smooth);
+    state.results.smoothView = std::move(sounding.smooth->view);
+  }
+  if (sounding.scan) {
+    state.results.scan = std::move(sounding.scan->scan);
+    state.results.scanView = std::move(sounding.scan->view);
+  }
   return state;
 }
 
@@ -403,6 +470,13 @@ void SoundingDocument::Restore(Project project) {
   if (soundings_.empty()) soundings_.emplace_back();
   selected_ = project.selected < soundings_.size() ? project.selected : 0;
   TakeUp(std::move(soundings_[selected_]));
+  EndLineResults();
+  // A line's results only with one entry per sounding (a project file
+  // holds no other, but a project made here may).
+  if (project.lineFit && project.lineFit->result.soundings.size() == soundings_.size())
+    lineFit_ = std::move(project.lineFit);
+  if (project.lineSmooth && project.lineSmooth->models.size() == soundings_.size())
+    lineSmooth_ = std::move(project.lineSmooth);
   Changed();
 }
 
@@ -410,6 +484,7 @@ void SoundingDocument::MarkSaved(const std::string& path) {
   filePath_ = path;
   modified_ = false;
   unsavedResults_ = false;
+  unsavedLineResults_ = false;
   for (SoundingState& sounding : soundings_) sounding.unsavedResults = false;
 }
 

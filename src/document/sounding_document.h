@@ -62,8 +62,13 @@ struct Interpretation {
   std::vector<LayerProductRange> products;
   std::vector<DepthRange> depths;
   double rangeTolerance = 0;
+  // The smooth model (its depth of investigation in it) and the layer-count
+  // scan, each with the data it was computed on: a change of the page's
+  // choices that gives other data ends them.
   std::optional<SmoothModel> smooth;
   std::optional<LayerScan> scan;
+  SavedView smoothView;
+  SavedView scanView;
   bool Empty() const { return !result && !smooth && !scan; }
   // The fit with its ranges as a project keeps it; none without a fit.
   std::optional<SavedFit> Fit() const;
@@ -196,8 +201,24 @@ class SoundingDocument {
   // call returns false.
   bool SetFit(std::uint64_t generation, FitRequest request, FitResult result);
   bool SetRanges(std::uint64_t generation, Equivalence equivalence, double tolerance);
+  // The smooth model and the scan of the data `view` (the document's
+  // View() where none is given: the job ran on it).
   bool SetSmooth(std::uint64_t generation, SmoothModel smooth);
+  bool SetSmooth(std::uint64_t generation, SmoothModel smooth, const DataView& view);
   bool SetScan(std::uint64_t generation, LayerScan scan);
+  bool SetScan(std::uint64_t generation, LayerScan scan, const DataView& view);
+
+  // The line's results (a project of several soundings): the profile view
+  // fits the soundings of lineGeneration, and what it finds is kept only
+  // while every sounding still has those data; new data of any sounding end
+  // them, as they end that sounding's fit. Each is kept with the points of
+  // every sounding it was computed on.
+  std::uint64_t LineGeneration() const { return lineGeneration_; }
+  const std::optional<SavedLineFit>& LineFit() const { return lineFit_; }
+  const std::optional<SavedLineSmooth>& LineSmooth() const { return lineSmooth_; }
+  bool SetLineFit(std::uint64_t lineGeneration, int layers, std::optional<LateralConstraint> constraint,
+                  LateralResult result);
+  bool SetLineSmooth(std::uint64_t lineGeneration, std::vector<TLayerModel> models);
 
   // The document as a project file keeps it (every sounding), and its return.
   Project ToProject() const;
@@ -211,6 +232,12 @@ class SoundingDocument {
 
  private:
   void Changed() { modified_ = true; }
+  // After a change of the page's choices: the smooth model and the scan of
+  // data the page no longer gives go.
+  void EndResultsOfOtherData();
+  // The points every sounding uses now, as the line's results record them.
+  std::vector<SavedView> LineViews() const;
+  void EndLineResults();
   bool Current(std::uint64_t generation) const { return generation == generation_; }
 
   // A sounding's state, as the document keeps one not in hand.
@@ -248,6 +275,10 @@ class SoundingDocument {
   Interpretation results_;
   bool modified_ = false;
   bool unsavedResults_ = false;
+  std::uint64_t lineGeneration_ = 0;
+  std::optional<SavedLineFit> lineFit_;
+  std::optional<SavedLineSmooth> lineSmooth_;
+  bool unsavedLineResults_ = false;
 };
 
 // The report of a fit made elsewhere (kestrava-cli): the same page the

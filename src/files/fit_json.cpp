@@ -52,6 +52,14 @@ Json SegmentFactorsJson(const FitResult& result) {
   return segments;
 }
 
+const char* SmoothChoiceKey(RegularisationChoice choice) noexcept {
+  return choice == RegularisationChoice::Discrepancy ? "discrepancy" : "l_curve_corner";
+}
+
+const char* ScanCriterionKey(LayerCountCriterion criterion) noexcept {
+  return criterion == LayerCountCriterion::ChiSquared ? "chi_squared" : "bic";
+}
+
 Json ModelJson(const TLayerModel& model, HalfSpaceThickness halfSpace) {
   Json resistivities = Json::array(), thicknesses = Json::array();
   for (int layer = 1; layer <= model.LayerCount(); ++layer) {

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "inversion/fit_result.h"
+#include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "model/layer_model.h"
 
 namespace kestrava {
@@ -34,6 +36,12 @@ nlohmann::ordered_json SegmentFactorsJson(const FitResult& result);
 // {"resistivities": [...], "thicknesses": [...]}: with the half-space's
 // thickness where a model must come back as it was (the project's), else
 // the n - 1 thicknesses above it.
+// How a smooth model's regularisation was chosen ("discrepancy",
+// "l_curve_corner") and what chose a scan's suggestion ("chi_squared",
+// "bic"), as the project file writes them.
+const char* SmoothChoiceKey(RegularisationChoice choice) noexcept;
+const char* ScanCriterionKey(LayerCountCriterion criterion) noexcept;
+
 enum class HalfSpaceThickness { Written, Left };
 nlohmann::ordered_json ModelJson(const TLayerModel& model, HalfSpaceThickness halfSpace);
 

@@ -11,10 +11,14 @@
 
 #include "data/parameter_row.h"
 #include "data/sounding_data.h"
+#include "inversion/data_view.h"
 #include "inversion/equivalence.h"
 #include "inversion/fit_request.h"
 #include "inversion/fit_result.h"
+#include "inversion/layer_scan.h"
+#include "inversion/smooth_model.h"
 #include "model/layer_model.h"
+#include "profile/lateral_inversion.h"
 
 namespace kestrava {
 
@@ -41,6 +45,37 @@ struct SavedFit {
   double rangeTolerance = 0;
   // The interface depths' spread over the equivalent models.
   std::vector<DepthRange> depths;
+};
+
+// The data a result was computed on, as the user had decided them: enough
+// to tell whether it still belongs to the sounding as it now stands (a
+// result of other data is no result of these) and to say which data it
+// explains.
+struct SavedView {
+  // The numbers (from 1) of the points the computation worked on, in order.
+  std::vector<int> points;
+  // The page's error every point was given, percent; 0: the data's own.
+  double errorPercent = 0;
+  // The robust weight of each of those points; empty: each weighs 1.
+  std::vector<double> weights;
+  // The segment factors the measured values were divided by; empty: the
+  // values as measured.
+  std::vector<SegmentFactor> segmentFactors;
+};
+bool operator==(const SavedView& a, const SavedView& b);
+
+// The record of a view, made with the page's data error.
+SavedView SavedViewOf(const DataView& view, double errorPercent);
+
+// The smooth model (with its depth of investigation, where one was found)
+// and the layer-count scan, each with the data it was computed on.
+struct SavedSmooth {
+  SmoothModel smooth;
+  SavedView view;
+};
+struct SavedScan {
+  LayerScan scan;
+  SavedView view;
 };
 
 // One sounding of a project, with all that was made of it.
@@ -75,6 +110,25 @@ struct ProjectSounding {
   // The page's forward model for its fits (the fit's own is in its result).
   ForwardEngine forward = ForwardEngine::Accurate;
   std::optional<SavedFit> fit;
+  std::optional<SavedSmooth> smooth;
+  std::optional<SavedScan> scan;
+};
+
+// What the profile view made of a project's soundings as a line, each part
+// with the data of every sounding it was computed on (index as the
+// project's soundings): the fit of every sounding with one layer count,
+// tied to its neighbours where a lateral constraint was given, and the
+// smooth section, each sounding's smooth model.
+struct SavedLineFit {
+  int layers = 0;
+  // None: each sounding fitted alone.
+  std::optional<LateralConstraint> constraint;
+  LateralResult result;
+  std::vector<SavedView> views;
+};
+struct SavedLineSmooth {
+  std::vector<TLayerModel> models;
+  std::vector<SavedView> views;
 };
 
 struct Project {
@@ -83,6 +137,9 @@ struct Project {
   std::vector<ProjectSounding> soundings;
   // The sounding the window shows, an index into soundings.
   std::size_t selected = 0;
+  // The line's results, one entry per sounding each.
+  std::optional<SavedLineFit> lineFit;
+  std::optional<SavedLineSmooth> lineSmooth;
 
   Project() : soundings(1) {}
   Project(ProjectSounding sounding) : soundings{std::move(sounding)} {}  // NOLINT(google-explicit-constructor)

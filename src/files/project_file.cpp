@@ -1,5 +1,6 @@
 #include "files/project_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -143,6 +144,116 @@ Json FitJson(const ProjectSounding& project) {
   return json;
 }
 
+Json SegmentsJson(const std::vector<SegmentFactor>& segments) {
+  Json list = Json::array();
+  for (const SegmentFactor& segment : segments)
+    list.push_back({{"mn2", segment.mn2}, {"factor", segment.factor}, {"factor_uncertainty", OrNull(segment.uncertainty)}});
+  return list;
+}
+
+// The data a result was computed on; weights and factors only where there
+// were any.
+Json ViewJson(const SavedView& view) {
+  Json json{{"points", view.points}, {"data_error_percent", view.errorPercent}};
+  if (!view.weights.empty()) json["weights"] = view.weights;
+  if (!view.segmentFactors.empty()) json["segment_factors"] = SegmentsJson(view.segmentFactors);
+  return json;
+}
+
+Json DoiJson(const DepthOfInvestigation& doi) {
+  return {{"depth", doi.depth},
+          {"below_model", doi.belowModel},
+          {"tops", doi.tops},
+          {"index", doi.index},
+          {"reference_low", doi.referenceLow},
+          {"reference_high", doi.referenceHigh},
+          {"evaluations", doi.evaluations}};
+}
+
+Json SmoothJson(const SavedSmooth& saved) {
+  const SmoothModel& smooth = saved.smooth;
+  Json json{{"view", ViewJson(saved.view)},
+            {"model", WholeModelJson(smooth.model)},
+            {"calculated", smooth.calculated},
+            {"rms_percent", smooth.rmsPercent},
+            {"chi_squared", OrNull(smooth.chiSquared)},
+            {"regularisation", smooth.regularisation},
+            {"roughness", smooth.roughness},
+            {"choice", SmoothChoiceKey(smooth.choice)},
+            {"error_below_scatter", smooth.errorBelowScatter},
+            {"evaluations", smooth.evaluations},
+            {"segments_corrected", smooth.segmentsCorrected}};
+  json["depth_of_investigation"] = smooth.depthOfInvestigation ? DoiJson(*smooth.depthOfInvestigation) : Json(nullptr);
+  return json;
+}
+
+// A fit with what it says of its data, as a fit of the project is written.
+Json WholeResultJson(const FitResult& result) {
+  Json json = ResultJson(result);
+  DataQualityJson(json, result);
+  return json;
+}
+
+Json ScanJson(const SavedScan& saved) {
+  const LayerScan& scan = saved.scan;
+  Json fits = Json::array();
+  for (const LayerCountFit& fit : scan.fits)
+    fits.push_back({{"layers", fit.layerCount},
+                    {"rms_percent", fit.rmsPercent},
+                    {"bic", fit.bic},
+                    {"chi_squared_limit", OrNull(fit.chiSquaredLimit)},
+                    {"fit", WholeResultJson(fit.fit)}});
+  return {{"view", ViewJson(saved.view)},
+          {"fits", std::move(fits)},
+          {"suggested_layers", scan.suggestedLayerCount},
+          {"criterion", ScanCriterionKey(scan.criterion)},
+          {"rounding_floor", scan.roundingFloor},
+          {"segments_corrected", scan.segmentsCorrected}};
+}
+
+Json ViewsJson(const std::vector<SavedView>& views) {
+  Json list = Json::array();
+  for (const SavedView& view : views) list.push_back(ViewJson(view));
+  return list;
+}
+
+Json LineFitJson(const SavedLineFit& saved) {
+  const LateralResult& result = saved.result;
+  Json soundings = Json::array();
+  for (const LateralSoundingResult& sounding : result.soundings)
+    soundings.push_back({{"fit", WholeResultJson(sounding.fit)},
+                         {"error_percent", sounding.errorPercent},
+                         {"error_estimated", sounding.errorEstimated}});
+  Json constraint = nullptr;
+  if (saved.constraint)
+    constraint = {{"variation", saved.constraint->variation}, {"distance", saved.constraint->distance}};
+  return {{"layers", saved.layers},
+          {"constraint", std::move(constraint)},
+          {"views", ViewsJson(saved.views)},
+          {"soundings", std::move(soundings)},
+          {"rms_percent", result.rmsPercent},
+          {"chi_squared", result.chiSquared},
+          {"data_misfit", result.dataMisfit},
+          {"constraint_misfit", result.constraintMisfit},
+          {"iterations", result.iterations},
+          {"evaluations", result.evaluations},
+          {"stop_reason", StopReasonKey(result.stopReason)}};
+}
+
+Json LineSmoothJson(const SavedLineSmooth& saved) {
+  Json models = Json::array();
+  for (const TLayerModel& model : saved.models) models.push_back(WholeModelJson(model));
+  return {{"views", ViewsJson(saved.views)}, {"models", std::move(models)}};
+}
+
+// The line's results, each only where there is one.
+Json LineJson(const Project& project) {
+  Json json = Json::object();
+  if (project.lineFit) json["fit"] = LineFitJson(*project.lineFit);
+  if (project.lineSmooth) json["smooth"] = LineSmoothJson(*project.lineSmooth);
+  return json;
+}
+
 Json InterpretationJson(const ProjectSounding& project) {
   Json parameters = Json::array();
   for (const ParameterRow& row : project.parameters)
@@ -157,6 +268,8 @@ Json InterpretationJson(const ProjectSounding& project) {
             {"shift_segments", project.shiftSegments},
             {"forward", ForwardEngineName(project.forward)}};
   if (project.fit) json["fit"] = FitJson(project);
+  if (project.smooth) json["smooth"] = SmoothJson(*project.smooth);
+  if (project.scan) json["layer_scan"] = ScanJson(*project.scan);
   return json;
 }
 
@@ -201,7 +314,20 @@ std::string ProjectFileText(const Project& project) {
     }
     json["soundings"] = std::move(soundings);
   }
+  if (Json line = LineJson(project); !line.empty()) json["line"] = std::move(line);
   return json.dump(2) + "\n";
+}
+
+bool operator==(const SavedView& a, const SavedView& b) {
+  const auto sameFactors = [](const SegmentFactor& x, const SegmentFactor& y) {
+    return x.mn2 == y.mn2 && x.factor == y.factor && x.uncertainty == y.uncertainty;
+  };
+  return a.points == b.points && a.errorPercent == b.errorPercent && a.weights == b.weights &&
+         std::ranges::equal(a.segmentFactors, b.segmentFactors, sameFactors);
+}
+
+SavedView SavedViewOf(const DataView& view, double errorPercent) {
+  return {view.numbers, errorPercent, view.weights, view.corrected ? view.segmentFactors : std::vector<SegmentFactor>{}};
 }
 
 std::string ProjectSoundingName(const ProjectSounding& sounding, std::size_t index) {

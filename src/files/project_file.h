@@ -12,7 +12,7 @@
 namespace kestrava {
 
 inline constexpr const char* kProjectFormat = "kestrava-project";
-inline constexpr int kProjectVersion = 4;
+inline constexpr int kProjectVersion = 5;
 inline constexpr const char* kProjectSuffix = "kestrava";
 
 // The project as the text of its file.
@@ -20,7 +20,7 @@ std::string ProjectFileText(const Project& project);
 
 // The project a file's text holds, or why it cannot be read ("not a Kestrava
 // project", "soundings[2].data.ab2[3]: expected a number", "written by a
-// newer Kestrava: format version 5"). A project from an older version of
+// newer Kestrava: format version 6"). A project from an older version of
 // the format reads as it was meant: a project of one sounding. Never throws for anything the text holds.
 std::variant<Project, std::string> ParseProjectFile(std::string_view text);
 

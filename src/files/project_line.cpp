@@ -29,6 +29,14 @@ SoundingLine LineOfProject(const Project& project, double spacing) {
   return MakeSoundingLine(std::move(stations));
 }
 
+std::vector<std::size_t> ProjectIndices(const Project& project, const SoundingLine& line) {
+  std::vector<std::size_t> indices;
+  // The line names each station as the project names its sounding, and a
+  // line's names are its own.
+  for (const LineStation& station : line.stations) indices.push_back(FindProjectSounding(project, station.name).value());
+  return indices;
+}
+
 Project ProjectOfLine(const SoundingLine& line, const ProjectSounding& start) {
   Project project({}, 0);
   for (const LineStation& station : line.stations) {

@@ -4,6 +4,7 @@
 // commands and the profile view take a project in place of its files.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "files/project.h"
 #include "profile/sounding_line.h"
@@ -16,6 +17,27 @@ namespace kestrava {
 // files of a line do. Throws LineRefused, as MakeSoundingLine does, and for
 // a project whose soundings are placed only in part.
 SoundingLine LineOfProject(const Project& project, double spacing);
+
+// For each station of a line made of the project (LineOfProject), which
+// stands in order of distance, the index of its sounding in the project.
+std::vector<std::size_t> ProjectIndices(const Project& project, const SoundingLine& line);
+
+// The project's line results (one entry per sounding, in the project's
+// order) in the line's order, as the profile view shows them, and back.
+template <typename T>
+std::vector<T> InLineOrder(const std::vector<T>& byProject, const std::vector<std::size_t>& indices) {
+  std::vector<T> byLine;
+  for (const std::size_t index : indices) byLine.push_back(byProject.at(index));
+  return byLine;
+}
+template <typename T>
+std::vector<T> InProjectOrder(const std::vector<T>& byLine, const std::vector<std::size_t>& indices) {
+  // Of the same length (and T may have no default value): each entry is
+  // then overwritten.
+  std::vector<T> byProject = byLine;
+  for (std::size_t i = 0; i < indices.size(); ++i) byProject.at(indices[i]) = byLine.at(i);
+  return byProject;
+}
 
 // Each station of the line as a sounding with its place, its file (named
 // without its folders) and its name (the file's own station name where it

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/value_bounds.h"
+#include "files/fit_json.h"
 #include "files/project_file.h"
 #include "inversion/data_error.h"
 
@@ -32,6 +33,7 @@ class Value {
   }
 
   bool Has(const char* key) const { return json_.is_object() && json_.contains(key); }
+  bool IsNull() const { return json_.is_null(); }
   Value operator[](const char* key) const {
     if (!json_.is_object()) Refuse("an object");
     const auto it = json_.find(key);
@@ -223,11 +225,16 @@ TSoundingData ReadData(const Value& json) {
   return data;
 }
 
-TLayerModel ReadModel(const Value& json) {
+// The thin layers of a smooth model and its half-space, at most.
+constexpr int kMostSmoothModelLayers = kMostSmoothLayers + 1;
+
+// A model of up to kMaxLayers layers, as the layer table and the fits have
+// them; a smooth model's thin layers are more (kMostSmoothModelLayers).
+TLayerModel ReadModel(const Value& json, int mostLayers = kMaxLayers) {
   const std::vector<Value> resistivities = json["resistivities"].Items();
   const std::vector<Value> thicknesses = json["thicknesses"].Items();
   const int n = static_cast<int>(resistivities.size());
-  if (n < 1 || n > kMaxLayers) json["resistivities"].Refuse("1 to " + std::to_string(kMaxLayers) + " resistivities");
+  if (n < 1 || n > mostLayers) json["resistivities"].Refuse("1 to " + std::to_string(mostLayers) + " resistivities");
   if (thicknesses.size() != resistivities.size()) json["thicknesses"].Refuse(std::to_string(n) + " thicknesses");
   TLayerModel model(n);
   for (int layer = 1; layer <= n; ++layer) {
@@ -320,6 +327,36 @@ void ReadSearchFigures(const Value& json, FitResult& result, int version) {
   if (Reads(json, "evaluations", version)) result.evaluations = json["evaluations"].Integer(0, 1 << 30);
 }
 
+// A number of at least 0 (a misfit, a roughness).
+double NotNegative(const Value& json) {
+  const double value = json.Number();
+  if (value < 0) json.Refuse("a number of at least 0");
+  return value;
+}
+
+// Robust weights, each from 0 (set aside) to 1.
+std::vector<double> ReadWeights(const Value& json) {
+  std::vector<double> weights;
+  for (const Value& item : json.Items()) {
+    const double weight = item.Number();
+    if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
+    weights.push_back(weight);
+  }
+  return weights;
+}
+
+std::vector<SegmentFactor> ReadSegments(const Value& json) {
+  std::vector<SegmentFactor> segments;
+  for (const Value& item : json.Items()) {
+    SegmentFactor segment;
+    segment.mn2 = NotNegative(item["mn2"]);
+    segment.factor = item["factor"].Positive();
+    segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
+    segments.push_back(segment);
+  }
+  return segments;
+}
+
 // The outliers, robust weights and segment factors, where the fit had them
 // (files without them: none).
 void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
@@ -331,24 +368,11 @@ void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
     }
   }
   if (json.Has("weights")) {
-    for (const Value& item : json["weights"].Items()) {
-      const double weight = item.Number();
-      if (weight < 0 || weight > 1) item.Refuse("a weight from 0 to 1");
-      result.weights.push_back(weight);
-    }
+    result.weights = ReadWeights(json["weights"]);
     if (result.weights.size() != static_cast<std::size_t>(pointCount))
       json["weights"].Refuse(std::to_string(pointCount) + " numbers, one per point");
   }
-  if (json.Has("segment_factors")) {
-    for (const Value& item : json["segment_factors"].Items()) {
-      SegmentFactor segment;
-      segment.mn2 = item["mn2"].Number();
-      if (segment.mn2 < 0) item["mn2"].Refuse("a number of at least 0");
-      segment.factor = item["factor"].Positive();
-      segment.uncertainty = item["factor_uncertainty"].OptionalPositive();
-      result.segmentFactors.push_back(segment);
-    }
-  }
+  if (json.Has("segment_factors")) result.segmentFactors = ReadSegments(json["segment_factors"]);
 }
 
 FitResult ReadResult(const Value& json, int pointCount, int version) {
@@ -461,6 +485,111 @@ SavedFit ReadFit(const Value& json, const TSoundingData& projectData, int versio
   return fit;
 }
 
+// The data a result was computed on: points of the data set that are in use
+// there, in increasing order, and a weight for each where there are any. A
+// point the data leave out is no point the result could have seen.
+SavedView ReadView(const Value& json, const TSoundingData& data) {
+  SavedView view;
+  for (const Value& item : json["points"].Items()) {
+    const int point = item.Integer(1, std::max(data.Count(), 1));
+    if (!view.points.empty() && point <= view.points.back()) item.Refuse("point numbers in increasing order");
+    if (point > data.Count() || !data.Used(point)) item.Refuse("a point the data use");
+    view.points.push_back(point);
+  }
+  view.errorPercent = json["data_error_percent"].Percent();
+  if (json.Has("weights")) {
+    view.weights = ReadWeights(json["weights"]);
+    if (view.weights.size() != view.points.size())
+      json["weights"].Refuse(std::to_string(view.points.size()) + " numbers, one per point of the view");
+  }
+  if (json.Has("segment_factors")) view.segmentFactors = ReadSegments(json["segment_factors"]);
+  return view;
+}
+
+// Numbers, as many as the points the value has one for.
+std::vector<double> NumbersPerPoint(const Value& json, std::size_t count) {
+  std::vector<double> numbers = json.Numbers();
+  if (numbers.size() != count) json.Refuse(std::to_string(count) + " numbers, one per point");
+  return numbers;
+}
+
+DepthOfInvestigation ReadDoi(const Value& json) {
+  DepthOfInvestigation doi;
+  doi.depth = json["depth"].Positive();
+  doi.belowModel = json["below_model"].Bool();
+  doi.tops = json["tops"].Numbers();
+  doi.index = json["index"].Numbers();
+  if (doi.index.size() != doi.tops.size())
+    json["index"].Refuse(std::to_string(doi.tops.size()) + " numbers, one per layer top");
+  doi.referenceLow = json["reference_low"].Positive();
+  doi.referenceHigh = json["reference_high"].Positive();
+  doi.evaluations = json["evaluations"].Integer(0, 1 << 30);
+  return doi;
+}
+
+RegularisationChoice ReadSmoothChoice(const Value& json) {
+  const std::string key = json.Text();
+  for (RegularisationChoice choice : {RegularisationChoice::Discrepancy, RegularisationChoice::LCurveCorner})
+    if (key == SmoothChoiceKey(choice)) return choice;
+  json.Refuse("\"discrepancy\" or \"l_curve_corner\"");
+}
+
+// Its calculated values stand at every point of the data set, as the
+// smooth model of a view gives them.
+SavedSmooth ReadSmooth(const Value& json, const TSoundingData& data) {
+  SavedSmooth saved;
+  saved.view = ReadView(json["view"], data);
+  SmoothModel& smooth = saved.smooth;
+  smooth.model = ReadModel(json["model"], kMostSmoothModelLayers);
+  smooth.calculated = NumbersPerPoint(json["calculated"], static_cast<std::size_t>(data.Count()));
+  smooth.rmsPercent = NotNegative(json["rms_percent"]);
+  smooth.chiSquared = json["chi_squared"].OptionalNumber();
+  if (smooth.chiSquared && *smooth.chiSquared < 0) json["chi_squared"].Refuse("null or a number of at least 0");
+  smooth.regularisation = NotNegative(json["regularisation"]);
+  smooth.roughness = NotNegative(json["roughness"]);
+  smooth.choice = ReadSmoothChoice(json["choice"]);
+  smooth.errorBelowScatter = json["error_below_scatter"].Bool();
+  smooth.evaluations = json["evaluations"].Integer(0, 1 << 30);
+  smooth.segmentsCorrected = json["segments_corrected"].Bool();
+  if (const Value doi = json["depth_of_investigation"]; !doi.IsNull()) smooth.depthOfInvestigation = ReadDoi(doi);
+  return saved;
+}
+
+LayerCountCriterion ReadCriterion(const Value& json) {
+  const std::string key = json.Text();
+  for (LayerCountCriterion criterion : {LayerCountCriterion::ChiSquared, LayerCountCriterion::Bic})
+    if (key == ScanCriterionKey(criterion)) return criterion;
+  json.Refuse("\"chi_squared\" or \"bic\"");
+}
+
+// Its fits' calculated values belong to the points of its view.
+SavedScan ReadScan(const Value& json, const TSoundingData& data, int version) {
+  SavedScan saved;
+  saved.view = ReadView(json["view"], data);
+  LayerScan& scan = saved.scan;
+  const int points = static_cast<int>(saved.view.points.size());
+  for (const Value& item : json["fits"].Items()) {
+    LayerCountFit fit;
+    fit.layerCount = item["layers"].Integer(kFewestScanLayers, kMaxLayers);
+    if (!scan.fits.empty() && fit.layerCount <= scan.fits.back().layerCount)
+      item["layers"].Refuse("layer counts in increasing order");
+    fit.rmsPercent = NotNegative(item["rms_percent"]);
+    fit.bic = item["bic"].Number();
+    fit.chiSquaredLimit = item["chi_squared_limit"].OptionalPositive();
+    fit.fit = ReadResult(item["fit"], points, version);
+    if (fit.fit.model.LayerCount() != fit.layerCount)
+      item["fit"]["model"].Refuse("a model of " + std::to_string(fit.layerCount) + " layers");
+    scan.fits.push_back(std::move(fit));
+  }
+  scan.suggestedLayerCount = json["suggested_layers"].Integer(0, kMaxLayers);
+  if (std::ranges::none_of(scan.fits, [&](const LayerCountFit& fit) { return fit.layerCount == scan.suggestedLayerCount; }))
+    json["suggested_layers"].Refuse("the layer count of one of its fits");
+  scan.criterion = ReadCriterion(json["criterion"]);
+  scan.roundingFloor = NotNegative(json["rounding_floor"]);
+  scan.segmentsCorrected = json["segments_corrected"].Bool();
+  return saved;
+}
+
 // Where the station stands; y goes with an x, as it names a point only with it.
 void ReadPosition(const Value& json, ProjectSounding& sounding) {
   if (json.Has("x")) sounding.x = json["x"].Number();
@@ -495,7 +624,68 @@ ProjectSounding ReadSounding(const Value& root, int version) {
   // Before the page offered the choice its fits used the accurate engine.
   if (interpretation.Has("forward")) project.forward = ReadForward(interpretation["forward"]);
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
+  // Kept since the smooth model and the scan were saved; none before.
+  if (interpretation.Has("smooth")) project.smooth = ReadSmooth(interpretation["smooth"], project.data);
+  if (interpretation.Has("layer_scan"))
+    project.scan = ReadScan(interpretation["layer_scan"], project.data, version);
   return project;
+}
+
+// One entry per sounding of the project, each read against its data.
+template <typename Read>
+void ReadPerSounding(const Value& json, const Project& project, Read read) {
+  const std::vector<Value> items = json.Items();
+  if (items.size() != project.soundings.size())
+    json.Refuse(std::to_string(project.soundings.size()) + " entries, one per sounding");
+  for (std::size_t i = 0; i < items.size(); ++i) read(items[i], project.soundings[i]);
+}
+
+SavedLineFit ReadLineFit(const Value& json, const Project& project, int version) {
+  SavedLineFit saved;
+  saved.layers = json["layers"].Integer(1, kMaxLayers);
+  if (const Value constraint = json["constraint"]; !constraint.IsNull())
+    saved.constraint = LateralConstraint{constraint["variation"].Positive(), constraint["distance"].Positive()};
+  ReadPerSounding(json["views"], project, [&](const Value& item, const ProjectSounding& sounding) {
+    saved.views.push_back(ReadView(item, sounding.data));
+  });
+  LateralResult& result = saved.result;
+  ReadPerSounding(json["soundings"], project, [&](const Value& item, const ProjectSounding& sounding) {
+    LateralSoundingResult fit;
+    fit.fit = ReadResult(item["fit"], sounding.data.Count(), version);
+    if (fit.fit.model.LayerCount() != saved.layers)
+      item["fit"]["model"].Refuse("a model of the line's " + std::to_string(saved.layers) + " layers");
+    fit.errorPercent = NotNegative(item["error_percent"]);
+    fit.errorEstimated = item["error_estimated"].Bool();
+    result.soundings.push_back(std::move(fit));
+  });
+  result.rmsPercent = NotNegative(json["rms_percent"]);
+  result.chiSquared = NotNegative(json["chi_squared"]);
+  result.dataMisfit = NotNegative(json["data_misfit"]);
+  result.constraintMisfit = NotNegative(json["constraint_misfit"]);
+  result.iterations = json["iterations"].Integer(0, 1 << 30);
+  result.evaluations = json["evaluations"].Integer(0, 1 << 30);
+  result.stopReason = ReadStopReason(json["stop_reason"]);
+  return saved;
+}
+
+SavedLineSmooth ReadLineSmooth(const Value& json, const Project& project) {
+  SavedLineSmooth saved;
+  ReadPerSounding(json["views"], project, [&](const Value& item, const ProjectSounding& sounding) {
+    saved.views.push_back(ReadView(item, sounding.data));
+  });
+  ReadPerSounding(json["models"], project,
+                  [&](const Value& item, const ProjectSounding&) {
+                    saved.models.push_back(ReadModel(item, kMostSmoothModelLayers));
+                  });
+  return saved;
+}
+
+// The line's results, kept since they were saved; none before.
+void ReadLine(const Value& root, Project& project, int version) {
+  if (!root.Has("line")) return;
+  const Value line = root["line"];
+  if (line.Has("fit")) project.lineFit = ReadLineFit(line["fit"], project, version);
+  if (line.Has("smooth")) project.lineSmooth = ReadLineSmooth(line["smooth"], project);
 }
 
 Project ReadProject(const Value& root) {
@@ -506,7 +696,11 @@ Project ReadProject(const Value& root) {
                          ", this one reads up to " + std::to_string(kProjectVersion));
   // A project of one sounding is that sounding's keys at the top, as every
   // project was before it could hold several.
-  if (!root.Has("soundings")) return Project(ReadSounding(root, version));
+  if (!root.Has("soundings")) {
+    Project project(ReadSounding(root, version));
+    ReadLine(root, project, version);
+    return project;
+  }
   if (root.Has("data"))
     throw ProjectRefused("data: not expected beside soundings (a project holds one sounding or a list of them)");
   const std::vector<Value> items = root["soundings"].Items();
@@ -514,6 +708,7 @@ Project ReadProject(const Value& root) {
   Project project({}, 0);
   for (const Value& item : items) project.soundings.push_back(ReadSounding(item, version));
   project.selected = static_cast<std::size_t>(root["selected"].Integer(0, static_cast<int>(items.size()) - 1));
+  ReadLine(root, project, version);
   return project;
 }
 

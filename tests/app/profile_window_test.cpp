@@ -53,6 +53,75 @@ TEST(ProfileWindow, OpensFromTheMainWindowAndResizes) {
   EXPECT_EQ(form.findChildren<QWidget*>("ProfileWindow").size(), 1);
 }
 
+// The sections view of the main window's project, opened from its menu.
+ProfileWindow* OpenSections(TForm1& form) {
+  for (QAction* action : form.ExportMenu->actions())
+    if (action->text().startsWith("Sections of a line")) action->trigger();
+  return dynamic_cast<ProfileWindow*>(form.findChild<QWidget*>("ProfileWindow"));
+}
+
+// What the sections view finds for the project's line is kept with the
+// project, each sounding's part with it though the line orders them by
+// place; opened again, the sections show it at once, without fitting again;
+// new data of a sounding end it.
+TEST(ProfileWindow, AProjectsLineKeepsWhatItsSectionsFoundAndShowsThemAgain) {
+  QTemporaryDir dir;
+  std::vector<ProjectSounding> soundings(3);
+  const double x[] = {160, 0, 80};
+  for (std::size_t i = 0; i < soundings.size(); ++i) {
+    // Enough points for the view's three layers.
+    soundings[i].data = TSoundingData({0, 1, 2, 3, 5, 10, 20, 30, 100},
+                                      {0, 50, 46, 40 + static_cast<double>(i), 35, 30, 40, 60, 150});
+    soundings[i].sourceFile = "s" + std::to_string(i) + ".csv";
+    soundings[i].layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+    soundings[i].x = x[i];
+  }
+  TForm1 form;
+  form.Button3Click();
+  ASSERT_TRUE(form.OpenFile(Write(dir, "line.kestrava", ProjectFileText(Project(soundings, 0)))));
+  ProfileWindow* view = OpenSections(form);
+  ASSERT_NE(view, nullptr);
+  view->SmoothBox->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Smoothing() && !view->Fitting(); }, 60000));
+  ASSERT_EQ(view->Picture().models.size(), 3u) << view->StatusText().toStdString();
+  ASSERT_EQ(view->Picture().smooth.size(), 3u) << view->StatusText().toStdString();
+  const SectionPicture found = view->Picture();
+  const QString status = view->StatusText();
+  EXPECT_TRUE(form.isWindowModified());
+  const Project kept = form.CurrentProject();
+  ASSERT_TRUE(kept.lineFit.has_value());
+  ASSERT_TRUE(kept.lineSmooth.has_value());
+  // s0 stands last on the line, s1 first.
+  EXPECT_EQ(kept.lineFit->result.soundings[0].fit.model, found.models[2].model);
+  EXPECT_EQ(kept.lineFit->result.soundings[1].fit.model, found.models[0].model);
+  EXPECT_EQ(kept.lineSmooth->models[0], found.smooth[2].model);
+  const QString path = dir.filePath("kept.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+
+  TForm1 reopened;
+  reopened.Button3Click();
+  ASSERT_TRUE(reopened.OpenFile(path));
+  ProfileWindow* again = OpenSections(reopened);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->Fitting());
+  EXPECT_FALSE(again->Smoothing());
+  ASSERT_EQ(again->Picture().models.size(), 3u);
+  ASSERT_EQ(again->Picture().smooth.size(), 3u);
+  for (std::size_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(again->Picture().line.stations[s].name, found.line.stations[s].name);
+    EXPECT_EQ(again->Picture().models[s].model, found.models[s].model);
+    EXPECT_EQ(again->Picture().smooth[s].model, found.smooth[s].model);
+  }
+  EXPECT_EQ(again->Picture().fit, found.fit);
+  EXPECT_EQ(again->StatusText().mid(again->StatusText().indexOf(": ")), status.mid(status.indexOf(": ")));
+  EXPECT_FALSE(reopened.isWindowModified());
+
+  reopened.Interpretation->SetPointUsed(2, false);
+  EXPECT_FALSE(reopened.CurrentProject().lineFit.has_value());
+  EXPECT_FALSE(reopened.CurrentProject().lineSmooth.has_value());
+}
+
 TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   QTemporaryDir dir;
   ProfileWindow window;

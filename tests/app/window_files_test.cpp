@@ -228,6 +228,50 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   EXPECT_EQ(ReadAll(Path("again.kestrava")), ReadAll(path));
 }
 
+// Smooth and Suggest layers are saved with the project and shown again on
+// Open as when they were found: the smooth model in the profile and the
+// curve, its depth of investigation, the scan's bars and its suggestion.
+// A change of the data they were found on ends them, there as in the file.
+TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
+  ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Press(Page().SmoothButton);
+  WaitForJob(Page());
+  Press(Page().SuggestLayersButton);
+  WaitForJob(Page());
+  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_FALSE(Page().SuggestionLabel->text().isEmpty());
+  const QString path = Path("smooth.kestrava");
+  ASSERT_TRUE(form.SaveProject(path));
+
+  TForm1 reopened;
+  reopened.Button3Click();
+  ASSERT_TRUE(reopened.OpenFile(path));
+  InterpretationPage& page = *reopened.Interpretation;
+  ASSERT_TRUE(page.Smooth().has_value());
+  EXPECT_EQ(page.Smooth()->model, Page().Smooth()->model);
+  ASSERT_TRUE(page.Smooth()->depthOfInvestigation.has_value());
+  EXPECT_EQ(page.Smooth()->depthOfInvestigation->depth, Page().Smooth()->depthOfInvestigation->depth);
+  EXPECT_EQ(page.SuggestionLabel->text(), Page().SuggestionLabel->text());
+  for (const int layer : {1, 2, 3}) {
+    SCOPED_TRACE(layer);
+    EXPECT_EQ(page.ScanPlot->PointCount(layer), Page().ScanPlot->PointCount(layer));
+    EXPECT_EQ(page.ProfilePlot->PointCount(layer), Page().ProfilePlot->PointCount(layer));
+  }
+  EXPECT_GT(page.ScanPlot->PointCount(1), 1);
+  EXPECT_FALSE(reopened.isWindowModified());
+
+  // Another data error gives other data: both go, from the page and the file.
+  page.DataErrorBox->setValue(5);
+  EXPECT_FALSE(page.Smooth().has_value());
+  EXPECT_TRUE(page.SuggestionLabel->text().isEmpty());
+  EXPECT_EQ(page.ScanPlot->PointCount(1) + page.ScanPlot->PointCount(2), 2);  // no bars
+  ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
+  const std::string again = ReadAll(Path("again.kestrava"));
+  EXPECT_EQ(again.find("\"smooth\""), std::string::npos);
+  EXPECT_EQ(again.find("\"layer_scan\""), std::string::npos);
+}
+
 // Exit, the close box, Open and a drop ask before work not saved goes: Save
 // keeps it (and goes on), Discard goes on without it, Cancel stays.
 TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {

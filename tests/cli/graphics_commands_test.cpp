@@ -26,6 +26,7 @@
 #include "layer_models.h"
 #include "model/spacing_apparent_resistivity.h"
 #include "files/project_file.h"
+#include "inversion/data_view.h"
 #include "inversion/fit.h"
 #include "report/curve_painter.h"
 #include "report/report_subject.h"
@@ -315,6 +316,36 @@ TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedFitOrItsLayerModel) {
   EXPECT_NE(data.status, 0);
   EXPECT_NE(data.err.find("--model or --layers is needed, unless FILE is a Kestrava project"), std::string::npos)
       << data.err;
+}
+
+// The smooth model and the layer-count scan a project kept are in its
+// report, as the window reports them, and nothing is found again for it.
+TEST_F(DrawingCommands, ReportOfAProjectShowsItsSavedSmoothModelAndLayerCounts) {
+  ProjectSounding project;
+  project.sourceFile = "site7.csv";
+  project.data = ExampleSoundingData();
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  const fs::path plain = dir / "plain.kestrava";
+  std::ofstream(plain) << ProjectFileText(project);
+  const DataView view = MakeDataView(project.data, {});
+  project.smooth = SavedSmooth{SmoothModelOf(view), SavedViewOf(view, 0)};
+  project.scan = SavedScan{LayerScanOf(view), SavedViewOf(view, 0)};
+  const fs::path kept = dir / "kept.kestrava";
+  std::ofstream(kept) << ProjectFileText(project);
+
+  for (const auto& [file, shown] : {std::pair{plain, false}, std::pair{kept, true}}) {
+    SCOPED_TRACE(file);
+    const fs::path pdf = dir / "project.pdf";
+    const CliResult report = RunCli({"report", file.string(), "-o", pdf.string()});
+    ASSERT_EQ(report.status, 0) << report.err;
+    if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(text.find("Smooth model (orange): RMS ") != std::string::npos, shown) << text;
+    EXPECT_EQ(text.find("Suggest layers: " + std::to_string(project.scan->scan.suggestedLayerCount) + " suggested") !=
+                  std::string::npos,
+              shown)
+        << text;
+  }
 }
 
 // A project's model has no bounds of its own: where its curve leaves the

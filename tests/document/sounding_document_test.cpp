@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "fake_window.h"
 #include "files/project_file.h"
 #include "inversion/fit.h"
+#include "inversion/data_view.h"
+#include "profile/lateral_inversion.h"
 #include "model/apparent_resistivity.h"
 
 namespace kestrava {
@@ -29,6 +32,49 @@ FitResult SomeFit(const TLayerModel& model) {
   result.model = model;
   result.rmsPercent = 1.5;
   result.iterations = 4;
+  return result;
+}
+
+// A smooth model as its job delivers one: its curve at every point of the
+// data, with a depth of investigation.
+SmoothModel SomeSmooth(int points) {
+  SmoothModel smooth;
+  smooth.model = TLayerModel(3);
+  for (int layer = 1; layer <= 3; ++layer) {
+    smooth.model.SetResistivity(layer, 10.0 * layer);
+    smooth.model.SetThickness(layer, 2.5 * layer);
+  }
+  smooth.calculated.assign(static_cast<std::size_t>(points), 40);
+  smooth.rmsPercent = 2.5;
+  DepthOfInvestigation doi;
+  doi.depth = 12.5;
+  doi.tops = {0, 2.5, 7.5};
+  doi.index = {0.02, 0.05, 0.4};
+  doi.referenceLow = 4;
+  doi.referenceHigh = 40;
+  smooth.depthOfInvestigation = doi;
+  return smooth;
+}
+
+// The line's fit of every sounding in two layers, each alone.
+LateralResult SomeLineFit(const std::vector<int>& points) {
+  LateralResult result;
+  for (const int count : points) {
+    LateralSoundingResult sounding;
+    sounding.fit.model = TLayerModel(2);
+    sounding.fit.model.SetResistivity(1, 50 + count);
+    sounding.fit.model.SetResistivity(2, 20);
+    sounding.fit.model.SetThickness(1, 4);
+    sounding.fit.model.SetThickness(2, kHalfSpaceThickness);
+    sounding.fit.layers = {FittedLayer{}, FittedLayer{}};
+    sounding.fit.layers[0].resistivity = 50 + count;
+    sounding.fit.layers[0].thickness = 4;
+    sounding.fit.layers[1].resistivity = 20;
+    sounding.fit.calculated.assign(static_cast<std::size_t>(count), 30);
+    result.soundings.push_back(sounding);
+  }
+  result.rmsPercent = 3.5;
+  result.chiSquared = 1.25;
   return result;
 }
 
@@ -387,7 +433,7 @@ TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
   EXPECT_FALSE(document.SetFit(firstGeneration, FitRequest{}, SomeFit(TLayerModel(2))));
   EXPECT_TRUE(document.Results().Empty());
   document.SetTolerancePercent(12);
-  ASSERT_TRUE(document.SetSmooth(document.Generation(), SmoothModel{}));
+  ASSERT_TRUE(document.SetSmooth(document.Generation(), SomeSmooth(document.Data().Count())));
 
   ASSERT_TRUE(document.SelectSounding(0, view));
   EXPECT_EQ(document.Generation(), firstGeneration);
@@ -416,6 +462,143 @@ TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
   EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
   ASSERT_TRUE(reopened.SelectSounding(0, view));
   EXPECT_EQ(reopened.Results().result->model, firstFit.model);
+}
+
+// The smooth model with its depth of investigation, the layer-count scan and
+// the line's results come back from the project as they were found, each
+// with the data it was computed on, and nothing is unsaved after opening.
+TEST_F(Document, TheSmoothModelScanAndLineResultsAreSavedAndComeBackAsFound) {
+  // The example sounding, one point left out, with an error of the page's.
+  ASSERT_TRUE(document.SetPointUsed(3, false));
+  document.SetDataErrorPercent(3);
+  const DataView dataView = document.View();
+  ASSERT_TRUE(document.SetSmooth(document.Generation(), SmoothModelOf(dataView)));
+  ASSERT_TRUE(document.SetScan(document.Generation(), LayerScanOf(dataView)));
+  ASSERT_TRUE(document.Results().smooth->depthOfInvestigation.has_value());
+  const Interpretation found = document.Results();
+  const std::string saved = ProjectFileText(document.ToProject());
+
+  SoundingDocument reopened;
+  const auto opened = reopened.Open(saved, "p.kestrava", view);
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(opened)) << std::get<std::string>(opened);
+  const Interpretation& read = reopened.Results();
+  ASSERT_TRUE(read.smooth.has_value());
+  EXPECT_EQ(read.smooth->model, found.smooth->model);
+  EXPECT_EQ(read.smooth->calculated, found.smooth->calculated);
+  EXPECT_EQ(read.smooth->chiSquared, found.smooth->chiSquared);
+  EXPECT_EQ(read.smooth->depthOfInvestigation->depth, found.smooth->depthOfInvestigation->depth);
+  EXPECT_EQ(read.smooth->depthOfInvestigation->index, found.smooth->depthOfInvestigation->index);
+  EXPECT_EQ(read.smoothView.points.size(), static_cast<std::size_t>(document.Data().Count() - 1));
+  EXPECT_EQ(std::ranges::count(read.smoothView.points, 3), 0);
+  EXPECT_EQ(read.smoothView.errorPercent, 3);
+  ASSERT_TRUE(read.scan.has_value());
+  EXPECT_EQ(read.scan->suggestedLayerCount, found.scan->suggestedLayerCount);
+  ASSERT_EQ(read.scan->fits.size(), found.scan->fits.size());
+  for (std::size_t i = 0; i < read.scan->fits.size(); ++i) {
+    EXPECT_EQ(read.scan->fits[i].fit.model, found.scan->fits[i].fit.model) << i;
+    EXPECT_EQ(read.scan->fits[i].bic, found.scan->fits[i].bic) << i;
+  }
+  EXPECT_EQ(read.scanView, found.scanView);
+  EXPECT_FALSE(reopened.NeedsSaving());
+  EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
+
+  // A line: its constrained fit and smooth section, found for the soundings
+  // as they are, are work to save; a delivery for the line before is not.
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(document.OpenLine(kLineFiles, view)));
+  const std::uint64_t line = document.LineGeneration();
+  EXPECT_FALSE(document.SetLineFit(line - 1, 2, std::nullopt, SomeLineFit({4, 4, 4})));
+  EXPECT_FALSE(document.SetLineFit(line, 2, std::nullopt, SomeLineFit({4, 4})));
+  ASSERT_TRUE(document.SetLineFit(line, 2, LateralConstraint{0.2, 100}, SomeLineFit({4, 4, 4})));
+  const TLayerModel smooth = SomeSmooth(4).model;
+  EXPECT_FALSE(document.SetLineSmooth(line, {smooth}));
+  ASSERT_TRUE(document.SetLineSmooth(line, {smooth, smooth, smooth}));
+  EXPECT_TRUE(document.NeedsSaving());
+  const std::string lineSaved = ProjectFileText(document.ToProject());
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(reopened.Open(lineSaved, "line.kestrava", view)));
+  ASSERT_TRUE(reopened.LineFit().has_value());
+  EXPECT_EQ(reopened.LineFit()->layers, 2);
+  EXPECT_EQ(reopened.LineFit()->constraint->variation, 0.2);
+  EXPECT_EQ(reopened.LineFit()->result.soundings[2].fit.model, document.LineFit()->result.soundings[2].fit.model);
+  EXPECT_EQ(reopened.LineFit()->views[1].points, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_TRUE(reopened.LineSmooth().has_value());
+  EXPECT_EQ(reopened.LineSmooth()->models, document.LineSmooth()->models);
+  EXPECT_FALSE(reopened.NeedsSaving());
+  EXPECT_EQ(ProjectFileText(reopened.ToProject()), lineSaved);
+}
+
+// Whatever changes the data a result was computed on ends it, as it ends a
+// fit: new data of the sounding end its every result and the line's; a
+// change of the page's choices ends the smooth model and the scan, whose
+// data it changes (the fit keeps the data it was asked with); what leaves
+// the data as they were ends nothing.
+TEST_F(Document, ADataChangeEndsTheSmoothModelScanAndLineResultsAsItEndsAFit) {
+  struct Case {
+    const char* name;
+    void (*change)(SoundingDocument&, DocumentView&);
+    bool fitEnds, smoothAndScanEnd, lineEnds;
+  };
+  const Case cases[] = {
+      {"a point left out", [](SoundingDocument& d, DocumentView&) { ASSERT_TRUE(d.SetPointUsed(2, false)); }, true,
+       true, true},
+      {"a value edited",
+       [](SoundingDocument& d, DocumentView&) {
+         TSoundingData edited({0, 1, 2, 4, 4, 8, 16}, {0, 100, 90, 80, 99, 77, 66});
+         edited.SetMN2({0, 0.5, 0.5, 0.5, 2, 2, 2});
+         d.NewData(edited);
+       },
+       true, true, true},
+      {"another sounding's point left out",
+       [](SoundingDocument& d, DocumentView& v) {
+         ASSERT_TRUE(d.SelectSounding(1, v));
+         ASSERT_TRUE(d.SetPointUsed(1, false));
+         ASSERT_TRUE(d.SelectSounding(0, v));
+       },
+       false, false, true},
+      {"segments no longer shifted", [](SoundingDocument& d, DocumentView&) { d.SetShiftSegments(false); }, false, true,
+       false},
+      {"robust weights no longer applied", [](SoundingDocument& d, DocumentView&) { d.SetRobust(false); }, false, true,
+       false},
+      {"another data error", [](SoundingDocument& d, DocumentView&) { d.SetDataErrorPercent(5); }, false, true, false},
+      {"another tolerance", [](SoundingDocument& d, DocumentView&) { d.SetTolerancePercent(10); }, false, false, false},
+      {"another forward model", [](SoundingDocument& d, DocumentView&) { d.SetForward(ForwardEngine::Filter70); },
+       false, false, false},
+      {"the station named", [](SoundingDocument& d, DocumentView&) { d.SetStation({.name = "VES 9"}); }, false, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two soundings of six points in two MN/2 segments.
+    TSoundingData data({0, 1, 2, 4, 4, 8, 16}, {0, 100, 90, 80, 88, 77, 66});
+    data.SetMN2({0, 0.5, 0.5, 0.5, 2, 2, 2});
+    ProjectSounding sounding;
+    sounding.data = data;
+    sounding.robust = true;
+    sounding.shiftSegments = true;
+    sounding.dataErrorPercent = 2;
+    SoundingDocument d;
+    d.Restore(Project({sounding, sounding}, 0));
+    // The fit shown, robust with its segments shifted: the view is corrected
+    // by its factors and weighted by its weights.
+    FitResult shown = SomeFit(DefaultLayerModel());
+    shown.weights = {1, 0.5, 1, 1, 1, 1};
+    shown.segmentFactors = {{0.5, 1, 1.0}, {2, 1.1, 1.02}};
+    ASSERT_TRUE(d.SetFit(d.Generation(), FitRequest{}, shown));
+    ASSERT_TRUE(d.SetSmooth(d.Generation(), SomeSmooth(6)));
+    ASSERT_TRUE(d.SetScan(d.Generation(), LayerScan{}));
+    ASSERT_TRUE(d.SetLineFit(d.LineGeneration(), 2, std::nullopt, SomeLineFit({6, 6})));
+    ASSERT_TRUE(d.SetLineSmooth(d.LineGeneration(), {SomeSmooth(6).model, SomeSmooth(6).model}));
+
+    c.change(d, view);
+    EXPECT_EQ(!d.Results().result, c.fitEnds);
+    EXPECT_EQ(!d.Results().smooth, c.smoothAndScanEnd);
+    EXPECT_EQ(!d.Results().scan, c.smoothAndScanEnd);
+    EXPECT_EQ(!d.LineFit(), c.lineEnds);
+    EXPECT_EQ(!d.LineSmooth(), c.lineEnds);
+    // What ended is not saved either.
+    const Project project = d.ToProject();
+    EXPECT_EQ(!project.soundings[0].smooth, c.smoothAndScanEnd);
+    EXPECT_EQ(!project.lineFit, c.lineEnds);
+  }
 }
 
 // Work on any sounding counts as work to save, not only the one in hand.

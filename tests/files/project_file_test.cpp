@@ -451,8 +451,8 @@ void ExpectRefused(const Json& valid, std::span<const Refusal> refusals) {
 
 const Refusal kRefusals[] = {
     {"another format", [](Json& j) { j["format"] = "something-else"; }, "not a Kestrava project"},
-    {"a newer version", [](Json& j) { j["version"] = 5; },
-     "written by a newer Kestrava: format version 5, this one reads up to 4"},
+    {"a newer version", [](Json& j) { j["version"] = 6; },
+     "written by a newer Kestrava: format version 6, this one reads up to 5"},
     {"a text for a number", [](Json& j) { j["data"]["ab2"][1] = "5"; }, "data.ab2[1]: expected a number"},
     {"columns of different lengths", [](Json& j) { j["data"]["measured"].erase(0); },
      "data.measured: expected 4 numbers, one per point"},
@@ -585,7 +585,7 @@ TEST(ProjectFile, OneSoundingIsWrittenAsItAlwaysWasAndOlderVersionsReadAsOne) {
   EXPECT_FALSE(json.contains("soundings"));
   EXPECT_FALSE(json.contains("selected"));
   EXPECT_FALSE(json.contains("position"));
-  for (const int version : {2, 3}) {
+  for (const int version : {2, 3, 4}) {
     SCOPED_TRACE(version);
     json["version"] = version;
     auto parsed = ParseProjectFile(json.dump());
@@ -615,6 +615,232 @@ TEST(ProjectFile, RefusesALineItCannotReadNamingTheSoundingAndTheValue) {
       {"a list that is no list", [](Json& j) { j["soundings"] = Json::object(); }, "soundings: expected a list"},
       {"a sounding's data beside the list", [](Json& j) { j["data"] = j["soundings"][0]["data"]; },
        "data: not expected beside soundings (a project holds one sounding or a list of them)"},
+  };
+  ExpectRefused(valid, refusals);
+}
+
+// A model of awkward values, none of them 0.
+TLayerModel AwkwardModel(int layers, double resistivity) {
+  TLayerModel model(layers);
+  for (int layer = 1; layer <= layers; ++layer) {
+    model.SetResistivity(layer, resistivity / layer);
+    model.SetThickness(layer, (0.1 + 0.2) * layer);
+  }
+  return model;
+}
+
+// A fit at `points` points, as a scan or the line keeps one.
+FitResult FitOf(int layers, std::size_t points, double resistivity) {
+  FitResult fit;
+  fit.model = AwkwardModel(layers, resistivity);
+  for (int layer = 1; layer <= layers; ++layer) {
+    FittedLayer fitted;
+    fitted.resistivity = fit.model.Resistivity(layer);
+    if (layer < layers) fitted.thickness = fit.model.Thickness(layer);
+    fit.layers.push_back(fitted);
+  }
+  fit.calculated.assign(points, 2.0 / 3);
+  fit.rmsPercent = 1.0 / 7;
+  fit.chiSquared = 0.1 + 0.2;
+  fit.iterations = 9;
+  fit.freeParameters = 2 * layers - 1;
+  return fit;
+}
+
+// The line of three with everything else the window makes of it: the first
+// sounding's smooth model with its depth of investigation, the second's
+// layer-count scan, each of the data it was computed on, and the line's
+// constrained fit and smooth section.
+Project ResultsProject() {
+  Project project = LineProject();
+  SavedSmooth smooth;
+  smooth.view = {{1, 3, 4}, 0.1 + 0.2, {1, 0.25, 1}, {{0.1, 1, 1.0}, {std::nextafter(kLargestValue, 0.0), 1.0 / 3, std::nullopt}}};
+  // Of many thin layers, more than a layered model may have.
+  smooth.smooth.model = AwkwardModel(kMostSmoothLayers + 1, 1.0 / 7);
+  smooth.smooth.calculated = {1.0 / 3, 2.0 / 3, 49.24, 5e-324};
+  smooth.smooth.rmsPercent = 0.1 + 0.7;
+  smooth.smooth.chiSquared = 1.0 / 3;
+  smooth.smooth.regularisation = 1e-300;
+  smooth.smooth.roughness = 2.0 / 3;
+  smooth.smooth.choice = RegularisationChoice::Discrepancy;
+  smooth.smooth.errorBelowScatter = true;
+  smooth.smooth.evaluations = 417;
+  smooth.smooth.segmentsCorrected = true;
+  DepthOfInvestigation doi;
+  doi.depth = 100.0 / 3;
+  doi.tops = {0, 0.1 + 0.2, 100.0 / 3};
+  doi.index = {0.01, 1.0 / 7, 0.9};
+  doi.referenceLow = 4.9;
+  doi.referenceHigh = 49;
+  doi.evaluations = 77;
+  smooth.smooth.depthOfInvestigation = doi;
+  project.soundings[0].smooth = smooth;
+
+  SavedScan scan;
+  scan.view = {{2, 4}, 0, {}, {}};
+  scan.scan.fits = {{2, 1.0 / 7, -3.25, FitOf(2, 2, 10), 1.0 / 3}, {3, 0.1, -1, FitOf(3, 2, 11), std::nullopt}};
+  scan.scan.suggestedLayerCount = 3;
+  scan.scan.criterion = LayerCountCriterion::ChiSquared;
+  scan.scan.roundingFloor = 5e-324;
+  project.soundings[1].scan = scan;
+
+  std::vector<SavedView> views;
+  for (const ProjectSounding& sounding : project.soundings) {
+    SavedView view;
+    for (int point = 1; point <= sounding.data.Count(); ++point) view.points.push_back(point);
+    views.push_back(view);
+  }
+  SavedLineFit line;
+  line.layers = 2;
+  line.constraint = LateralConstraint{0.1 + 0.2, 100.0 / 3};
+  line.views = views;
+  for (const ProjectSounding& sounding : project.soundings)
+    line.result.soundings.push_back(
+        {FitOf(2, static_cast<std::size_t>(sounding.data.Count()), sounding.data.Measured(1)), 3.5, true});
+  line.result.rmsPercent = 2.0 / 3;
+  line.result.chiSquared = 1.0 / 7;
+  line.result.dataMisfit = 12.5;
+  line.result.constraintMisfit = 5e-324;
+  line.result.iterations = 12;
+  line.result.evaluations = 345;
+  line.result.stopReason = StopReason::MisfitChange;
+  project.lineFit = line;
+  SavedLineSmooth section;
+  section.views = views;
+  for (std::size_t i = 0; i < project.soundings.size(); ++i)
+    section.models.push_back(AwkwardModel(kFewestSmoothLayers + 1, 100.0 / static_cast<double>(i + 3)));
+  project.lineSmooth = section;
+  return project;
+}
+
+TEST(ProjectFile, TheSmoothModelScanAndLineResultsReadBackWithTheDataTheyWereComputedOn) {
+  const Project written = ResultsProject();
+  const std::string text = ProjectFileText(written);
+  auto parsed = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const Project& read = std::get<Project>(parsed);
+  EXPECT_EQ(ProjectFileText(read), text);
+
+  ASSERT_TRUE(read.soundings[0].smooth.has_value());
+  const SavedSmooth& smooth = *read.soundings[0].smooth;
+  EXPECT_EQ(smooth.view, written.soundings[0].smooth->view);
+  EXPECT_EQ(smooth.view.segmentFactors[1].uncertainty, std::nullopt);
+  EXPECT_EQ(smooth.smooth.model, written.soundings[0].smooth->smooth.model);
+  EXPECT_EQ(smooth.smooth.calculated, (std::vector<double>{1.0 / 3, 2.0 / 3, 49.24, 5e-324}));
+  EXPECT_EQ(smooth.smooth.chiSquared, 1.0 / 3);
+  EXPECT_EQ(smooth.smooth.regularisation, 1e-300);
+  EXPECT_EQ(smooth.smooth.choice, RegularisationChoice::Discrepancy);
+  EXPECT_TRUE(smooth.smooth.errorBelowScatter);
+  EXPECT_TRUE(smooth.smooth.segmentsCorrected);
+  ASSERT_TRUE(smooth.smooth.depthOfInvestigation.has_value());
+  EXPECT_EQ(smooth.smooth.depthOfInvestigation->depth, 100.0 / 3);
+  EXPECT_EQ(smooth.smooth.depthOfInvestigation->index, (std::vector<double>{0.01, 1.0 / 7, 0.9}));
+  EXPECT_EQ(smooth.smooth.depthOfInvestigation->referenceHigh, 49);
+  EXPECT_FALSE(read.soundings[1].smooth.has_value());
+
+  ASSERT_TRUE(read.soundings[1].scan.has_value());
+  const SavedScan& scan = *read.soundings[1].scan;
+  EXPECT_EQ(scan.view.points, (std::vector<int>{2, 4}));
+  ASSERT_EQ(scan.scan.fits.size(), 2u);
+  EXPECT_EQ(scan.scan.fits[0].bic, -3.25);
+  EXPECT_EQ(scan.scan.fits[0].chiSquaredLimit, 1.0 / 3);
+  EXPECT_EQ(scan.scan.fits[1].fit.model.LayerCount(), 3);
+  EXPECT_EQ(scan.scan.suggestedLayerCount, 3);
+  EXPECT_EQ(scan.scan.criterion, LayerCountCriterion::ChiSquared);
+  EXPECT_FALSE(read.soundings[0].scan.has_value());
+
+  ASSERT_TRUE(read.lineFit.has_value());
+  EXPECT_EQ(read.lineFit->layers, 2);
+  ASSERT_TRUE(read.lineFit->constraint.has_value());
+  EXPECT_EQ(read.lineFit->constraint->variation, 0.1 + 0.2);
+  EXPECT_EQ(read.lineFit->constraint->distance, 100.0 / 3);
+  EXPECT_EQ(read.lineFit->views, written.lineFit->views);
+  ASSERT_EQ(read.lineFit->result.soundings.size(), 3u);
+  EXPECT_EQ(read.lineFit->result.soundings[2].fit.model, written.lineFit->result.soundings[2].fit.model);
+  EXPECT_EQ(read.lineFit->result.soundings[2].fit.calculated.size(), 2u);
+  EXPECT_TRUE(read.lineFit->result.soundings[0].errorEstimated);
+  EXPECT_EQ(read.lineFit->result.stopReason, StopReason::MisfitChange);
+  EXPECT_EQ(read.lineFit->result.constraintMisfit, 5e-324);
+  ASSERT_TRUE(read.lineSmooth.has_value());
+  EXPECT_EQ(read.lineSmooth->models, written.lineSmooth->models);
+
+  // Each fitted alone, the line has no constraint; a project without them
+  // has no line results at all.
+  Project alone = written;
+  alone.lineFit->constraint.reset();
+  alone.lineSmooth.reset();
+  auto aloneRead = ParseProjectFile(ProjectFileText(alone));
+  ASSERT_TRUE(std::holds_alternative<Project>(aloneRead)) << std::get<std::string>(aloneRead);
+  EXPECT_FALSE(std::get<Project>(aloneRead).lineFit->constraint.has_value());
+  EXPECT_FALSE(std::get<Project>(aloneRead).lineSmooth.has_value());
+  EXPECT_FALSE(Json::parse(ProjectFileText(LineProject())).contains("line"));
+}
+
+// What the results hold is checked as the data are, and refused naming the
+// sounding and the value.
+TEST(ProjectFile, RefusesResultsItCannotReadNamingTheSoundingAndTheValue) {
+  const Json valid = Json::parse(ProjectFileText(ResultsProject()));
+  const Refusal refusals[] = {
+      {"a view of a point beyond the data",
+       [](Json& j) { j["soundings"][1]["interpretation"]["layer_scan"]["view"]["points"][1] = 5; },
+       "soundings[1].interpretation.layer_scan.view.points[1]: expected a whole number from 1 to 4"},
+      {"a view of a point the data leave out",
+       [](Json& j) { j["soundings"][0]["data"]["used"] = Json::parse("[true, true, false, true]"); },
+       "soundings[0].interpretation.smooth.view.points[1]: expected a point the data use"},
+      {"a view's points out of order",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["view"]["points"] = Json::parse("[1, 4, 3]"); },
+       "soundings[0].interpretation.smooth.view.points[2]: expected point numbers in increasing order"},
+      {"a weight for each point but one",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["view"]["weights"].erase(0); },
+       "soundings[0].interpretation.smooth.view.weights: expected 3 numbers, one per point of the view"},
+      {"a view's error beyond 100 %",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["view"]["data_error_percent"] = 150; },
+       "soundings[0].interpretation.smooth.view.data_error_percent: expected 0, or a percentage from 0.001 to 100"},
+      {"a smooth curve of other points",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["calculated"].erase(0); },
+       "soundings[0].interpretation.smooth.calculated: expected 4 numbers, one per point"},
+      {"an unknown choice of regularisation",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["choice"] = "corner"; },
+       "soundings[0].interpretation.smooth.choice: expected \"discrepancy\" or \"l_curve_corner\""},
+      {"a negative roughness", [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["roughness"] = -1; },
+       "soundings[0].interpretation.smooth.roughness: expected a number of at least 0"},
+      {"a depth of investigation of 0",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["depth_of_investigation"]["depth"] = 0; },
+       "soundings[0].interpretation.smooth.depth_of_investigation.depth: expected a number above 0"},
+      {"an index for each top but one",
+       [](Json& j) { j["soundings"][0]["interpretation"]["smooth"]["depth_of_investigation"]["index"].erase(0); },
+       "soundings[0].interpretation.smooth.depth_of_investigation.index: expected 3 numbers, one per layer top"},
+      {"a scan fit of other points",
+       [](Json& j) { j["soundings"][1]["interpretation"]["layer_scan"]["fits"][0]["fit"]["calculated"].erase(0); },
+       "soundings[1].interpretation.layer_scan.fits[0].fit.calculated: expected 2 numbers, one per point"},
+      {"a scan fit of another layer count",
+       [](Json& j) { j["soundings"][1]["interpretation"]["layer_scan"]["fits"][1]["layers"] = 4; },
+       "soundings[1].interpretation.layer_scan.fits[1].fit.model: expected a model of 4 layers"},
+      {"a suggestion no fit has",
+       [](Json& j) { j["soundings"][1]["interpretation"]["layer_scan"]["suggested_layers"] = 5; },
+       "soundings[1].interpretation.layer_scan.suggested_layers: expected the layer count of one of its fits"},
+      {"an unknown criterion", [](Json& j) { j["soundings"][1]["interpretation"]["layer_scan"]["criterion"] = "aic"; },
+       "soundings[1].interpretation.layer_scan.criterion: expected \"chi_squared\" or \"bic\""},
+      {"a line fit of a sounding too few", [](Json& j) { j["line"]["fit"]["soundings"].erase(2); },
+       "line.fit.soundings: expected 3 entries, one per sounding"},
+      {"a line fit of other points", [](Json& j) { j["line"]["fit"]["soundings"][2]["fit"]["calculated"].erase(0); },
+       "line.fit.soundings[2].fit.calculated: expected 2 numbers, one per point"},
+      {"a line model of another layer count",
+       [](Json& j) { j["line"]["fit"]["layers"] = 3; },
+       "line.fit.soundings[0].fit.model: expected a model of the line's 3 layers"},
+      {"a constraint of 0 %", [](Json& j) { j["line"]["fit"]["constraint"]["variation"] = 0; },
+       "line.fit.constraint.variation: expected a number above 0"},
+      {"a line view of a point beyond a sounding's data", [](Json& j) { j["line"]["smooth"]["views"][2]["points"][1] = 3; },
+       "line.smooth.views[2].points[1]: expected a whole number from 1 to 2"},
+      {"a smooth model of more layers than the thin ones and the half-space",
+       [](Json& j) {
+         j["soundings"][0]["interpretation"]["smooth"]["model"]["resistivities"].push_back(1);
+         j["soundings"][0]["interpretation"]["smooth"]["model"]["thicknesses"].push_back(1);
+       },
+       "soundings[0].interpretation.smooth.model.resistivities: expected 1 to 31 resistivities"},
+      {"a smooth section of a sounding too many",
+       [](Json& j) { j["line"]["smooth"]["models"].push_back(j["line"]["smooth"]["models"][0]); },
+       "line.smooth.models: expected 3 entries, one per sounding"},
   };
   ExpectRefused(valid, refusals);
 }
