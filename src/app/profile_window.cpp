@@ -208,7 +208,7 @@ void ProfileWindow::ShowSmooth() {
   view_->update();
   if (!SmoothBox->isChecked() || !picture_.smooth.empty() || picture_.line.stations.empty() || Smoothing()) return;
   std::vector<TSoundingData> soundings;
-  for (const LineStation& station : picture_.line.stations) soundings.push_back(station.data);
+  for (const LineStation& station : picture_.line.stations) soundings.push_back(StationView(station).points);
   const int generation = generation_;
   // A watcher that ended is let go only once its own signal has been handled.
   if (smoothWatcher_) smoothWatcher_.release()->deleteLater();
@@ -269,12 +269,9 @@ void ProfileWindow::Fit() {
     constraint = LateralConstraint{*percent / 100, *distance};
   }
   const int layers = LayersBox->value();
-  std::vector<LineSounding> soundings;
+  const std::vector<LineSounding> soundings = LineSoundings(picture_.line);
   std::vector<std::string> names;
-  for (const LineStation& station : picture_.line.stations) {
-    soundings.push_back({station.data, station.distance});
-    names.push_back(station.name);
-  }
+  for (const LineStation& station : picture_.line.stations) names.push_back(station.name);
   const int generation = generation_;
   watcher_ = std::make_unique<QFutureWatcher<std::shared_ptr<FitOutcome>>>();
   connect(watcher_.get(), &QFutureWatcher<std::shared_ptr<FitOutcome>>::finished, this, [this, generation] {

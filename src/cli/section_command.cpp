@@ -114,7 +114,7 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All)
       for (const LineStation& station : picture.line.stations) {
         try {
-          picture.smooth.push_back({station.distance, station.elevation, FitSmoothModel(station.data).model});
+          picture.smooth.push_back({station.distance, station.elevation, FitSmoothModel(StationView(station).points).model});
         } catch (const FitRefused& refusal) {
           throw CommandError("sounding " + station.name + ": " + refusal.what());
         }
