@@ -266,7 +266,10 @@ TEST(FieldSoundingCli, EveryCommandOfAProjectSeesTheDataAsItsPageDecidedThem) {
       path += std::string(" ") + key;
       value = value->is_array() ? &(*value)[static_cast<std::size_t>(std::stoi(key))] : &(*value)[key];
     }
-    ASSERT_TRUE(value->is_number()) << path;
+    if (!value->is_number()) {
+      ADD_FAILURE() << path << " is " << value->dump();
+      continue;
+    }
     EXPECT_EQ(value->get<double>(), figure.expected) << path;
   }
   EXPECT_EQ(report.dataErrorPercent, 2);
