@@ -276,8 +276,8 @@ void ProfileWindow::ShowSmooth() {
   picture_.choice = SmoothBox->isChecked() ? SectionChoice::All : SectionChoice::Both;
   view_->update();
   if (!SmoothBox->isChecked() || !picture_.smooth.empty() || picture_.line.stations.empty() || Smoothing()) return;
-  std::vector<TSoundingData> soundings;
-  for (const LineStation& station : picture_.line.stations) soundings.push_back(station.data);
+  std::vector<DataView> soundings;
+  for (const LineStation& station : picture_.line.stations) soundings.push_back(StationView(station));
   const int generation = generation_;
   // A watcher that ended is let go only once its own signal has been handled.
   if (smoothWatcher_) smoothWatcher_.release()->deleteLater();
@@ -297,9 +297,10 @@ void ProfileWindow::ShowSmooth() {
   smoothWatcher_->setFuture(QtConcurrent::run([soundings = std::move(soundings)] {
     SmoothOutcome outcome;
     try {
-      // The points in use, and how deep they see: the section is blank below.
-      for (const TSoundingData& data : soundings) {
-        const SmoothModel smooth = SmoothModelOf(MakeDataView(data, {}));
+      // The points in use as each station's page decided them, and how deep
+      // they see: the section is blank below.
+      for (const DataView& view : soundings) {
+        const SmoothModel smooth = SmoothModelOf(view);
         outcome.models.push_back(smooth.model);
         outcome.depths.push_back(smooth.depthOfInvestigation
                                      ? std::optional<double>(smooth.depthOfInvestigation->depth)
@@ -348,12 +349,9 @@ void ProfileWindow::Fit() {
     constraint = LateralConstraint{*percent / 100, *distance};
   }
   const int layers = LayersBox->value();
-  std::vector<LineSounding> soundings;
+  const std::vector<LineSounding> soundings = LineSoundings(picture_.line);
   std::vector<std::string> names;
-  for (const LineStation& station : picture_.line.stations) {
-    soundings.push_back({station.data, station.distance});
-    names.push_back(station.name);
-  }
+  for (const LineStation& station : picture_.line.stations) names.push_back(station.name);
   const int generation = generation_;
   watcher_ = std::make_unique<QFutureWatcher<std::shared_ptr<FitOutcome>>>();
   connect(watcher_.get(), &QFutureWatcher<std::shared_ptr<FitOutcome>>::finished, this, [this, generation] {

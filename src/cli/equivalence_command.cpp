@@ -102,7 +102,7 @@ void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams) {
   AddToleranceOption(*command, arguments->tolerance);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(arguments->fit);
-    request.data = ReadSoundingFile(arguments->fit.input, streams);
+    request.data = FitInputData(ReadSoundingInput(arguments->fit.input, streams), arguments->fit.input);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
     const FitResult best = RunFit(arguments->fit, request, progress);
     EquivalenceOptions options;

@@ -19,7 +19,7 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
   AddFitArguments(*command, *arguments);
   command->callback([arguments, streams] {
     FitRequest request = BuildFitRequest(*arguments);
-    request.data = ReadSoundingFile(arguments->input, streams);
+    request.data = FitInputData(ReadSoundingInput(arguments->input, streams), arguments->input);
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->quiet));
     const FitResult result = RunFit(*arguments, request, progress);
     progress.Clear();

@@ -186,4 +186,10 @@ DataView InputView(const SoundingInput& read, const SoundingInputArguments& inpu
   return MakeDataView(read.data, PageChoices(errorPercent, project.robust, project.shiftSegments, shown));
 }
 
+TSoundingData FitInputData(const SoundingInput& read, const SoundingInputArguments& input) {
+  // --error is already in the data, in place of the page's.
+  const double errorPercent = read.project && input.errorPercent.empty() ? read.project->dataErrorPercent : 0;
+  return MakeDataView(read.data, DataChoices{errorPercent, {}, {}}).all;
+}
+
 }  // namespace kestrava

@@ -71,4 +71,10 @@ TSoundingData ReadSoundingFile(const SoundingInputArguments& input, const Comman
 // The window's Smooth and Suggest layers see the same.
 DataView InputView(const SoundingInput& read, const SoundingInputArguments& input);
 
+// The data set the fits of fit, equivalence and report take, as the window's
+// Fit and Auto fit take theirs: every point, the left-out ones flagged, with
+// the error it is weighted by (a project's data error unless --error is
+// given). A fit finds its own robust weights and segment factors.
+TSoundingData FitInputData(const SoundingInput& read, const SoundingInputArguments& input);
+
 }  // namespace kestrava

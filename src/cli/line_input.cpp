@@ -76,9 +76,12 @@ SoundingLine ReadLineFiles(const LineInputArguments& input, const CommandStreams
     if (IsProjectFile(path, text)) {
       files.clear();
       SoundingLine line = ReadProjectLine(path, text, input, array);
+      // --error stands in place of every page's data error.
       if (!input.errorPercent.empty())
-        for (LineStation& station : line.stations)
+        for (LineStation& station : line.stations) {
           station.data = WithErrorPercent(std::move(station.data), *TextToNumber(input.errorPercent));
+          station.choices.errorPercent = 0;
+        }
       return line;
     }
     const std::string stem = path == kStandardInputName ? "stdin" : std::filesystem::path(path).stem().string();

@@ -110,7 +110,10 @@ nlohmann::ordered_json ProfileJson(const ProfileRun& run) {
     sounding["elevation"] = OptionalJson(station.elevation);
     sounding["error_percent"] =
         lateral.soundings[s].errorEstimated ? nlohmann::ordered_json(lateral.soundings[s].errorPercent) : nullptr;
-    sounding["fit"] = FitJson(lateral.soundings[s].fit, station.data);
+    // The fit is of the points the station's view keeps; its data entries
+    // list every point, the left-out ones calculated from its model.
+    const DataView view = StationView(station);
+    sounding["fit"] = FitJson(WholeDataFit(view, lateral.soundings[s].fit), view.all);
     const FitResult& alone = run.independent[s];
     sounding["independent"] = {{"rms_percent", alone.rmsPercent},
                                {"chi_squared", OptionalJson(alone.chiSquared)},

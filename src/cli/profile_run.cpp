@@ -51,8 +51,7 @@ ProfileRun RunProfile(const ProfileArguments& arguments, SoundingLine line, cons
   ProfileRun run;
   run.line = std::move(line);
   run.constraint = ParseLateral(arguments.lateral);
-  std::vector<LineSounding> soundings;
-  for (const LineStation& station : run.line.stations) soundings.push_back({station.data, station.distance});
+  const std::vector<LineSounding> soundings = LineSoundings(run.line);
   CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments.quiet));
   int refused = -1;
   try {

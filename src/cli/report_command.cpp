@@ -125,7 +125,7 @@ void AddReportCommand(CLI::App& program, const CommandStreams& streams) {
       throw CLI::ValidationError("report", "--model or --layers is needed, unless FILE is a Kestrava project");
     CommandProgress progress(streams.err, ShowsProgress(streams.errIsTerminal, arguments->fit.quiet));
     const ReportSubject subject = saved ? SavedSubject(*input.project, arguments->noRanges, DateOnPage())
-                                        : FittedSubject(*arguments, std::move(input.data), progress);
+                                        : FittedSubject(*arguments, FitInputData(input, arguments->fit.input), progress);
     progress.Control("report");
     const OffscreenGui gui;
     std::string failure;

@@ -117,9 +117,10 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
     if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All)
       for (const LineStation& station : picture.line.stations) {
         try {
-          // The points in use, as every computation of a sounding takes
-          // them, and how deep they see: the section is blank below.
-          const SmoothModel smooth = SmoothModelOf(MakeDataView(station.data, {}));
+          // The points in use, as the station's page decided them (every
+          // computation of a sounding takes them so), and how deep they see:
+          // the section is blank below.
+          const SmoothModel smooth = SmoothModelOf(StationView(station));
           picture.smooth.push_back({station.distance, station.elevation, smooth.model});
           picture.smoothDepths.push_back(smooth.depthOfInvestigation
                                              ? std::optional<double>(smooth.depthOfInvestigation->depth)

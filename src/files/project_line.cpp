@@ -13,6 +13,9 @@ SoundingLine LineOfProject(const Project& project, double spacing) {
     LineStation station;
     station.name = ProjectSoundingName(sounding, i);
     station.data = sounding.data;
+    // The line computes from the data as the sounding's page decided them.
+    station.choices = PageChoices(sounding.dataErrorPercent, sounding.robust, sounding.shiftSegments,
+                                  sounding.fit ? &sounding.fit->result : nullptr);
     station.file = sounding.sourceFile;
     if (sounding.x) {
       ++placed;

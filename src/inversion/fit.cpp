@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "inversion/data_error.h"
+#include "inversion/data_view.h"
 #include "inversion/fit_report.h"
 #include "inversion/fit_run.h"
 #include "inversion/layer_growth.h"
@@ -155,8 +156,9 @@ FitResult AutoFit(const FitRequest& request, const JobControl& control) {
   int steps = kSmoothLadderSteps;
   for (int n = first; n <= layers; ++n) steps += LayerGrowth::Steps(n, n > first, n < layers ? kGrowingSearch : SearchOptions{});
   JobProgress progress(control, steps);
-  // Points left out choose no start either.
-  LayerGrowth growth(UsedPoints(request.data), progress);
+  // Points left out choose no start either: the smooth models that do are
+  // computed on the points in use, each where its electrodes stood.
+  LayerGrowth growth(MakeDataView(request.data, {}).points, progress);
   int evaluations = growth.SmoothEvaluations();
   for (int n = first; n < layers; ++n)
     evaluations += growth.Fit(FreeRequest(request.data, n, request.options), kGrowingSearch).evaluations;

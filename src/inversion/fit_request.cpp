@@ -142,24 +142,6 @@ std::vector<MN2Segment> MN2Segments(const TSoundingData& data) {
   return segments;
 }
 
-TSoundingData UsedPoints(const TSoundingData& data) {
-  if (!data.HasUnused()) return data;
-  std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0}, error{0.0};
-  for (int point = 1; point <= data.Count(); ++point) {
-    if (!data.Used(point)) continue;
-    ab2.push_back(data.AB2(point));
-    measured.push_back(data.Measured(point));
-    mn2.push_back(data.MN2(point));
-    error.push_back(data.ErrorPercent(point));
-  }
-  TSoundingData used(std::move(ab2), std::move(measured));
-  used.SetMN2(std::move(mn2));
-  used.SetErrorPercent(std::move(error));
-  used.SetArray(data.Array());
-  used.SetStation(data.Station());
-  return used;
-}
-
 Bounds DefaultBounds(const TSoundingData& data, ParameterKind kind) {
   if (data.Count() == 0) return {0, 0};
   const bool resistivity = kind == ParameterKind::Resistivity;

@@ -111,10 +111,6 @@ struct MN2Segment {
 };
 std::vector<MN2Segment> MN2Segments(const TSoundingData& data);
 
-// The used points of data alone, in order, with their MN/2, errors and
-// array: what the smooth models that choose the starts are computed from.
-TSoundingData UsedPoints(const TSoundingData& data);
-
 // Bounds a free parameter keeps unless the user gives others, from the data:
 // resistivities within [min measured / 100, max measured * 100], thicknesses
 // within [min AB/2 / 10, max AB/2]. Beyond them a layer means nothing the

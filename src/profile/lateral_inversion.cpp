@@ -290,6 +290,12 @@ double ConstraintSigma(const LateralConstraint& constraint, double gap) {
   return std::log1p(constraint.variation) * effective / constraint.distance;
 }
 
+std::vector<LineSounding> LineSoundings(const SoundingLine& line) {
+  std::vector<LineSounding> soundings;
+  for (const LineStation& station : line.stations) soundings.push_back({StationView(station).points, station.distance});
+  return soundings;
+}
+
 std::vector<FitResult> IndependentFits(const std::vector<LineSounding>& line, int layers, const JobControl& control,
                                        int* refusedSounding) {
   std::vector<FitResult> fits;

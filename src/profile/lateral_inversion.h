@@ -34,6 +34,7 @@
 #include "data/sounding_data.h"
 #include "inversion/fit_result.h"
 #include "inversion/job_control.h"
+#include "profile/sounding_line.h"
 
 namespace kestrava {
 
@@ -63,6 +64,10 @@ struct LineSounding {
   TSoundingData data;
   double distance = 0;  // along the line, metres; the soundings come in this order
 };
+
+// The line's soundings as its fits take them: each station's points as its
+// view has them (StationView), at its distance.
+std::vector<LineSounding> LineSoundings(const SoundingLine& line);
 
 struct LateralSoundingResult {
   // The model, its curve, RMS %, weighted misfit and chi^2 against the

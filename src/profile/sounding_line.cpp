@@ -14,6 +14,8 @@ constexpr std::size_t kNamesListed = 3;
 
 }  // namespace
 
+DataView StationView(const LineStation& station) { return MakeDataView(station.data, station.choices); }
+
 std::string ListedNames(const std::vector<std::string>& names) {
   // "and 1 more" would say less than the name itself.
   const std::size_t listed = names.size() <= kNamesListed + 1 ? names.size() : kNamesListed;

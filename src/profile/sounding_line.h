@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sounding_data.h"
+#include "inversion/data_view.h"
 
 namespace kestrava {
 
@@ -22,6 +23,10 @@ struct LineStation {
   // Distance along the line (m), filled by MakeSoundingLine.
   double distance = 0;
   TSoundingData data;
+  // What its interpretation decided beyond the data (a project's page: its
+  // data error, its fit's robust weights and segment factors); none for a
+  // sounding read from a file.
+  DataChoices choices;
   // The file it was read from, as messages name it; empty where it came
   // from no file.
   std::string file;
@@ -38,6 +43,10 @@ class LineRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The data of a station as every computation of the line takes them: the
+// points in use, weighted and corrected as its choices say.
+DataView StationView(const LineStation& station);
 
 // Orders the stations and gives each its distance along the line. Where every
 // station has a y, the stations are taken in the order given (a line need not

@@ -81,6 +81,11 @@ std::string DataCsv(const ReportSubject& subject) {
   header.emplace_back("rho_a (ohm.m)");
   if (data.HasErrors()) header.emplace_back("error %");
   header.insert(header.end(), {"calculated (ohm.m)", "residual %"});
+  // A fit that shifted the segments compared each point's calculated value
+  // times its segment's factor with the measured one: so does the residual,
+  // as in the report's table and kestrava-cli's.
+  const bool shifted = subject.fit && !subject.fit->segmentFactors.empty();
+  if (shifted) header.emplace_back("segment factor");
   std::string csv = StationCommentLines(data.Station());
   AppendRow(csv, header);
   for (int point = 1; point <= data.Count(); ++point) {
@@ -96,8 +101,10 @@ std::string DataCsv(const ReportSubject& subject) {
     if (mn2) row.push_back(Value(data.MN2(point)));
     row.push_back(Value(measured));
     if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));
+    const double factor = shifted ? SegmentFactorOf(*subject.fit, data.MN2(point)) : 1.0;
     row.push_back(Value(calc));
-    row.push_back(calc && measured != 0 ? Value(100 * (*calc - measured) / measured) : "");
+    row.push_back(calc && measured != 0 ? Value(100 * (factor * *calc - measured) / measured) : "");
+    if (shifted) row.push_back(Value(factor));
     AppendRow(csv, row);
   }
   return csv;

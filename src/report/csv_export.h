@@ -12,7 +12,9 @@ namespace kestrava {
 // AB/2 (m) (a (m) for Wenner), MN/2 (m) where the data have it, rho_a
 // (ohm.m), error % where the data have it, then the subject's model at each
 // point (with the point's MN/2) and the residual 100 * (calc - meas) / meas,
-// both empty where no array could measure (CalculatedAt). Throws
+// both empty where no array could measure (CalculatedAt); for a fit that
+// shifted the segments the residual is of factor * calc, and each point's
+// segment factor follows. Throws
 // FloatingPointError where the model cannot be computed.
 std::string DataCsv(const ReportSubject& subject);
 

@@ -9,6 +9,7 @@
 #include "data/example_data.h"
 #include "data/number_format.h"
 #include "inversion/data_error.h"
+#include "inversion/data_view.h"
 #include "files/project_file.h"
 #include "inversion/fit_request.h"
 #include "inversion/smooth_model.h"
@@ -676,7 +677,7 @@ TEST_F(InterpretationTab, SmoothAndItsDepthOfInvestigationFitOnlyThePointsInUse)
   OpenPage();
   Page().SetPointUsed(6, false);
   Page().SetPointUsed(20, false);
-  const TSoundingData used = UsedPoints(form.Document().Data());
+  const TSoundingData used = MakeDataView(form.Document().Data(), {}).points;
   ASSERT_EQ(used.Count(), form.Document().Data().Count() - 2);
   SmoothModel expected = FitSmoothModel(used);
   AddDepthOfInvestigation(used, expected);

@@ -16,6 +16,8 @@
 #include "commands/calculate_command.h"
 #include "document/sounding_document.h"
 #include "files/project_file.h"
+#include "inversion/equivalence.h"
+#include "report/csv_export.h"
 #include "inversion/data_view.h"
 #include "inversion/fit.h"
 #include "data/text_lines.h"
@@ -172,10 +174,12 @@ TEST(FieldSoundingCli, LayersAndEquivalenceFitWithEachPointsElectrodes) {
 }
 
 // A project the window's page left with two points left out, a robust fit
-// with shifted segments shown, and a data error: smooth and layers of the
-// project compute what the page's Smooth and Suggest layers compute from its
-// document, number for number.
-TEST(FieldSoundingCli, SmoothAndLayersOfAProjectSeeTheDataAsItsPageDecidedThem) {
+// with shifted segments shown, and a data error: every command computes
+// from it what the page computes from its document, number for number —
+// the fits and the equivalence ranges as Fit, Auto fit and Equivalence
+// make them, smooth and layers as Smooth and Suggest layers, and the fit's
+// figures and residuals as the report and the exported table state them.
+TEST(FieldSoundingCli, EveryCommandOfAProjectSeesTheDataAsItsPageDecidedThem) {
   TSoundingData data = test::SegmentedSounding(Truth());
   // The middle segment reads 30 % high, point 3 is a wild reading.
   std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0};
@@ -194,52 +198,107 @@ TEST(FieldSoundingCli, SmoothAndLayersOfAProjectSeeTheDataAsItsPageDecidedThem) 
   document.SetRobust(true);
   document.SetShiftSegments(true);
   document.SetDataErrorPercent(2);
+  // The requests the page's Fit and Auto fit make.
   FitRequest request;
   request.data = document.FitData();
   request.start = Truth();
   request.robust = true;
   request.shiftSegments = true;
+  FitRequest automatic = request;
+  automatic.start = TLayerModel(3);
   const FitResult fit = FitModel(request);
   ASSERT_EQ(fit.weights.at(2), 0) << "the wild point set aside";
+  const FitResult autoFit = AutoFit(automatic);
+  EquivalenceOptions options;
+  options.tolerance = 1.05;
+  const Equivalence equivalence = EquivalenceRanges(request, fit, options);
   ASSERT_TRUE(document.SetFit(document.Generation(), request, fit));
   const std::string project = ProjectFileText(document.ToProject());
   const DataView view = document.View();
   ASSERT_TRUE(view.corrected);
   ASSERT_EQ(view.points.Count(), data.Count() - 3);
-
   const SmoothModel smooth = SmoothModelOf(view);
   const LayerScan scan = LayerScanOf(view);
+  const ReportSubject report = document.ReportContents("2026-01-01");
+  ASSERT_TRUE(report.fit.has_value());
+
+  const std::vector<std::string> fitArgs = {"fit", "--model", kTruth, "--robust", "--shift-segments", "--json", "-"};
+  const Json fitJson = RunJson(fitArgs, project);
+  const Json autoJson = RunJson({"fit", "--layers", "3", "--robust", "--shift-segments", "--json", "-"}, project);
+  const Json equivalenceJson = RunJson({"equivalence", "--model", kTruth, "--robust", "--shift-segments",
+                                        "--tolerance", "1.05", "--json", "-"},
+                                       project);
+  const Json smoothJson = RunJson({"smooth", "--json", "-"}, project);
+  const Json layersJson = RunJson({"layers", "--json", "-"}, project);
   struct Figure {
-    const char* command;
+    const char* what;
+    const Json* json;
     std::vector<const char*> path;  // of the number in the command's JSON
     double expected;
   };
   const Figure figures[] = {
-      {"smooth", {"rms_percent"}, smooth.rmsPercent},
-      {"smooth", {"chi_squared"}, *smooth.chiSquared},
-      {"smooth", {"doi_m"}, smooth.depthOfInvestigation->depth},
-      {"layers", {"suggested_layers"}, static_cast<double>(scan.suggestedLayerCount)},
-      {"layers", {"fits", "0", "rms_percent"}, scan.fits[0].rmsPercent},
-      {"layers", {"fits", "1", "chi_squared"}, *scan.fits[1].fit.chiSquared},
+      {"Fit", &fitJson, {"rms_percent"}, fit.rmsPercent},
+      {"Fit", &fitJson, {"chi_squared"}, *fit.chiSquared},
+      {"Fit", &fitJson, {"layers", "1", "resistivity"}, fit.model.Resistivity(2)},
+      {"Fit", &fitJson, {"segment_factors", "1", "factor"}, fit.segmentFactors.at(1).factor},
+      {"Fit", &fitJson, {"data", "2", "weight"}, fit.weights.at(2)},
+      {"Auto fit", &autoJson, {"rms_percent"}, autoFit.rmsPercent},
+      {"Auto fit", &autoJson, {"chi_squared"}, *autoFit.chiSquared},
+      {"Auto fit", &autoJson, {"starts_tried"}, static_cast<double>(autoFit.startsTried)},
+      {"Auto fit", &autoJson, {"layers", "0", "thickness"}, autoFit.model.Thickness(1)},
+      {"Equivalence", &equivalenceJson, {"ranges", "1", "low"}, equivalence.parameters.at(1).low},
+      {"Equivalence", &equivalenceJson, {"ranges", "1", "high"}, equivalence.parameters.at(1).high},
+      {"Equivalence", &equivalenceJson, {"ranges", "3", "high"}, equivalence.parameters.at(3).high},
+      {"Smooth", &smoothJson, {"rms_percent"}, smooth.rmsPercent},
+      {"Smooth", &smoothJson, {"chi_squared"}, *smooth.chiSquared},
+      {"DOI", &smoothJson, {"doi_m"}, smooth.depthOfInvestigation->depth},
+      {"Suggest layers", &layersJson, {"suggested_layers"}, static_cast<double>(scan.suggestedLayerCount)},
+      {"Suggest layers", &layersJson, {"fits", "0", "rms_percent"}, scan.fits[0].rmsPercent},
+      {"Suggest layers", &layersJson, {"fits", "1", "chi_squared"}, *scan.fits[1].fit.chiSquared},
+      {"report", &fitJson, {"rms_percent"}, report.fit->rmsPercent},
+      {"report", &fitJson, {"chi_squared"}, *ReportedChiSquare(report)},
+      {"report", &fitJson, {"layers", "2", "resistivity"}, report.model.Resistivity(3)},
   };
-  const Json smoothJson = RunJson({"smooth", "--json", "-"}, project);
-  const Json layersJson = RunJson({"layers", "--json", "-"}, project);
   for (const Figure& figure : figures) {
-    const Json* value = std::string(figure.command) == "smooth" ? &smoothJson : &layersJson;
-    std::string path = figure.command;
+    const Json* value = figure.json;
+    std::string path = figure.what;
     for (const char* key : figure.path) {
       path += std::string(" ") + key;
       value = value->is_array() ? &(*value)[static_cast<std::size_t>(std::stoi(key))] : &(*value)[key];
     }
-    ASSERT_TRUE(value->is_number()) << path;
+    if (!value->is_number()) {
+      ADD_FAILURE() << path << " is " << value->dump();
+      continue;
+    }
     EXPECT_EQ(value->get<double>(), figure.expected) << path;
   }
+  EXPECT_EQ(report.dataErrorPercent, 2);
   EXPECT_TRUE(smoothJson["segments_corrected"].get<bool>());
   EXPECT_TRUE(layersJson["segments_corrected"].get<bool>());
   EXPECT_EQ(smoothJson["left_out"], Json::parse("[6, 20]"));
   EXPECT_NE(RunCli({"smooth", "-"}, project).out.find(
                 "Fitted to the measured values divided by the segment factors of the project's fit\n"),
             std::string::npos);
+
+  // The exported table's residuals are those of the fit: each point's
+  // calculated value times its segment's factor against the measured one.
+  const std::vector<std::string> rows = SplitTextLines(DataCsv(report));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(data.Count()) + 1) << rows.front();
+  EXPECT_EQ(rows.front(), "AB/2 (m),MN/2 (m),rho_a (ohm.m),error %,calculated (ohm.m),residual %,segment factor");
+  for (int point = 1; point <= data.Count(); ++point) {
+    const Json& entry = fitJson["data"][static_cast<std::size_t>(point - 1)];
+    std::vector<double> cells;
+    std::istringstream row(rows[static_cast<std::size_t>(point)]);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(std::stod(cell));
+    ASSERT_EQ(cells.size(), 7u) << rows[static_cast<std::size_t>(point)];
+    const double factor = entry["segment_factor"].get<double>();
+    const double calculated = entry["calculated"].get<double>();
+    EXPECT_EQ(cells[4], calculated) << point;
+    EXPECT_DOUBLE_EQ(cells[5], 100 * (factor * calculated - measured[static_cast<std::size_t>(point)]) /
+                                   measured[static_cast<std::size_t>(point)])
+        << point;
+    EXPECT_EQ(cells[6], factor) << point;
+  }
 }
 
 struct Refusal {

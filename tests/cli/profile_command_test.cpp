@@ -113,6 +113,50 @@ TEST_F(ProfileCommand, AProjectOfTheLineGivesTheLineOfItsFiles) {
       << mixed.err;
 }
 
+// Each sounding of a project line is fitted on the data as its page decided
+// them: with the page's data error, without the points left out. The line
+// is then the line of its files with that error and without those points.
+TEST_F(ProfileCommand, AProjectLineFitsEachSoundingOnThePointsItsPageKept) {
+  std::vector<std::string> separate = {"profile", "--layers", "3", "--json", "--spacing", "50", "--error", "2"};
+  std::vector<ProjectSounding> soundings;
+  for (int s = 0; s < 3; ++s) {
+    std::string rows = Rows(s, false);
+    ProjectSounding sounding;
+    sounding.data = ParseSoundingFile("AB/2,rhoa\n" + rows).data;
+    sounding.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+    sounding.dataErrorPercent = 2;
+    if (s == 1) {
+      sounding.data.SetUsed(4, false);
+      std::istringstream lines(rows);
+      std::string line;
+      rows.clear();
+      for (int k = 1; std::getline(lines, line); ++k)
+        if (k != 4) rows += line + "\n";
+    }
+    separate.push_back(Write("V" + std::to_string(s + 1) + ".csv", "AB/2,rhoa\n" + rows));
+    sounding.sourceFile = "V" + std::to_string(s + 1) + ".csv";
+    soundings.push_back(std::move(sounding));
+  }
+  const CliRun files = RunCli(separate);
+  const CliRun project = RunCli({"profile", "--layers", "3", "--json", "--spacing", "50",
+                                 Write("line.kestrava", ProjectFileText(Project(soundings, 0)))});
+  ASSERT_EQ(files.status, 0) << files.err;
+  ASSERT_EQ(project.status, 0) << project.err;
+  const nlohmann::json a = nlohmann::json::parse(files.out);
+  const nlohmann::json b = nlohmann::json::parse(project.out);
+  EXPECT_EQ(b["line"], a["line"]);
+  for (std::size_t s = 0; s < 3; ++s) {
+    EXPECT_TRUE(b["soundings"][s]["error_percent"].is_null()) << s;  // the page's 2 %, not estimated
+    EXPECT_EQ(b["soundings"][s]["fit"]["layers"], a["soundings"][s]["fit"]["layers"]) << s;
+    EXPECT_EQ(b["soundings"][s]["independent"], a["soundings"][s]["independent"]) << s;
+  }
+  // The point left out is listed, calculated from the model, and marked.
+  const nlohmann::json& data = b["soundings"][1]["fit"]["data"];
+  ASSERT_EQ(data.size(), 12u);
+  EXPECT_EQ(data[3]["used"], false);
+  EXPECT_EQ(data[4]["calculated"], a["soundings"][1]["fit"]["data"][3]["calculated"]);
+}
+
 TEST_F(ProfileCommand, WithoutConstraintsTheFitsAreTheIndependentOnes) {
   const CliRun run = RunCli({"profile", "--layers", "3", "--lateral", "none", "--json", "--error", "2",
                              Write("line.csv", "station,x,AB/2,rhoa\n" + Rows(0, true) + Rows(1, true))});

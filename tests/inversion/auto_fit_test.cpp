@@ -7,6 +7,7 @@
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
 #include "job_test_support.h"
+#include "model/spacing_apparent_resistivity.h"
 #include "sounding_fixtures.h"
 
 namespace kestrava {
@@ -182,6 +183,48 @@ TEST(AutoFit, ReportsEachStepAndStopsWhenAskedInEveryPhase) {
     EXPECT_THROW(AutoFit(request, stopper.Control()), FitCancelled);
     EXPECT_EQ(stopper.steps, stopAfter);
   }
+}
+
+// A point left out of a dipole-dipole sounding leaves it a dipole-dipole
+// sounding: the smooth models that give the search its starts are computed
+// where the other points' electrodes stood, as for the same data without
+// that point at all, so the search takes the same course.
+TEST(AutoFit, StartsFromThePointsInUseWithTheirOwnElectrodes) {
+  const TLayerModel truth = Model({30, 300, 10}, {4, 12});
+  std::vector<double> ab2{0.0}, measured{0.0}, a{0.0}, n{0.0};
+  std::vector<ElectrodeSpacing> spacing{ElectrodeSpacing{}};
+  for (const double dipole : {2.0, 10.0, 40.0})
+    for (int separation = 1; separation <= 5; ++separation) {
+      spacing.push_back(DipoleDipoleSpacing(dipole, separation));
+      ab2.push_back(spacing.back().ab2);
+      measured.push_back(ApparentResistivity(truth, spacing.back(), ForwardEngine::Accurate));
+      a.push_back(dipole);
+      n.push_back(separation);
+    }
+  TSoundingData withPoint(ab2, measured);
+  withPoint.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole, spacing, a, n);
+  withPoint.SetUsed(8, false);
+  const auto without = [](std::vector<double> column) {
+    column.erase(column.begin() + 8);
+    return column;
+  };
+  std::vector<ElectrodeSpacing> fewer = spacing;
+  fewer.erase(fewer.begin() + 8);
+  TSoundingData withoutPoint(without(ab2), without(measured));
+  withoutPoint.SetFourElectrodeGeometry(ElectrodeArray::DipoleDipole, fewer, without(a), without(n));
+  // Point 8 is no extreme, so the default bounds are the same for both.
+  for (const ParameterKind kind : {ParameterKind::Resistivity, ParameterKind::Thickness}) {
+    ASSERT_EQ(DefaultBounds(withPoint, kind).min, DefaultBounds(withoutPoint, kind).min);
+    ASSERT_EQ(DefaultBounds(withPoint, kind).max, DefaultBounds(withoutPoint, kind).max);
+  }
+
+  const FitResult left = AutoFit(AutomaticRequest(withPoint, 3));
+  const FitResult gone = AutoFit(AutomaticRequest(withoutPoint, 3));
+  EXPECT_EQ(left.model, gone.model);
+  EXPECT_EQ(left.evaluations, gone.evaluations);
+  EXPECT_EQ(left.startsTried, gone.startsTried);
+  EXPECT_EQ(left.startsReachingBest, gone.startsReachingBest);
+  EXPECT_LT(left.rmsPercent, kNoiseFreeRmsPercent);
 }
 
 TEST(AutoFit, RefusesLikeFitModel) {
