@@ -82,10 +82,7 @@ std::string UsedPointsText(const TSoundingData& data) {
 std::string DepthOfInvestigationText(const ReportSubject& subject) {
   if (!subject.smooth || !subject.smooth->depthOfInvestigation) return {};
   const DepthOfInvestigation& doi = *subject.smooth->depthOfInvestigation;
-  // The threshold goes with the number: a reader with another rule can tell
-  // what this one is.
-  return (doi.belowModel ? "> " : "") + FormatReadable(doi.depth, 3) + " m (below it the DOI index stays above " +
-         FormatReadable(doi.threshold, 3) + ")";
+  return (doi.belowModel ? "> " : "") + FormatReadable(doi.depth, 3) + " m";
 }
 
 std::vector<std::string> ReportFigures(const ReportSubject& subject) {
@@ -119,12 +116,16 @@ std::vector<std::string> ReportFigures(const ReportSubject& subject) {
     figures.push_back("Smooth model (orange): RMS " + FormatReadable(subject.smooth->rmsPercent, 4) + " %" +
                       (subject.smooth->chiSquared ? ", χ² " + FormatReadable(*subject.smooth->chiSquared, 4) : "") +
                       (subject.smooth->segmentsCorrected ? ", corrected values" : ""));
-    if (const std::string doi = DepthOfInvestigationText(subject); !doi.empty())
-      figures.push_back("Depth of investigation: " + doi);
-    // Above the shortest spacing the model is a guess too, but no deeper
-    // spacing would settle it: it is said apart from the depth.
-    if (const auto& doi = subject.smooth->depthOfInvestigation; doi && doi->nearSurface > 0)
-      figures.push_back("Poorly resolved near the surface: above " + FormatReadable(doi->nearSurface, 3) + " m");
+    if (const auto& doi = subject.smooth->depthOfInvestigation) {
+      // The threshold goes with the number: a reader with another rule can
+      // tell what this one is.
+      figures.push_back("Depth of investigation: " + DepthOfInvestigationText(subject) +
+                        " (below it the DOI index stays above " + FormatReadable(doi->threshold, 3) + ")");
+      // Above the shortest spacing the model is a guess too, but no deeper
+      // spacing would settle it: it is said apart from the depth.
+      if (doi->nearSurface > 0)
+        figures.push_back("Poorly resolved near the surface: above " + FormatReadable(doi->nearSurface, 3) + " m");
+    }
   }
   figures.push_back("RMS % = 100·√(mean(((calc − meas)/meas)²))");
   return figures;
