@@ -184,9 +184,9 @@ void ProfileWindow::ShowStatus(const QString& text, bool failure) {
   status_->setText(text);
 }
 
-bool ProfileWindow::Fitting() const { return watcher_ && watcher_->isRunning(); }
+bool ProfileWindow::Fitting() const { return fitPending_; }
 
-bool ProfileWindow::Smoothing() const { return smoothWatcher_ && smoothWatcher_->isRunning(); }
+bool ProfileWindow::Smoothing() const { return smoothPending_; }
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
   // Sounding files as a line, or one project holding the line; files that
@@ -282,7 +282,9 @@ void ProfileWindow::ShowSmooth() {
   // A watcher that ended is let go only once its own signal has been handled.
   if (smoothWatcher_) smoothWatcher_.release()->deleteLater();
   smoothWatcher_ = std::make_unique<QFutureWatcher<SmoothOutcome>>();
+  smoothPending_ = true;
   connect(smoothWatcher_.get(), &QFutureWatcher<SmoothOutcome>::finished, this, [this, generation] {
+    smoothPending_ = false;
     if (generation == generation_) {
       SmoothEnded();
     } else {
@@ -354,7 +356,9 @@ void ProfileWindow::Fit() {
   for (const LineStation& station : picture_.line.stations) names.push_back(station.name);
   const int generation = generation_;
   watcher_ = std::make_unique<QFutureWatcher<std::shared_ptr<FitOutcome>>>();
+  fitPending_ = true;
   connect(watcher_.get(), &QFutureWatcher<std::shared_ptr<FitOutcome>>::finished, this, [this, generation] {
+    fitPending_ = false;
     if (generation == generation_) FitEnded();
   });
   FitButton->setEnabled(false);

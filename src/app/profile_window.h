@@ -55,9 +55,9 @@ class ProfileWindow : public QWidget {
                 std::function<void(const LineResults&)> keep = {});
   // Fits the line shown with the layers and constraint of the controls.
   void Fit();
-  // Whether a fit is running.
+  // Whether a fit is running or its result still waits to be shown.
   bool Fitting() const;
-  // Whether the smooth models of the line are being found.
+  // Whether the smooth models of the line are being found or wait to be shown.
   bool Smoothing() const;
   const SectionPicture& Picture() const { return picture_; }
   QString StatusText() const;
@@ -96,6 +96,10 @@ class ProfileWindow : public QWidget {
   };
   std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
   QString statusBeforeSmooth_;
+  // A job counts as running until its finished signal has been handled, not
+  // only until its thread returns: in between, its result is not shown yet.
+  bool fitPending_ = false;
+  bool smoothPending_ = false;
   int generation_ = 0;
   // Where the line shown is a project's: takes what is found for it.
   std::function<void(const LineResults&)> keep_;

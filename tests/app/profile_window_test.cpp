@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <fstream>
 
 #include "app/main_window.h"
@@ -120,6 +121,25 @@ TEST(ProfileWindow, AProjectsLineKeepsWhatItsSectionsFoundAndShowsThemAgain) {
   reopened.Interpretation->SetPointUsed(2, false);
   EXPECT_FALSE(reopened.CurrentProject().lineFit.has_value());
   EXPECT_FALSE(reopened.CurrentProject().lineSmooth.has_value());
+}
+
+// A job whose thread has returned still runs for the window's callers until
+// its result is shown: a wait for the end of a fit or of the smooth models
+// never sees the line without what it waited for.
+TEST(ProfileWindow, AJobRunsUntilItsResultIsShown) {
+  QTemporaryDir dir;
+  ProfileWindow window;
+  window.LayersBox->setValue(2);
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line.csv", kLine)}));
+  window.SmoothBox->setChecked(true);
+  // Both threads return; their results wait in the event queue.
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_TRUE(window.Fitting());
+  EXPECT_TRUE(window.Smoothing());
+  EXPECT_TRUE(window.Picture().models.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Fitting() && !window.Smoothing(); }, 60000));
+  EXPECT_EQ(window.Picture().models.size(), 2u) << window.StatusText().toStdString();
+  EXPECT_EQ(window.Picture().smooth.size(), 2u) << window.StatusText().toStdString();
 }
 
 TEST(ProfileWindow, ReadsFitsAndExportsALine) {
