@@ -18,6 +18,17 @@
 
 namespace kestrava {
 
+double ClampToModel(const TLayerModel& model, double value) {
+  double lowest = model.Resistivity(1);
+  double highest = lowest;
+  for (int i = 2; i <= model.LayerCount(); ++i) {
+    lowest = std::min(lowest, model.Resistivity(i));
+    highest = std::max(highest, model.Resistivity(i));
+  }
+  if (!(lowest > 0.0)) return value;
+  return std::clamp(value, lowest, highest);
+}
+
 namespace {
 
 constexpr std::size_t kLength = kHankelJ1FilterLength;
@@ -86,20 +97,6 @@ SampleRange RangeFor(const TLayerModel& model, double ab2, const Weights& weight
   return range;
 }
 
-// The resistivity range of the model: a last guard on the result (see below).
-double ClampToModel(const TLayerModel& model, double value) {
-  double lowest = model.Resistivity(1);
-  double highest = lowest;
-  for (int i = 2; i <= model.LayerCount(); ++i) {
-    lowest = std::min(lowest, model.Resistivity(i));
-    highest = std::max(highest, model.Resistivity(i));
-  }
-  if (!(lowest > 0.0)) return value;
-  // An apparent resistivity is a weighted mean of the layers' and cannot leave
-  // their range; the filter's error (1e-8 relative) can at most graze a bound
-  // by rounding, and the value is then the bound itself.
-  return std::clamp(value, lowest, highest);
-}
 
 // The resistivity transform at samples first ... of lambda = base / distance,
 // by the stable recurrence up from the half-space, with what the chain rule

@@ -64,4 +64,11 @@ double AccurateApparentResistivityAndLogGradient(const TLayerModel& model, Elect
 // P(r) itself, the pole-pole apparent resistivity at distance r (metres).
 double AccuratePolePoleApparentResistivity(const TLayerModel& model, double r);
 
+// value held within the model's resistivity range, a last guard on a
+// computed apparent resistivity: it is a weighted mean of the layers' and
+// cannot leave their range, so the filter's error (1e-8 relative) can at most
+// graze a bound by rounding, and the value is then the bound itself. A model
+// without positive resistivities leaves value as it is.
+double ClampToModel(const TLayerModel& model, double value);
+
 }  // namespace kestrava

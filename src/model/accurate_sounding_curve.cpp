@@ -100,19 +100,6 @@ bool SharesGrid(const ElectrodeSpacing& spacing) {
          std::isfinite(HankelJ1Filter[kCurveFilterLength - 1].base * (1.0 / spacing.ab2));
 }
 
-// The resistivity range of the model: an apparent resistivity is a weighted
-// mean of the layers' and cannot leave it (see the point-by-point engine).
-double ClampToLayers(const TLayerModel& model, double value) {
-  double lowest = model.Resistivity(1);
-  double highest = lowest;
-  for (int i = 2; i <= model.LayerCount(); ++i) {
-    lowest = std::min(lowest, model.Resistivity(i));
-    highest = std::max(highest, model.Resistivity(i));
-  }
-  if (!(lowest > 0.0)) return value;
-  return std::clamp(value, lowest, highest);
-}
-
 // Reused between evaluations, so that a fit allocates nothing after its first.
 struct Workspace {
   std::vector<double> excess;    // T - rho1 at each grid sample
@@ -429,7 +416,7 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
     values[at.point] = value;
   }
   check.Finish(total);
-  for (const Plan::GridPoint& at : plan.gridPoints) values[at.point] = ClampToLayers(model, values[at.point]);
+  for (const Plan::GridPoint& at : plan.gridPoints) values[at.point] = ClampToModel(model, values[at.point]);
   for (const std::size_t point : workspace.alone) {
     const std::span<double> gradient =
         wantGradient ? logGradients.subspan(point * parameters, parameters) : std::span<double>{};
