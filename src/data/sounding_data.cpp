@@ -69,6 +69,10 @@ void TSoundingData::SetErrorPercent(std::vector<double> errorPercent) {
   errorPercent_ = CheckedColumn(std::move(errorPercent), "error");
 }
 
+void TSoundingData::SetChargeability(std::vector<double> millivoltsPerVolt) {
+  chargeability_ = CheckedColumn(std::move(millivoltsPerVolt), "chargeability");
+}
+
 void TSoundingData::SetFourElectrodeGeometry(ElectrodeArray array, std::vector<ElectrodeSpacing> spacing,
                                              std::vector<double> a, std::vector<double> n) {
   if (!IsFourElectrodeArray(array)) throw std::invalid_argument("Schlumberger and Wenner points have no four-electrode geometry");

@@ -85,6 +85,11 @@ class TSoundingData {
   double ErrorPercent(int point) const noexcept { return errorPercent_.empty() ? 0.0 : errorPercent_[Index(point)]; }
   // Whether the data carry an error for their points.
   bool HasErrors() const noexcept { return !errorPercent_.empty(); }
+  // The measured apparent chargeability (time-domain IP) in mV/V; 0 where the
+  // data carry none. Kept beside the resistivity so a chargeability sounding
+  // is fitted, saved and reported from the same points.
+  double Chargeability(int point) const noexcept { return chargeability_.empty() ? 0.0 : chargeability_[Index(point)]; }
+  bool HasChargeability() const noexcept { return !chargeability_.empty(); }
   ElectrodeArray Array() const noexcept { return array_; }
 
   // Whether the point takes part in fits. A point left out stays in the data
@@ -101,6 +106,7 @@ class TSoundingData {
   // std::invalid_argument for a column of another length.
   void SetMN2(std::vector<double> mn2);
   void SetErrorPercent(std::vector<double> errorPercent);
+  void SetChargeability(std::vector<double> millivoltsPerVolt);
   void SetArray(ElectrodeArray array) noexcept { array_ = array; }
   // Makes every point a four-electrode point of `array` (IsFourElectrodeArray):
   // spacing[point] its geometry, whose ab2 must be the point's AB2; a and n
@@ -128,6 +134,7 @@ class TSoundingData {
   // and as equal as they always were.
   std::vector<double> mn2_;
   std::vector<double> errorPercent_;
+  std::vector<double> chargeability_;
   // Empty while every point is used (char, not bool, for plain element access).
   std::vector<char> used_;
   ElectrodeArray array_ = ElectrodeArray::Schlumberger;
