@@ -103,6 +103,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
   AddEquivalenceCommand(program, streams);
   for (const AddCommandFunction add : setup.extraCommands) add(program, streams);
   AddSmoothCommand(program, streams);
+  AddPosteriorCommand(program, streams);
   AddProfileCommand(program, streams);
 
   try {

@@ -19,6 +19,8 @@ void AddLayersCommand(CLI::App& program, const CommandStreams& streams);
 void AddEquivalenceCommand(CLI::App& program, const CommandStreams& streams);
 // smooth: the smooth model of the data.
 void AddSmoothCommand(CLI::App& program, const CommandStreams& streams);
+// posterior: the posterior over layered models of any layer count.
+void AddPosteriorCommand(CLI::App& program, const CommandStreams& streams);
 // report: the PDF report, without a display.
 void AddReportCommand(CLI::App& program, const CommandStreams& streams);
 // plot: the sounding curve as a PNG picture, without a display.

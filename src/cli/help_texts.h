@@ -62,6 +62,7 @@ inline constexpr CommandSummary kCommandSummaries[] = {
     {"report", "Fit and write the PDF report: station, curve, model, ranges and data table"},
     {"plot", "Draw the sounding curve, and a model's curve, as a PNG picture"},
     {"smooth", "Fit the smooth model: many thin layers, as smooth as the data allow"},
+    {"posterior", "Sample the posterior: layer-count probabilities, resistivity bands, interfaces"},
     {"profile", "Fit every sounding of a line, each alone and then laterally constrained"},
     {"section", "Draw a line's sections (pseudo, interpreted, smooth) as a PNG or a PDF page"},
 };

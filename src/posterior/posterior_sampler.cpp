@@ -21,21 +21,28 @@ namespace {
 constexpr double kPlainLogError = 0.05;
 constexpr double kNoiseFactorMin = 1.0 / 20;
 constexpr double kNoiseFactorMax = 20;
-// Proposal scales at temperature 1, in natural-log units (widened by sqrt T
-// for the hotter replicas): small enough that a well-fitting model's moves
-// are mostly accepted, large enough to cross a posterior's width in tens of
-// steps.
+// Proposal scales to start from at temperature 1, in natural-log units
+// (widened by sqrt T for the hotter replicas). How wide a posterior is
+// depends on the data (a half-space under 19 points of 3 % is known to
+// 0.7 %, a thin layer's resistivity hardly at all), so each chain adapts
+// each scale of each temperature towards kTargetAcceptance during its first
+// kAdaptIterations iterations, and then keeps it: the draws kept (the later
+// half of a chain of at least twice as many iterations) come from a chain
+// whose proposals no longer change.
 constexpr double kResistivityStep = 0.2;
 constexpr double kInterfaceStep = 0.15;
 constexpr double kEquivalenceStep = 0.3;
 constexpr double kNoiseStep = 0.1;
-// The spread of a new layer's ln rho about the layer it splits.
-constexpr double kBirthStep = 1.0;
+constexpr long long kAdaptIterations = 1000;
+constexpr double kTargetAcceptance = 0.3;
+constexpr double kAdaptGain = 0.1;
 // Iterations between the checks of the stop and of the deadline.
 constexpr long long kBlockIterations = 100;
 // Draws kept per chain before the chain is thinned by two.
 constexpr std::size_t kMostDrawsPerChain = 4000;
 constexpr int kMonitoredDepths = 5;
+// The depth a spacing's AB/2 is taken to see: AB/2 / 3.
+constexpr double kDepthFraction = 3;
 constexpr int kDepthCells = 60;
 
 // A small, fast generator with a portable stream (xoshiro256**), seeded by
@@ -78,10 +85,6 @@ class Random {
   std::array<std::uint64_t, 4> state_{};
 };
 
-double LogNormalDensity(double x, double sigma) {
-  return -x * x / (2 * sigma * sigma) - std::log(sigma * std::sqrt(2 * std::numbers::pi));
-}
-
 // What every replica of every chain shares: the data and the prior.
 struct Problem {
   AccurateSoundingCurve curve;
@@ -93,7 +96,6 @@ struct Problem {
   double uMin = 0, uMax = 0;  // ln depth of the interfaces
   bool noise = false;
   double logNoiseMin = 0, logNoiseMax = 0;
-  double LogRhoRange() const { return logRhoMax - logRhoMin; }
 };
 
 // One model of the chain, changed in place.
@@ -184,6 +186,13 @@ class Chain {
       Start(replica);
       replicas_.push_back(std::move(replica));
       atTemperature_.push_back(t);
+      std::array<double, kPosteriorMoveCount> scale{};
+      const double widen = 0.5 * std::log(temperatures[t]);
+      scale[static_cast<std::size_t>(PosteriorMove::Resistivity)] = std::log(kResistivityStep) + widen;
+      scale[static_cast<std::size_t>(PosteriorMove::Interface)] = std::log(kInterfaceStep) + widen;
+      scale[static_cast<std::size_t>(PosteriorMove::Equivalence)] = std::log(kEquivalenceStep) + widen;
+      scale[static_cast<std::size_t>(PosteriorMove::Noise)] = std::log(kNoiseStep) + widen;
+      logScale_.push_back(scale);
     }
   }
 
@@ -243,24 +252,31 @@ class Chain {
   // One proposal to the replica at temperature index t.
   void Step(std::size_t t) {
     Replica& replica = replicas_[atTemperature_[t]];
-    State& s = replica.state;
     const double temperature = temperatures_[t];
-    const double scale = std::sqrt(temperature);
     const PosteriorMove move = Choose();
+    const double scale = std::exp(logScale_[t][static_cast<std::size_t>(move)]);
     MoveCount* count = t == 0 ? &moves_[static_cast<std::size_t>(move)] : nullptr;
     if (count) ++count->proposed;
+    const bool accepted = Propose(replica, move, temperature, scale);
+    if (count && accepted) ++count->accepted;
+    if (iterations_ < kAdaptIterations)
+      logScale_[t][static_cast<std::size_t>(move)] += kAdaptGain * ((accepted ? 1.0 : 0.0) - kTargetAcceptance);
+  }
+
+  // Proposes the move to the replica, in place, and undoes it unless accepted.
+  bool Propose(Replica& replica, PosteriorMove move, double temperature, double scale) {
+    State& s = replica.state;
 
     const double oldLogL = LogLikelihood(problem_, replica.phi, s.logNoise);
     if (move == PosteriorMove::Noise) {
       const double old = s.logNoise;
-      s.logNoise += kNoiseStep * scale * random_.Normal();
+      s.logNoise += scale * random_.Normal();
       const double logAlpha = (LogLikelihood(problem_, replica.phi, s.logNoise) - oldLogL) / temperature;
       if (s.logNoise < problem_.logNoiseMin || s.logNoise > problem_.logNoiseMax || !Accept(logAlpha)) {
         s.logNoise = old;
-        return;
+        return false;
       }
-      if (count) ++count->accepted;
-      return;
+      return true;
     }
 
     // The change, the log of its proposal and prior ratio, and its undo.
@@ -277,15 +293,8 @@ class Chain {
         const double uNew = random_.Uniform(problem_.uMin, problem_.uMax);
         int layer = 0;
         while (layer < s.k - 1 && s.u[static_cast<std::size_t>(layer)] < uNew) ++layer;
-        const double step = kBirthStep * random_.Normal();
-        const double below = s.logRho[static_cast<std::size_t>(layer)] + step;
-        if (below < problem_.logRhoMin || below > problem_.logRhoMax) {
-          inPrior = false;
-          break;
-        }
-        s.Insert(layer, uNew, below);
+        s.Insert(layer, uNew, random_.Uniform(problem_.logRhoMin, problem_.logRhoMax));
         index = layer;
-        logRatio = -std::log(problem_.LogRhoRange()) - LogNormalDensity(step, kBirthStep);
         break;
       }
       case PosteriorMove::Death: {
@@ -296,9 +305,7 @@ class Chain {
         index = random_.Index(s.k - 1);
         removedU = s.u[static_cast<std::size_t>(index)];
         removedLogRho = s.logRho[static_cast<std::size_t>(index + 1)];
-        const double step = removedLogRho - s.logRho[static_cast<std::size_t>(index)];
         s.Remove(index);
-        logRatio = std::log(problem_.LogRhoRange()) + LogNormalDensity(step, kBirthStep);
         break;
       }
       case PosteriorMove::Interface: {
@@ -309,7 +316,7 @@ class Chain {
         index = random_.Index(s.k - 1);
         const auto i = static_cast<std::size_t>(index);
         oldU = s.u[i];
-        const double moved = oldU + kInterfaceStep * scale * random_.Normal();
+        const double moved = oldU + scale * random_.Normal();
         const double above = index > 0 ? s.u[i - 1] : problem_.uMin;
         const double below = index + 2 < s.k ? s.u[i + 1] : problem_.uMax;
         if (!(moved > above && moved < below) || moved < problem_.uMin || moved > problem_.uMax) {
@@ -329,7 +336,7 @@ class Chain {
         // along which a sounding barely tells models apart.
         index = random_.Index(s.k - 1);
         const auto i = static_cast<std::size_t>(index);
-        const double delta = kEquivalenceStep * scale * random_.Normal();
+        const double delta = scale * random_.Normal();
         const bool keepS = random_.Uniform() < 0.5;
         const double top = index > 0 ? std::exp(s.u[i - 1]) : 0.0;
         const double bottom = std::exp(s.u[i]);
@@ -356,7 +363,7 @@ class Chain {
         index = random_.Index(s.k);
         const auto i = static_cast<std::size_t>(index);
         oldLogRho = s.logRho[i];
-        const double changed = oldLogRho + kResistivityStep * scale * random_.Normal();
+        const double changed = oldLogRho + scale * random_.Normal();
         if (changed < problem_.logRhoMin || changed > problem_.logRhoMax) {
           inPrior = false;
           break;
@@ -367,15 +374,14 @@ class Chain {
       case PosteriorMove::Noise:
       case PosteriorMove::Swap: break;
     }
-    if (!inPrior) return;
+    if (!inPrior) return false;
 
     const std::optional<double> phi = Misfit(problem_, replica, forwardCalls_);
     const bool accepted =
         phi && Accept((LogLikelihood(problem_, *phi, s.logNoise) - oldLogL) / temperature + logRatio);
     if (accepted) {
       replica.phi = *phi;
-      if (count) ++count->accepted;
-      return;
+      return true;
     }
     // Undo.
     switch (move) {
@@ -390,6 +396,7 @@ class Chain {
       case PosteriorMove::Noise:
       case PosteriorMove::Swap: break;
     }
+    return false;
   }
 
   bool Accept(double logAlpha) { return logAlpha >= 0 || random_.Uniform() < std::exp(logAlpha); }
@@ -427,6 +434,7 @@ class Chain {
   Random random_;
   std::vector<Replica> replicas_;
   std::vector<std::size_t> atTemperature_;  // replica index at each temperature
+  std::vector<std::array<double, kPosteriorMoveCount>> logScale_;  // per temperature, per move
   std::vector<Draw> draws_;
   long long thin_ = 1;
   long long iterations_ = 0;
@@ -455,11 +463,16 @@ Problem MakeProblem(const DataView& view, const PosteriorOptions& options) {
   problem.dataTerm = options.dataTerm;
   problem.maxLayers = options.maxLayers;
   const Bounds rho = DefaultBounds(data, ParameterKind::Resistivity);
-  const Bounds depth = DefaultBounds(data, ParameterKind::Thickness);
   problem.logRhoMin = std::log(rho.min);
   problem.logRhoMax = std::log(rho.max);
-  problem.uMin = std::log(depth.min);
-  problem.uMax = std::log(depth.max);
+  // Interfaces where a Schlumberger sounding sees them: from a third of the
+  // shortest to a third of the longest spacing. Beyond, an interface changes
+  // the curve so little that the prior alone would decide it: every layer
+  // there would be free, and the layer count would follow the prior's
+  // depth range rather than the data.
+  const Bounds spacing = DefaultBounds(data, ParameterKind::Thickness);  // [min AB/2 / 10, max AB/2]
+  problem.uMin = std::log(spacing.min * 10 / kDepthFraction);
+  problem.uMax = std::log(std::max(spacing.max / kDepthFraction, spacing.min * 10 / kDepthFraction * 1.01));
   problem.noise = options.noiseFactor.value_or(!sigma.has_value());
   problem.logNoiseMin = std::log(kNoiseFactorMin);
   problem.logNoiseMax = std::log(kNoiseFactorMax);
@@ -494,15 +507,12 @@ std::vector<std::span<const Draw>> KeptDraws(const std::vector<Chain>& chains) {
   return kept;
 }
 
-// Depths where ln rho is monitored: five, evenly in ln depth from the
-// shortest spacing to a third of the longest, where a Schlumberger sounding
-// still sees.
+// Depths where ln rho is monitored: the centres, in ln depth, of five equal
+// parts of the interfaces' range, which is the depth the spacings see.
 std::vector<double> MonitoredDepths(const Problem& problem) {
-  const double shallow = std::exp(problem.uMin) * 10;
-  const double deep = std::max(std::exp(problem.uMax) / 3, shallow * 1.01);
   std::vector<double> depths;
   for (int i = 0; i < kMonitoredDepths; ++i)
-    depths.push_back(shallow * std::pow(deep / shallow, static_cast<double>(i) / (kMonitoredDepths - 1)));
+    depths.push_back(std::exp(problem.uMin + (problem.uMax - problem.uMin) * (i + 0.5) / kMonitoredDepths));
   return depths;
 }
 
@@ -648,7 +658,7 @@ PosteriorResult SamplePosterior(const DataView& view, const PosteriorOptions& op
                   problem.noise ? kNoiseFactorMin : 1.0, problem.noise ? kNoiseFactorMax : 1.0};
   JobProgress progress(control, std::max(1, static_cast<int>(std::ceil(options.seconds))));
   std::atomic<bool> halt = false;
-  long long nextCheck = 10 * kBlockIterations;
+  long long nextCheck = 2 * kAdaptIterations;
   std::vector<MonitoredQuantity> monitored;
   for (;;) {
     // A block of iterations on every chain; the deadline (after the first

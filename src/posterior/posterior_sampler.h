@@ -8,17 +8,18 @@
 // layer's resistivity and the k - 1 interfaces between them, ordered, in
 // ln depth. The prior is uniform in k, in each ln rho within the fits'
 // default resistivity bounds (min measured / 100 ... max measured * 100),
-// and in the interfaces' ln depth within the fits' thickness bounds
-// (min AB/2 / 10 ... max AB/2: deeper than the longest spacing nothing is
-// seen). The likelihood is Gaussian in ln rho_a with each point's error
+// and in the interfaces' ln depth within the depths the spacings see
+// (min AB/2 / 3 ... max AB/2 / 3: an interface beyond them changes the curve
+// so little that, free of the data, it would make the layer count follow the
+// prior's depth range). The likelihood is Gaussian in ln rho_a with each point's error
 // (5 % where the data carry none) scaled by a noise factor lambda: fixed at
 // 1, or, by default for data without errors, sampled with a prior uniform in
 // ln lambda on [1/20, 20] (hierarchical noise).
 //
 // Moves (each proposes in place and is undone if rejected): birth (an
-// interface at a uniform depth, the layer below it a Gaussian step from the
-// layer it splits), death (the reverse: an interface chosen uniformly goes,
-// the layer above keeps its value), the move of an interface, the change of
+// interface at a uniform depth, the layer below it a resistivity drawn from
+// the prior), death (the reverse: an interface chosen uniformly goes, the
+// layer above keeps its value), the move of an interface, the change of
 // a resistivity, the noise factor, and an equivalence move that changes a
 // layer's thickness while keeping its S = h / rho or T = h * rho. Each
 // chain runs a few replicas at rising temperatures (the likelihood raised
@@ -66,7 +67,7 @@ struct PosteriorOptions {
   // Whether the noise factor is sampled; nothing: where the data carry no errors.
   std::optional<bool> noiseFactor;
   // The replicas' temperatures in each chain, the first 1 (the kept one).
-  std::vector<double> temperatures = {1.0, 1.5, 2.25, 3.4};
+  std::vector<double> temperatures = {1.0, 2.0, 4.0, 8.0};
   // False: the likelihood is left out and the prior alone sampled (the check
   // that the moves' acceptance ratios are right).
   bool dataTerm = true;
