@@ -59,7 +59,7 @@ TEST(Help, HelpOfACommandShowsItsOwnUsage) {
 TEST(Help, TheProgramListsEachCommandOnOneLineAndTheCommandGivesTheDetails) {
   const std::string help = RunCli({"--help"}).out;
   EXPECT_EQ(test::ListedCommands(help),
-            (std::vector<std::string>{"calc", "fit", "layers", "equivalence", "smooth", "profile"}));
+            (std::vector<std::string>{"calc", "fit", "layers", "equivalence", "smooth", "posterior", "profile"}));
   EXPECT_NE(RunCli({"layers", "--help"}).out.find("Bayesian information criterion"), std::string::npos);
   EXPECT_EQ(help.find("Bayesian information criterion"), std::string::npos);
 }
@@ -125,6 +125,18 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--shift-segments", {"equivalence", "--layers", "2", "--shift-segments", "-"}},
       {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}},
       {"--station", {"equivalence", "--layers", "2", "--station", "sounding 1", "-"}}}},
+    {"posterior",
+     {{"--help", {"posterior", "--help"}},
+      {"--json", {"posterior", "--seconds", "0.2", "--json", "-"}},
+      {"--seconds", {"posterior", "--seconds", "0.2", "-"}},
+      {"--chains", {"posterior", "--seconds", "0.2", "--chains", "1", "-"}},
+      {"--seed", {"posterior", "--seconds", "0.2", "--seed", "3", "-"}},
+      {"--max-layers", {"posterior", "--seconds", "0.2", "--max-layers", "3", "-"}},
+      {"--quiet", {"posterior", "--seconds", "0.2", "--quiet", "-"}},
+      {"--error", {"posterior", "--seconds", "0.2", "--error", "3", "-"}},
+      {"--drop", {"posterior", "--seconds", "0.2", "--drop", "4", "-"}},
+      {"--array", {"posterior", "--seconds", "0.2", "--array", "schlumberger", "-"}},
+      {"--station", {"posterior", "--seconds", "0.2", "--station", "sounding 1", "-"}}}},
     {"smooth",
      {{"--help", {"smooth", "--help"}},
       {"--json", {"smooth", "--json", "-"}},
