@@ -78,8 +78,9 @@ std::vector<CurveLine> DenseCurves(const TSoundingData& data, const TLayerModel&
       CurveLine line;
       for (const double ab2 : DenseAbscissae(segment.first, segment.last)) {
         // A Wenner spread keeps MN/2 at a third of AB/2 as it grows.
-        const ElectrodeSpacing spacing = wenner ? ElectrodeSpacing{ab2, ab2 / 3} : ElectrodeSpacing{ab2, segment.mn2};
-        const double abscissa = wenner ? ab2 / 1.5 : ab2;
+        const ElectrodeSpacing spacing =
+            wenner ? ElectrodeSpacing{ab2, WennerMN2AtAB2(ab2)} : ElectrodeSpacing{ab2, segment.mn2};
+        const double abscissa = wenner ? WennerSpacingAtAB2(ab2) : ab2;
         line.emplace_back(abscissa, ApparentResistivity(model, spacing, engine));
       }
       lines.push_back(std::move(line));

@@ -8,6 +8,8 @@
 // itself (PaintCurve, onto any QPainter).
 
 #include "data/sounding_data.h"
+#include "commands/curve_colours.h"
+#include "report/qcolor_of.h"
 #include "inversion/fit_result.h"
 #include "inversion/smooth_model.h"
 
@@ -101,12 +103,12 @@ std::optional<int> CurvePointAt(const CurveGeometry& geometry, QPointF position)
 
 // The colours, as tests find them on the picture.
 inline const QColor kCurveBackground{255, 255, 255};
-inline const QColor kCurveMeasuredColour{255, 0, 0};
-inline const QColor kCurveFittedColour{0, 0, 255};
-inline const QColor kCurveSmoothColour{255, 128, 0};
-inline const QColor kCurveCorrectedColour{0, 128, 0};
-inline const QColor kCurveOutlierColour{160, 0, 160};
-inline const QColor kCurveMisfitColour{96, 96, 96};
+inline const QColor kCurveMeasuredColour = QColorOf(kMeasuredColor);
+inline const QColor kCurveFittedColour = QColorOf(kCalculatedColor);
+inline const QColor kCurveSmoothColour = QColorOf(kSmoothModelColor);
+inline const QColor kCurveCorrectedColour = QColorOf(kCorrectedPointColor);
+inline const QColor kCurveOutlierColour = QColorOf(kOutlierColor);
+inline const QColor kCurveMisfitColour = QColorOf(kMisfitBarColor);
 
 void PaintCurve(QPainter& painter, const CurveContent& content, const CurveGeometry& geometry);
 

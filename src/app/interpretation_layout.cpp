@@ -227,9 +227,9 @@ void InterpretationPage::CreateControls() {
   ProfilePlot = CreateProfilePlot(page, QRect(366, 4, 186, 168));
   ProfilePlot->setObjectName("ProfilePlot");
   ProfilePlot->setAccessibleName("Model profile");
-  StartLegend = NewLegend(page, "StartLegend", "blue: start", kStartProfileColor, 366, 173, 54);
+  StartLegend = NewLegend(page, "StartLegend", "blue: start", kCalculatedColor, 366, 173, 54);
   FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 173, 60);
-  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothProfileColor, 480, 173, 76);
+  SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothModelColor, 480, 173, 76);
   ForwardLabel = PlaceNamed(new QLabel("forward", page), "ForwardLabel", "forward", 368, 196, 48, 26);
   ForwardBox = PlaceNamed(new QComboBox(page), "ForwardBox", "Forward model of the fits", 416, 196, 140, 26);
   ForwardBox->addItem("accurate engine");

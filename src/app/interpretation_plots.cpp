@@ -179,9 +179,9 @@ void ShowProfiles(TPlotPanel& panel, const TLayerModel* start, const TLayerModel
   if (doi && *doi < bottom) shade(*doi, bottom);
   if (nearSurface > 0) shade(0, std::min(nearSurface, bottom));
   const std::pair<const TLayerModel*, std::pair<int, std::uint32_t>> lines[] = {
-      {start, {kStartProfileLayer, kStartProfileColor}},
+      {start, {kStartProfileLayer, kCalculatedColor}},
       {fitted, {kFittedProfileLayer, kFittedProfileColor}},
-      {smooth, {kSmoothProfileLayer, kSmoothProfileColor}}};
+      {smooth, {kSmoothProfileLayer, kSmoothModelColor}}};
   for (const auto& [model, style] : lines) {
     if (model == nullptr) continue;
     for (const auto& [rho, depth] : ProfileSteps(*model, bottom)) {

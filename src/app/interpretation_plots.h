@@ -3,6 +3,7 @@
 // against depth, depth growing downward) and the misfit of each layer count
 // as bars. The geometry is plain and tested apart; the panels only draw it.
 
+#include "commands/curve_colours.h"
 #include "inversion/layer_scan.h"
 #include "model/layer_model.h"
 #include "plotpanel/plot_panel.h"
@@ -20,20 +21,14 @@ namespace kestrava {
 
 inline constexpr int kStartProfileLayer = 1;
 inline constexpr int kFittedProfileLayer = 2;
-inline constexpr std::uint32_t kStartProfileColor = 0xFF0000;   // blue
-inline constexpr std::uint32_t kFittedProfileColor = 0x008000;  // green
 inline constexpr int kSmoothProfileLayer = 3;
-inline constexpr std::uint32_t kSmoothProfileColor = 0x0080FF;  // orange
 // Below the smooth model's depth of investigation and above the bottom of
 // its poorly resolved zone at the top the profile is shaded:
 // lines of this grey across the plot, one to half a pixel row, beneath every
 // model line.
 inline constexpr int kDoiShadeLayer = 0;
-inline constexpr std::uint32_t kDoiShadeColor = 0xE0E0E0;
 inline constexpr int kScanBarLayer = 1;
 inline constexpr int kSuggestedBarLayer = 2;
-inline constexpr std::uint32_t kScanBarColor = 0xFF0000;       // blue
-inline constexpr std::uint32_t kSuggestedBarColor = 0x008000;  // green
 
 // Decades of resistivity up to this are marked in digits on the profile,
 // larger ones as 1E4 and up.

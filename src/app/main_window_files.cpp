@@ -301,8 +301,10 @@ bool TForm1::MaybeSave() {
   if (answer != QMessageBox::Save) return false;
   // A project opened or saved before is saved in its place; anything else
   // needs a name first.
+  // Named as a project, that is: the contents of a file opened as a sounding
+  // are not what this save writes.
   const QString file = QString::fromStdString(document_.FilePath());
-  if (file.endsWith(QString(".") + kProjectSuffix, Qt::CaseInsensitive)) return SaveProject(file);
+  if (IsProjectFile(document_.FilePath(), {})) return SaveProject(file);
   const QString path =
       AskSavePath("Save the project", kProjectFilter, kProjectSuffix, QString::fromStdString(DataName()));
   return !path.isEmpty() && SaveProject(path);

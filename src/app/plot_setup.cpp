@@ -1,6 +1,7 @@
 #include "app/plot_setup.h"
 
 #include "axes/plot_axes.h"
+#include "commands/curve_colours.h"
 #include "plotpanel/mark_text.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ TPlotPanel* CreateSoundingPlot(QWidget* owner) {
   p.ClearAllData();
   p.SetXInterval(100);
   p.SetYInterval(100);
-  p.PlotPen().SetColor(0xFF0000);
+  p.PlotPen().SetColor(kCalculatedColor);
   p.SetPlotMode(pmDot);
   p.RefreshLayer(1);
   p.RefreshLayer(2);

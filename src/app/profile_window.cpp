@@ -190,8 +190,7 @@ bool ProfileWindow::Smoothing() const { return smoothPending_; }
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
   // Sounding files as a line, or one project holding the line; files that
-  // give no place stand 100 m apart in the order chosen.
-  constexpr double kSpacing = 100;
+  // give no place stand kDefaultStationSpacing apart in the order chosen.
   SoundingLine line;
   // What a project kept of its line.
   LineResults saved;
@@ -205,14 +204,14 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
         std::variant<Project, std::string> project = ParseProjectFile(text);
         if (const std::string* refusal = std::get_if<std::string>(&project))
           throw std::runtime_error(name + ": " + *refusal);
-        line = LineOfProject(std::get<Project>(project), kSpacing);
+        line = LineOfProject(std::get<Project>(project), kDefaultStationSpacing);
         const Project& read = std::get<Project>(project);
         saved = LineResultsInLineOrder({read.lineFit, read.lineSmooth}, ProjectIndices(read, line));
         break;
       }
       files.push_back({name, QFileInfo(path).completeBaseName().toStdString(), std::move(text)});
     }
-    if (!files.empty()) line = ReadLineFiles(files, std::nullopt, kSpacing).line;
+    if (!files.empty()) line = ReadLineFiles(files, std::nullopt, kDefaultStationSpacing).line;
     if (const std::optional<std::string> problem = SectionPlaceProblem(line)) throw std::runtime_error(*problem);
   } catch (const std::exception& error) {
     // LineRefused among them: each names the file and, where it has one, the line.

@@ -10,6 +10,7 @@
 #include "cli/model_argument.h"
 #include "cli/input_arguments.h"
 #include "commands/calculate_command.h"
+#include "model/forward_engine.h"
 
 namespace kestrava {
 
@@ -36,7 +37,7 @@ void AddCalcCommand(CLI::App& program, const CommandStreams& streams) {
       ->check(CLI::Validator(
           [](std::string& text) { return CheckModelArgument(text); }, "R1,...,Rn/H1,...,Hn-1", "model"));
   command->add_option("--filter", arguments->filter, kFilterHelpCalc)
-      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
+      ->check(CLI::IsMember(ForwardEngineWords(), CLI::ignore_case));
   AddSoundingInputArguments(*command, arguments->input);
   command->callback([arguments, streams] {
     const TSoundingData data = ReadSoundingFile(arguments->input, streams);

@@ -115,12 +115,12 @@ void AddToleranceOption(CLI::App& command, std::string& tolerance) {
 
 void AddForwardOption(CLI::App& command, std::string& filter) {
   command.add_option("--filter", filter, kFilterHelpFit)
-      ->default_str("accurate")
-      ->check(CLI::IsMember({"70", "filter70", "accurate"}, CLI::ignore_case));
+      ->default_str(std::string(ForwardEngineName(kDefaultForwardEngine)))
+      ->check(CLI::IsMember(ForwardEngineWords(), CLI::ignore_case));
 }
 
 ForwardEngine ForwardOf(const std::string& filter) {
-  return ParseForwardEngine(filter).value_or(ForwardEngine::Accurate);
+  return ParseForwardEngine(filter).value_or(kDefaultForwardEngine);
 }
 
 void AddQuietFlag(CLI::App& command, bool& quiet) {

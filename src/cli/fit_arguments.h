@@ -10,6 +10,7 @@
 #include "cli/input_arguments.h"
 #include "inversion/fit.h"
 #include "inversion/layer_scan.h"
+#include "model/forward_engine.h"
 
 namespace kestrava {
 
@@ -21,7 +22,7 @@ struct FitArguments {
   std::vector<std::string> maximums;
   bool json = false;
   bool quiet = false;  // no progress on the terminal
-  std::string filter = "accurate";  // --filter: the forward model
+  std::string filter{ForwardEngineName(kDefaultForwardEngine)};  // --filter: the forward model
   bool robust = false;          // --robust
   bool shiftSegments = false;   // --shift-segments
   SoundingInputArguments input;

@@ -23,7 +23,7 @@ struct LayersArguments {
   std::vector<std::string> maximums;
   bool json = false;
   bool quiet = false;
-  std::string filter = "accurate";
+  std::string filter{ForwardEngineName(kDefaultForwardEngine)};
   SoundingInputArguments input;
 };
 

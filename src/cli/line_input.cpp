@@ -8,6 +8,7 @@
 #include "cli/help_texts.h"
 #include "cli/input_arguments.h"
 #include "cli/input_text.h"
+#include "data/number_format.h"
 #include "data/number_text.h"
 #include "data/sounding_refusal.h"
 #include "inversion/data_error.h"
@@ -34,7 +35,7 @@ void AddLineInputArguments(CLI::App& command, LineInputArguments& input) {
       .add_option("--spacing", input.spacing,
                   "Metres between soundings whose files give no x column, placed in the order given")
       ->check(CLI::PositiveNumber)
-      ->default_str("100");
+      ->default_str(FormatAllDigits(kDefaultStationSpacing));
   command
       .add_option("FILES", input.paths,
                   "Sounding files: one sounding each (named by the file), or a table with a station column, an x "

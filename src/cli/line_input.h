@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_streams.h"
+#include "profile/line_reading.h"
 #include "profile/sounding_line.h"
 
 namespace kestrava {
@@ -17,7 +18,7 @@ struct LineInputArguments {
   std::vector<std::string> paths;
   std::string array;         // --array as given, empty when not given
   std::string errorPercent;  // --error as given, empty when not given
-  double spacing = 100;      // --spacing: between soundings that say no x
+  double spacing = kDefaultStationSpacing;  // --spacing: between soundings that say no x
 };
 
 // Declares FILES..., --array, --error and --spacing on command.

@@ -78,9 +78,7 @@ inline const char* AbscissaName(ElectrodeArray array) noexcept {
   }
 }
 
-// The Wenner spacing a of point `point` of a Wenner data set, as it was read:
-// MN/2 = 0.5 a is exact, so 2 MN/2 gives back a bit for bit (AB/2 / 1.5 need
-// not).
-inline double WennerSpacingOf(const TSoundingData& data, int point) { return 2 * data.MN2(point); }
+// The Wenner spacing a of point `point` of a Wenner data set, as it was read.
+inline double WennerSpacingOf(const TSoundingData& data, int point) { return WennerSpacingFromMN2(data.MN2(point)); }
 
 }  // namespace kestrava

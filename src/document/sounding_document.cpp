@@ -252,7 +252,7 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   inputs_.dataErrorPercent = 0;
   inputs_.robust = false;
   inputs_.shiftSegments = false;
-  inputs_.forward = ForwardEngine::Accurate;
+  inputs_.forward = kDefaultForwardEngine;
   Draw(data_, view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
@@ -269,11 +269,9 @@ std::variant<OpenedAs, std::string> SoundingDocument::OpenLine(const std::vector
     if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
     lineFiles.push_back({name, std::move(stem), file.contents});
   }
-  // Files without an x stand this far apart, as kestrava-cli places them by default.
-  constexpr double kSpacing = 100;
   SoundingLine line;
   try {
-    line = ReadLineFiles(lineFiles, std::nullopt, kSpacing).line;
+    line = ReadLineFiles(lineFiles, std::nullopt, kDefaultStationSpacing).line;
   } catch (const LineRefused& refused) {
     return std::string(refused.what());
   }

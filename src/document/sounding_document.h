@@ -45,7 +45,7 @@ struct InterpretationInputs {
   // The forward model Fit, Auto fit, Suggest layers and Equivalence compute
   // with, as kestrava-cli's --filter: the accurate engine unless the user
   // compares with the short filter of Calculate.
-  ForwardEngine forward = ForwardEngine::Accurate;
+  ForwardEngine forward = kDefaultForwardEngine;
   friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
 };
 

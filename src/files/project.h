@@ -108,7 +108,7 @@ struct ProjectSounding {
   bool robust = false;
   bool shiftSegments = false;
   // The page's forward model for its fits (the fit's own is in its result).
-  ForwardEngine forward = ForwardEngine::Accurate;
+  ForwardEngine forward = kDefaultForwardEngine;
   std::optional<SavedFit> fit;
   std::optional<SavedSmooth> smooth;
   std::optional<SavedScan> scan;

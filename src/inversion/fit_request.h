@@ -84,7 +84,7 @@ struct FitRequest {
   std::vector<HeldCombination> held;
   LevenbergMarquardt::Options options;
   // The forward model every calculated value of the fit comes from.
-  ForwardEngine forward = ForwardEngine::Accurate;
+  ForwardEngine forward = kDefaultForwardEngine;
   // Fit again with weights that take the pull of outlying points away
   // (iteratively reweighted least squares, Huber weights on the normalised
   // log residuals): see fit.h.

@@ -118,7 +118,7 @@ struct FitResult {
   // as much as five of a five-layer model): the work it took.
   int evaluations = 0;
   // The forward model the calculated values and the misfit come from.
-  ForwardEngine forward = ForwardEngine::Accurate;
+  ForwardEngine forward = kDefaultForwardEngine;
   // The misfit is far above what the data's error or rounding explains
   // (UnexplainedMisfit on the misfit the result reports: after a robust fit
   // the robust one).

@@ -34,44 +34,55 @@ ParameterBox ParameterBox::Unbounded(int parameters) {
   return {Eigen::VectorXd::Constant(parameters, -kInfinity), Eigen::VectorXd::Constant(parameters, kInfinity)};
 }
 
-void LevenbergMarquardt::TrustRegion::Succeeded(double gainRatio, double maxRadius) {
+namespace internal {
+
+void TrustRegion::Succeeded(double gainRatio, double maxRadius) {
   const double g = 2 * gainRatio - 1;
   radius = std::min(maxRadius, radius / std::max(1.0 / 3.0, 1.0 - g * g * g));
   shrinkFactor = 2;
 }
 
-void LevenbergMarquardt::TrustRegion::Failed() {
+void TrustRegion::Failed() {
   radius /= shrinkFactor;
   shrinkFactor *= 2;
 }
 
-LevenbergMarquardt::StepSystem LevenbergMarquardt::SystemAt(const LeastSquaresEvaluation& at,
-                                                            const Eigen::VectorXd& x, const ParameterBox& box) {
-  StepSystem system;
-  system.jtj = at.jacobian.transpose() * at.jacobian;
-  system.gradient = at.jacobian.transpose() * at.residuals;
+std::vector<int> MovingParameters(const Eigen::VectorXd& gradient, const Eigen::VectorXd& x, const ParameterBox& box) {
+  std::vector<int> moving;
+  moving.reserve(static_cast<std::size_t>(x.size()));
   for (Eigen::Index j = 0; j < x.size(); ++j) {
     // Descent lowers a parameter whose gradient is positive: at its lower
     // bound that leads out of the box, so it stays (likewise at the upper).
-    const bool heldLow = x[j] <= box.lower[j] && system.gradient[j] > 0;
-    const bool heldHigh = x[j] >= box.upper[j] && system.gradient[j] < 0;
-    if (!heldLow && !heldHigh) system.moving.push_back(static_cast<int>(j));
+    const bool heldLow = x[j] <= box.lower[j] && gradient[j] > 0;
+    const bool heldHigh = x[j] >= box.upper[j] && gradient[j] < 0;
+    if (!heldLow && !heldHigh) moving.push_back(static_cast<int>(j));
   }
-  return system;
+  return moving;
 }
 
-bool LevenbergMarquardt::SolveDampedStep(const StepSystem& system, double damping, Eigen::VectorXd& step) const {
-  const int moving = static_cast<int>(system.moving.size());
-  step.setZero();
-  if (moving == 0) return true;
+double GainRatio(double decrease, double predicted) {
+  // A decrease far beyond a tiny prediction still counts as a good one.
+  return predicted > 0 ? decrease / std::max(predicted, decrease * 1e-12) : 0;
+}
+
+}  // namespace internal
+
+void DenseStepSolver::Prepare(const Eigen::MatrixXd& jacobian, const Eigen::VectorXd& residuals) {
+  jtj_ = jacobian.transpose() * jacobian;
+  gradient_ = jacobian.transpose() * residuals;
+}
+
+bool DenseStepSolver::Solve(const std::vector<int>& moving, const StepDamping& damping, Eigen::VectorXd& step) const {
+  const int count = static_cast<int>(moving.size());
+  if (count == 0) return true;
   FloatingPointFaultCheck check;
-  Eigen::MatrixXd matrix(moving, moving);
-  Eigen::VectorXd rightSide(moving);
-  for (int a = 0; a < moving; ++a) {
-    const int ja = system.moving[static_cast<std::size_t>(a)];
-    for (int b = 0; b < moving; ++b) matrix(a, b) = system.jtj(ja, system.moving[static_cast<std::size_t>(b)]);
-    matrix(a, a) += damping * std::clamp(system.jtj(ja, ja), options_.minDiagonal, options_.maxDiagonal);
-    rightSide[a] = -system.gradient[ja];
+  Eigen::MatrixXd matrix(count, count);
+  Eigen::VectorXd rightSide(count);
+  for (int a = 0; a < count; ++a) {
+    const int ja = moving[static_cast<std::size_t>(a)];
+    for (int b = 0; b < count; ++b) matrix(a, b) = jtj_(ja, moving[static_cast<std::size_t>(b)]);
+    matrix(a, a) += damping.factor * std::clamp(jtj_(ja, ja), damping.minDiagonal, damping.maxDiagonal);
+    rightSide[a] = -gradient_[ja];
   }
   const Eigen::LDLT<Eigen::MatrixXd> factorised(matrix);
   if (factorised.info() != Eigen::Success || !factorised.isPositive()) return false;
@@ -81,15 +92,8 @@ bool LevenbergMarquardt::SolveDampedStep(const StepSystem& system, double dampin
   } catch (const FloatingPointError&) {
     return false;
   }
-  for (int a = 0; a < moving; ++a) step[system.moving[static_cast<std::size_t>(a)]] = solution[a];
+  for (int a = 0; a < count; ++a) step[moving[static_cast<std::size_t>(a)]] = solution[a];
   return true;
-}
-
-double LevenbergMarquardt::GainRatio(const LeastSquaresEvaluation& at, double cost, double decrease,
-                                     const Eigen::VectorXd& step) {
-  const double predicted = cost - (at.residuals + at.jacobian * step).squaredNorm();
-  // A decrease far beyond a tiny prediction still counts as a good one.
-  return predicted > 0 ? decrease / std::max(predicted, decrease * 1e-12) : 0;
 }
 
 }  // namespace kestrava

@@ -9,11 +9,16 @@
 // image series for contrasts 1e-6 ... 1e6. Interpretation uses Accurate
 // unless the user asks for the short filter to compare with it.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrava {
 
 enum class ForwardEngine { Accurate, Filter70 };
+
+// What an interpretation computes with unless the user asks otherwise.
+inline constexpr ForwardEngine kDefaultForwardEngine = ForwardEngine::Accurate;
 
 // "accurate" or "filter70": the word the JSON output, the project file and
 // the tables use.
@@ -21,5 +26,9 @@ std::string_view ForwardEngineName(ForwardEngine engine) noexcept;
 
 // "accurate", "filter70" or "70" (case-insensitive); nothing otherwise.
 std::optional<ForwardEngine> ParseForwardEngine(std::string_view text) noexcept;
+
+// The words ParseForwardEngine takes, for a command line's list of choices:
+// "70", "filter70", "accurate".
+std::vector<std::string> ForwardEngineWords();
 
 }  // namespace kestrava

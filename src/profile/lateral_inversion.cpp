@@ -4,32 +4,23 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <Eigen/SparseCholesky>
-#include <Eigen/SparseCore>
-
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
 #include "inversion/fit_report.h"
 #include "inversion/layer_growth.h"
 #include "inversion/layered_earth_function.h"
+#include "inversion/sparse_step_solver.h"
 #include "model/floating_point_check.h"
 
 namespace kestrava {
 
 namespace {
 
-using SparseMatrix = Eigen::SparseMatrix<double>;
+using SparseMatrix = SparseStepSolver::Matrix;
 using Triplet = Eigen::Triplet<double>;
 
 // Below this share of the distance a gap counts as this share.
 constexpr double kLeastGapShare = 0.01;
-// Marquardt's scaling, as the single-sounding solver clamps it.
-constexpr double kMinDiagonal = 1e-6;
-constexpr double kMaxDiagonal = 1e32;
-constexpr double kStartRadius = 1e4;
-constexpr double kMinRadius = 1e-32;
-constexpr double kMaxRadius = 1e16;
-
 // The error every point of a sounding is weighted by, as a percentage.
 struct SoundingError {
   double percent = 0;  // 0: the data's own
@@ -80,6 +71,10 @@ class LineSystem {
     }
   }
 
+  int NumResiduals() const {
+    return static_cast<int>(dataRows_ + static_cast<Eigen::Index>(inverseConstraintSigma_.size()) * block_);
+  }
+  int NumParameters() const { return static_cast<int>(Variables()); }
   int Soundings() const { return static_cast<int>(functions_.size()); }
   Eigen::Index Variables() const { return static_cast<Eigen::Index>(Soundings()) * block_; }
   Eigen::Index Offset(int sounding) const { return static_cast<Eigen::Index>(sounding) * block_; }
@@ -157,59 +152,6 @@ class LineSystem {
   Eigen::Index dataRows_ = 0;
   ParameterBox box_;
 };
-
-struct StepSystem {
-  SparseMatrix jtj;
-  Eigen::VectorXd gradient;  // J^T r
-  std::vector<bool> held;    // on a bound the descent leads out of
-};
-
-StepSystem SystemAt(const LineSystem::Evaluation& at, const Eigen::VectorXd& x, const ParameterBox& box) {
-  StepSystem system;
-  const SparseMatrix jt = at.jacobian.transpose();
-  system.jtj = (jt * at.jacobian).pruned();
-  system.gradient = jt * at.residuals;
-  system.held.assign(static_cast<std::size_t>(x.size()), false);
-  for (Eigen::Index j = 0; j < x.size(); ++j)
-    system.held[static_cast<std::size_t>(j)] = (x[j] <= box.lower[j] && system.gradient[j] > 0) ||
-                                               (x[j] >= box.upper[j] && system.gradient[j] < 0);
-  return system;
-}
-
-// Solves (J^T J + D / radius) step = -J^T r with the held variables kept;
-// false when the system cannot be factorised.
-bool SolveStep(const StepSystem& system, double damping, Eigen::SimplicialLDLT<SparseMatrix>& solver,
-               Eigen::VectorXd& step) {
-  const Eigen::Index n = system.gradient.size();
-  std::vector<Triplet> entries;
-  entries.reserve(static_cast<std::size_t>(system.jtj.nonZeros() + n));
-  for (int outer = 0; outer < system.jtj.outerSize(); ++outer)
-    for (SparseMatrix::InnerIterator it(system.jtj, outer); it; ++it)
-      if (!system.held[static_cast<std::size_t>(it.row())] && !system.held[static_cast<std::size_t>(it.col())])
-        entries.emplace_back(it.row(), it.col(), it.value());
-  Eigen::VectorXd rhs = -system.gradient;
-  for (Eigen::Index j = 0; j < n; ++j) {
-    if (system.held[static_cast<std::size_t>(j)]) {
-      entries.emplace_back(j, j, 1.0);
-      rhs[j] = 0;
-    } else {
-      const double diagonal = std::clamp(system.jtj.coeff(j, j), kMinDiagonal, kMaxDiagonal);
-      entries.emplace_back(j, j, diagonal * damping);
-    }
-  }
-  SparseMatrix damped(n, n);
-  damped.setFromTriplets(entries.begin(), entries.end());
-  FloatingPointFaultCheck check;
-  try {
-    solver.compute(damped);
-    if (solver.info() != Eigen::Success) return false;
-    step = solver.solve(rhs);
-    check.Finish(step.sum());
-  } catch (const FloatingPointError&) {
-    return false;
-  }
-  return solver.info() == Eigen::Success;
-}
 
 // The covariance block of each sounding from the stacked J^T J at the end;
 // nothing where it cannot be factorised (a direction nothing determines).
@@ -324,10 +266,8 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
     throw std::invalid_argument("FitLateral: the constraint's variation and distance must be above 0");
 
   const LineSystem system(line, independent, options);
-  const ParameterBox& box = system.Box();
   Eigen::VectorXd x = system.StartPoint();
   LineSystem::Evaluation current;
-  LineSystem::Evaluation trial;
   try {
     system(x, current);
   } catch (const FloatingPointError&) {
@@ -337,70 +277,20 @@ LateralResult FitLateral(const std::vector<LineSounding>& line, const std::vecto
   LateralResult result;
   result.evaluations = 1;
   double cost = current.residuals.squaredNorm();
-  double radius = kStartRadius;
-  double shrink = 2;
-  Eigen::SimplicialLDLT<SparseMatrix> solver;
-  Eigen::VectorXd step(x.size());
-  StepSystem steps = SystemAt(current, x, box);
   // Without constraints the soundings share nothing, and each independent
   // fit already ended where its own data stopped it: a stacked solve would
   // only wander along the valleys of equivalent models they stopped in.
-  if (!options.constraint) result.stopReason = StopReason::NoFreeParameters;
-  while (options.constraint) {
-    if (result.iterations >= options.maxIterations) {
-      result.stopReason = StopReason::IterationLimit;
-      break;
-    }
-    ++result.iterations;
-    const bool solved = SolveStep(steps, 1 / radius, solver, step);
-    const Eigen::VectorXd xTrial = (x + step).cwiseMax(box.lower).cwiseMin(box.upper);
-    step = xTrial - x;
-    const double largestChange = step.size() ? step.cwiseAbs().maxCoeff() : 0.0;
-    bool accepted = false;
-    double trialCost = 0;
-    if (solved) {
-      try {
-        ++result.evaluations;
-        system(xTrial, trial);
-        trialCost = trial.residuals.squaredNorm();
-        accepted = trialCost < cost;
-      } catch (const FloatingPointError&) {
-        // A step too far for the arithmetic: damp more.
-      }
-    }
-    if (!accepted) {
-      if (solved && largestChange <= options.parameterTolerance) {
-        result.stopReason = StopReason::ParameterChange;
-        break;
-      }
-      radius /= shrink;
-      shrink *= 2;
-      if (radius < kMinRadius) {
-        result.stopReason = StopReason::NoImprovement;
-        break;
-      }
-      continue;
-    }
-    // The gain ratio: the decrease achieved over the one the linear model promised.
-    const double predicted = -(2 * steps.gradient.dot(step) + (current.jacobian * step).squaredNorm());
-    const double decrease = cost - trialCost;
-    const double gain = predicted > 0 ? decrease / predicted : 0;
-    const double g = 2 * gain - 1;
-    radius = std::min(kMaxRadius, radius / std::max(1.0 / 3.0, 1.0 - g * g * g));
-    shrink = 2;
-    const double previousCost = cost;
-    x = xTrial;
-    cost = trialCost;
-    std::swap(current, trial);
-    if (largestChange <= options.parameterTolerance) {
-      result.stopReason = StopReason::ParameterChange;
-      break;
-    }
-    if (decrease <= options.costTolerance * previousCost) {
-      result.stopReason = StopReason::MisfitChange;
-      break;
-    }
-    steps = SystemAt(current, x, box);
+  if (options.constraint) {
+    LevenbergMarquardtOptions solverOptions;
+    solverOptions.maxIterations = options.maxIterations;
+    solverOptions.parameterTolerance = options.parameterTolerance;
+    solverOptions.costTolerance = options.costTolerance;
+    const LevenbergMarquardtSummary summary =
+        SparseLevenbergMarquardt(solverOptions).Continue(system, system.Box(), x, current);
+    result.iterations = summary.iterations;
+    result.evaluations += summary.evaluations;
+    result.stopReason = summary.status;
+    cost = summary.finalCost;
   }
 
   const std::vector<std::optional<Eigen::MatrixXd>> covariance =

@@ -24,10 +24,10 @@
 // than kLeastEstimatedErrorPercent. Without errors the constraints would be
 // weighed against numbers with no scale.
 //
-// Levenberg-Marquardt on the stacked system, every step one sparse
-// factorisation (Eigen's SimplicialLDLT) of J^T J plus Marquardt's damping:
-// the soundings couple only with their neighbours, so the work grows with
-// the line's length, not its square. It starts from the independent fits.
+// The single sounding's Levenberg-Marquardt loop on the stacked system, with
+// the sparse step solver (inversion/sparse_step_solver.h): the soundings
+// couple only with their neighbours, so the work grows with the line's
+// length, not its square. It starts from the independent fits.
 #include <optional>
 #include <vector>
 

@@ -48,6 +48,10 @@ struct LineFilesRead {
   std::vector<std::string> notes;
 };
 
+// Metres between soundings whose files give no place, in the order chosen,
+// unless the user says otherwise.
+inline constexpr double kDefaultStationSpacing = 100;
+
 // Reads the files of a line in the order given, each station noting its
 // file's name (LineStation::file). Where no file gives an x, the soundings
 // stand `spacing` metres apart in that order; a mix of files with an x and

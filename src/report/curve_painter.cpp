@@ -14,7 +14,7 @@ namespace kestrava {
 
 namespace {
 
-const QColor kProfileColour(0, 128, 0);
+const QColor kProfileColour = QColorOf(kFittedProfileColor);
 
 bool Showable(double value) { return value > 0 && std::isfinite(value); }
 

@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "commands/curve_colours.h"
 #include "data/sounding_data.h"
 #include "inversion/fit_result.h"
 #include "report/chart.h"
 #include "report/model_curve.h"
+#include "report/qcolor_of.h"
 
 namespace kestrava {
 
-inline const QColor kMeasuredPointColour(255, 0, 0);
-inline const QColor kModelCurveColour(0, 0, 255);
-inline const QColor kCorrectedPointColour(0, 128, 0);
-inline const QColor kOutlierMarkColour(160, 0, 160);
+inline const QColor kMeasuredPointColour = QColorOf(kMeasuredColor);
+inline const QColor kModelCurveColour = QColorOf(kCalculatedColor);
+inline const QColor kCorrectedPointColour = QColorOf(kCorrectedPointColor);
+inline const QColor kOutlierMarkColour = QColorOf(kOutlierColor);
 
 // The chart of the data and curves in box: axes of the whole decades that
 // hold every point and curve value a logarithmic axis can show.
@@ -43,7 +45,7 @@ QImage SoundingCurveImage(const TSoundingData& data, const std::vector<std::vect
 ChartLayout SoundingCurveImageLayout(const TSoundingData& data, const std::vector<std::vector<CurvePoint>>& curves,
                                      QSize size);
 
-inline const QColor kSmoothProfileColour(255, 128, 0);
+inline const QColor kSmoothProfileColour = QColorOf(kSmoothModelColor);
 
 // A model's profile in green: resistivity against depth, depth downward to
 // ProfileBottom. A smooth model, where given, is drawn over it in orange,
@@ -57,6 +59,6 @@ ChartLayout ProfileChartLayout(const QRectF& box, double fontUnits, const TLayer
 void PaintProfile(QPainter& painter, const ChartLayout& layout, const TLayerModel& model, const std::string& title,
                   const TLayerModel* smooth = nullptr, std::optional<double> depthOfInvestigation = std::nullopt);
 
-inline const QColor kDepthOfInvestigationColour(96, 96, 96);
+inline const QColor kDepthOfInvestigationColour = QColorOf(kDepthOfInvestigationColor);
 
 }  // namespace kestrava

@@ -5,6 +5,7 @@
 #include <map>
 #include <limits>
 
+#include "data/wenner_spacing.h"
 #include "inversion/data_error.h"
 #include "inversion/fit.h"
 #include "model/floating_point_check.h"
@@ -20,7 +21,7 @@ struct Geometry {
   double mn2 = 0;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 
-  ElectrodeSpacing At(double ab2) const { return {ab2, wenner ? ab2 / 3 : mn2}; }
+  ElectrodeSpacing At(double ab2) const { return {ab2, wenner ? WennerMN2AtAB2(ab2) : mn2}; }
 };
 
 Geometry GeometryOf(const TSoundingData& data, int point) {

@@ -84,7 +84,7 @@ void PaintLayerScan(QPainter& painter, const QRectF& box, const LayerScan& scan)
     const double x = bars.left() + slot * static_cast<double>(i);
     const QRectF bar(x + 0.25 * slot, bars.bottom() - share * bars.height(), 0.5 * slot, share * bars.height());
     const bool suggested = fit.layerCount == scan.suggestedLayerCount;
-    painter.fillRect(bar, suggested ? QColor(0, 128, 0) : QColor(0, 0, 255));
+    painter.fillRect(bar, QColorOf(suggested ? kSuggestedBarColor : kScanBarColor));
     painter.drawText(QRectF(x, bars.bottom(), slot, label), Qt::AlignHCenter | Qt::AlignTop,
                      Text(std::to_string(fit.layerCount)));
     painter.drawText(QRectF(x, bar.top() - label, slot, label), Qt::AlignHCenter | Qt::AlignBottom,

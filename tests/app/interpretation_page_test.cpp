@@ -648,7 +648,7 @@ TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALo
   // Every corner drawn is one of the smooth model's, in its own colour.
   for (const auto& point : Page().ProfilePlot->LayerPoints(kSmoothProfileLayer))
     if (point.X > 0) {
-      EXPECT_EQ(point.Color, kSmoothProfileColor);
+      EXPECT_EQ(point.Color, kSmoothModelColor);
     }
   // A fit keeps it, on the fit's depth axis.
   PressAndWait(Page().AutoFitButton);

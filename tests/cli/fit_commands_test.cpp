@@ -55,8 +55,8 @@ TEST(FitCommand, JsonHasTheModelTheDataAndAnRmsThatMatchesItsDefinition) {
   EXPECT_TRUE(fit["iterations"].is_number_integer());
   EXPECT_TRUE(fit["stop_reason"].is_string());
   EXPECT_NEAR(fit["rms_percent"].get<double>(), RmsPercentOf(fit["data"]), 1e-9);
-  EXPECT_EQ(fit["data"][0]["ab2"].get<double>(), ExampleAB2(1));
-  EXPECT_EQ(fit["data"][0]["measured"].get<double>(), ExampleResistivity(1));
+  EXPECT_EQ(fit["data"][0]["ab2"].get<double>(), 5.0);
+  EXPECT_EQ(fit["data"][0]["measured"].get<double>(), 49.24);
 
   double depth = 0;
   for (std::size_t i = 0; i < 2; ++i) {

@@ -30,7 +30,7 @@ TEST(SmoothCommand, JsonHasEachLayersTopAndResistivityAndTheMisfit) {
   EXPECT_EQ(layers[0]["top"].get<double>(), 0);
   for (std::size_t i = 1; i < layers.size(); ++i) EXPECT_GT(layers[i]["top"].get<double>(), layers[i - 1]["top"].get<double>());
   // The deepest boundary at the longest spacing.
-  EXPECT_NEAR(layers.back()["top"].get<double>(), ExampleAB2(kExampleCount), 1e-9);
+  EXPECT_NEAR(layers.back()["top"].get<double>(), 1580.0, 1e-9);
   EXPECT_TRUE(smooth["chi_squared"].is_null());
   EXPECT_EQ(smooth["regularisation_choice"], "l_curve_corner");
   ASSERT_EQ(smooth["calculated"].size(), static_cast<std::size_t>(kExampleCount));
@@ -62,10 +62,10 @@ TEST(SmoothCommand, PrintsTheDepthOfInvestigationAndEachLayersIndex) {
   EXPECT_EQ(depth["threshold"].get<double>(), 0.3);
   EXPECT_GT(depth["index_scale"].get<double>(), 0);
   EXPECT_GE(depth["near_surface_m"].get<double>(), 0);
-  EXPECT_LE(depth["near_surface_m"].get<double>(), ExampleAB2(1));
+  EXPECT_LE(depth["near_surface_m"].get<double>(), 5.0);
   const Json& profile = depth["profile"];
   ASSERT_GE(profile.size(), layers.size());
-  EXPECT_GT(profile.back()["depth"].get<double>(), 2 * ExampleAB2(kExampleCount));
+  EXPECT_GT(profile.back()["depth"].get<double>(), 3160.0);
   for (std::size_t i = 1; i < profile.size(); ++i) {
     EXPECT_GT(profile[i]["depth"].get<double>(), profile[i - 1]["depth"].get<double>());
     EXPECT_GT(profile[i]["top"].get<double>(), profile[i - 1]["top"].get<double>());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_text.h"
@@ -13,23 +14,22 @@ namespace {
 
 TEST(ExampleData, HoldsTheTwentySixPointsWithCalculatedValuesZero) {
   const TSoundingData data = ExampleSoundingData();
+  // The sounding as published, point by point: AB/2 (m), measured (ohm.m).
+  const std::pair<double, double> points[] = {
+      {5.0, 49.24},   {6.3, 48.45},   {7.9, 47.09},   {10.0, 44.7},   {12.6, 41.05},  {15.8, 36.11},
+      {20.0, 29.9},   {25.1, 23.8},   {31.6, 18.61},  {39.8, 15.19},  {50.1, 13.65},  {63.1, 13.64},
+      {79.4, 14.8},   {100.0, 16.91}, {125.9, 19.83}, {158.5, 23.43}, {199.5, 27.6},  {251.2, 32.25},
+      {316.2, 37.26}, {398.1, 42.54}, {501.2, 47.92}, {631.0, 53.23}, {794.3, 58.27}, {1000.0, 62.89},
+      {1260.0, 66.95}, {1580.0, 70.29},
+  };
   ASSERT_EQ(data.Count(), 26);
-  const struct {
-    int point;
-    double ab2;
-    double measured;
-  } samples[] = {{1, 5.0, 49.24}, {4, 10.0, 44.7}, {12, 63.1, 13.64}, {14, 100.0, 16.91}, {26, 1580.0, 70.29}};
-  for (const auto& s : samples) {
-    EXPECT_EQ(data.AB2(s.point), s.ab2) << s.point;
-    EXPECT_EQ(data.Measured(s.point), s.measured) << s.point;
-  }
   for (int i = 1; i <= 26; ++i) {
-    EXPECT_EQ(data.Calculated(i), 0.0);
-    EXPECT_EQ(data.AB2(i), ExampleAB2(i));
-    EXPECT_EQ(data.Measured(i), ExampleResistivity(i));
-    if (i > 1) {
-      EXPECT_GT(data.AB2(i), data.AB2(i - 1));
-    }
+    EXPECT_EQ(data.AB2(i), points[i - 1].first) << i;
+    EXPECT_EQ(data.Measured(i), points[i - 1].second) << i;
+    EXPECT_EQ(data.Calculated(i), 0.0) << i;
+    // The point accessors hand out the same values.
+    EXPECT_EQ(ExampleAB2(i), points[i - 1].first) << i;
+    EXPECT_EQ(ExampleResistivity(i), points[i - 1].second) << i;
   }
 }
 

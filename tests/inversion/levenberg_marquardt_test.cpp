@@ -1,5 +1,6 @@
 // The solver on small problems whose answers are known in closed form.
 #include "inversion/levenberg_marquardt.h"
+#include "inversion/sparse_step_solver.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,73 @@ TEST(LevenbergMarquardt, ContinuesWhereAStopAtTheIterationLimitLeftOff) {
   EXPECT_NEAR(x[0], 1, kResidualSolutionTolerance);
   EXPECT_NEAR(x[1], 1, kResidualSolutionTolerance);
   EXPECT_EQ(evaluation.residuals.squaredNorm(), piece.finalCost);
+}
+
+// The same function with its Jacobian handed over sparse, as a stack of
+// soundings hands it to the sparse step solver.
+template <typename Dense>
+struct SparseJacobian {
+  struct Evaluation {
+    Eigen::VectorXd residuals;
+    SparseStepSolver::Matrix jacobian;
+  };
+  Dense dense;
+
+  int NumResiduals() const { return dense.NumResiduals(); }
+  int NumParameters() const { return dense.NumParameters(); }
+  void operator()(const Eigen::VectorXd& x, Evaluation& evaluation) const {
+    LeastSquaresEvaluation full;
+    dense(x, full);
+    evaluation.residuals = full.residuals;
+    evaluation.jacobian = full.jacobian.sparseView();
+  }
+};
+
+template <typename Dense>
+void ExpectTheSparseSolverWalksTheDenseOnesPath(const Dense& function, const ParameterBox& box, Eigen::VectorXd start) {
+  Eigen::VectorXd dense = start;
+  Eigen::VectorXd sparse = start;
+  const LevenbergMarquardt::Summary denseSummary = LevenbergMarquardt(Tight()).Solve(function, box, dense);
+  const SparseLevenbergMarquardt::Summary sparseSummary =
+      SparseLevenbergMarquardt(Tight()).Solve(SparseJacobian<Dense>{function}, box, sparse);
+  EXPECT_EQ(sparseSummary.status, denseSummary.status);
+  EXPECT_EQ(sparseSummary.iterations, denseSummary.iterations);
+  EXPECT_EQ(sparseSummary.evaluations, denseSummary.evaluations);
+  EXPECT_LT((sparse - dense).cwiseAbs().maxCoeff(), kSolutionTolerance);
+}
+
+TEST(SparseLevenbergMarquardt, TakesTheDenseSolversStepsOnEveryKindOfProblem) {
+  LinearResiduals linear;
+  linear.a.resize(5, 3);
+  linear.a << 1, 2, 0, 0, 1, 1, 3, 0, 1, 1, 1, 1, 2, -1, 4;
+  linear.b.resize(5);
+  linear.b << 1, 2, 0, 5, -3;
+  {
+    SCOPED_TRACE("linear");
+    ExpectTheSparseSolverWalksTheDenseOnesPath(linear, ParameterBox::Unbounded(3), Eigen::VectorXd::Zero(3));
+  }
+  {
+    SCOPED_TRACE("Rosenbrock");
+    ExpectTheSparseSolverWalksTheDenseOnesPath(Rosenbrock(), ParameterBox::Unbounded(2), Eigen::Vector2d(-1.2, 1));
+  }
+  {
+    SCOPED_TRACE("exponential decay");
+    ExpectTheSparseSolverWalksTheDenseOnesPath(ExponentialDecay(), ParameterBox::Unbounded(2), Eigen::Vector2d(1, 0));
+  }
+  {
+    // Held parameters keep their place in the sparse system.
+    SCOPED_TRACE("bounded");
+    ParameterBox box = ParameterBox::Unbounded(3);
+    box.upper[0] = 2;
+    box.lower[2] = -1;
+    ExpectTheSparseSolverWalksTheDenseOnesPath(LinearResiduals{Eigen::MatrixXd::Identity(3, 3), Eigen::Vector3d(3, 1, -2)},
+                                               box, Eigen::VectorXd::Zero(3));
+  }
+  {
+    SCOPED_TRACE("a trial that faults");
+    ExpectTheSparseSolverWalksTheDenseOnesPath(FaultsAboveTen(), ParameterBox::Unbounded(1),
+                                               Eigen::VectorXd::Constant(1, -3));
+  }
 }
 
 }  // namespace

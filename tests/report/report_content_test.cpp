@@ -162,10 +162,8 @@ TEST(DataTable, ListsEveryPointWithItsMisfitAndNamesTheDataError) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"point", "AB/2 (m)", "MN/2 (m)", "measured (ohm·m)", "error %",
                                                "calculated (ohm·m)", "misfit %", "mark"}));
-  const double calc = ApparentResistivity(subject.model, ElectrodeSpacing{20, 5}, ForwardEngine::Accurate);
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"3", "20", "5", "130", "3", FormatReadable(calc, 4),
-                                               (calc > 130 ? "+" : "") + FormatReadable(100 * (calc - 130) / 130, 3),
-                                               ""}));
+  // The homogeneous earth's 100 ohm·m, 23.08 % below the 130 measured.
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"3", "20", "5", "130", "3", "100", "-23.1", ""}));
   // A point no array measures (the data text lets AB/2 = 0 through) is listed without a model value.
   EXPECT_EQ(rows[4], (std::vector<std::string>{"4", "0", "", "90", "3", "", "", ""}));
 
@@ -218,8 +216,9 @@ TEST(DataTable, MarksLeftOutPointsAndOutliersAndShowsSegmentFactorsAndWeights) {
   EXPECT_EQ(marks, (std::vector<std::string>{"", "left out", "", "outlier"}));
   EXPECT_EQ(factors, (std::vector<std::string>{"1", "1", "1.1", "1.1"}));
   EXPECT_EQ(weights, (std::vector<std::string>{"1", "0", "0.25", "0.5"}));
-  const double misfit = 100 * (1.1 * *CalculatedAt(subject.model, data, 3) - 110) / 110;
-  EXPECT_EQ(rows[3][5], (misfit > 0 ? "+" : "") + FormatReadable(misfit, 3));
+  // 110 measured over the factor 1.1 is the homogeneous earth's 100 ohm·m: no
+  // misfit left but the forward model's own rounding (against 110 it would be -9.09 %).
+  EXPECT_LT(std::abs(std::stod(rows[3][5])), 1e-4) << rows[3][5];
 }
 
 // The figures beside the profile state every decision the numbers rest on:
