@@ -74,6 +74,27 @@ TEST(WorkbookReads, KeepsTheTextReadersColumnsAndStationDetails) {
   EXPECT_EQ(parse.data.Station().operatorName, "T. Mokoena");
 }
 
+// The documentation's example workbook is its CSV example as a spreadsheet
+// keeps it.
+TEST(WorkbookReads, TheExampleWorkbookHoldsTheExampleTable) {
+  const auto read = [](const std::string& path) {
+    std::ifstream file(std::string(KESTRAVA_EXAMPLES) + "/" + path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string note;
+    SoundingFileParse parse = ParseSoundingFile(SoundingTextOf(std::move(bytes), "", note));
+    EXPECT_FALSE(parse.refusal) << path;
+    return parse.data;
+  };
+  TSoundingData workbook = read("ves7.xlsx");
+  TSoundingData table = read("ves7.csv");
+  ASSERT_EQ(workbook.Count(), 18);
+  EXPECT_EQ(workbook.Station().name, "VES 7");
+  EXPECT_EQ(workbook.Station().operatorName, table.Station().operatorName);
+  workbook.SetStation({});
+  table.SetStation({});
+  EXPECT_EQ(workbook, table);
+}
+
 // The text reader's refusal names the sheet's own row and column.
 TEST(WorkbookReads, RefusalOfAValueNamesItsRowAndColumn) {
   const SoundingFileParse parse = ParseSoundingFile(ReadWorkbookSheet(Fixture("text-in-rhoa.xlsx")).text);
