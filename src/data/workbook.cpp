@@ -26,13 +26,13 @@ constexpr std::size_t kMostRepeatedCells = std::size_t{1} << 20;
 
 [[noreturn]] void Refuse(std::string message) { throw WorkbookRefused(std::move(message)); }
 
-std::string ColumnName(long long column) {
+std::string SheetColumnName(long long column) {
   std::string name;
   for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
   return name;
 }
 
-std::string CellName(long long column, long long row) { return ColumnName(column) + std::to_string(row); }
+std::string CellName(long long column, long long row) { return SheetColumnName(column) + std::to_string(row); }
 
 // The name without its namespace prefix: writers choose prefixes freely
 // ("x:row" and "row" are the same element).
@@ -151,7 +151,7 @@ void PutCell(SheetGrid& grid, const std::string& sheet, long long row, long long
   if (value.empty()) return;
   if (row > kMostSheetRows || column > static_cast<long long>(kMostTableCells))
     Refuse("sheet '" + sheet + "', cell " + CellName(column, row) + ": a value beyond column " +
-           ColumnName(static_cast<long long>(kMostTableCells)) + " or row " + std::to_string(kMostSheetRows) +
+           SheetColumnName(static_cast<long long>(kMostTableCells)) + " or row " + std::to_string(kMostSheetRows) +
            ", where no table of soundings reaches");
   std::vector<std::string>& cells = grid[row];
   if (cells.size() < static_cast<std::size_t>(column)) cells.resize(static_cast<std::size_t>(column));
