@@ -307,15 +307,26 @@ WorkbookSheet ReadXlsx(ZipParts& zip, std::string_view wanted) {
 
 // ---- OpenDocument (.ods)
 
-// The text of a cell's paragraphs, a line break between them.
-void AppendText(pugi::xml_node node, std::string& text) {
+// Far deeper than spreadsheet programs nest spans in a cell or groups of
+// rows; a part nested without end would otherwise run the stack out.
+constexpr int kDeepestNesting = 64;
+
+void CheckNesting(int depth, const std::string& sheet) {
+  if (depth > kDeepestNesting)
+    Refuse("sheet '" + sheet + "': the part 'content.xml' nests its elements more than " +
+           std::to_string(kDeepestNesting) + " deep");
+}
+
+// The text of a paragraph, its spans and spaces.
+void AppendText(pugi::xml_node node, std::string& text, const std::string& sheet, int depth = 0) {
+  CheckNesting(depth, sheet);
   for (pugi::xml_node child : node.children()) {
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
       text += child.value();
     } else if (child.type() == pugi::node_element) {
       const std::string_view name = Local(child.name());
       if (name == "s" || name == "tab" || name == "line-break") text += ' ';
-      else if (name != "annotation") AppendText(child, text);
+      else if (name != "annotation") AppendText(child, text, sheet, depth + 1);
     }
   }
 }
@@ -333,7 +344,7 @@ std::string OdsCellText(pugi::xml_node cell, const std::string& sheet, long long
   for (pugi::xml_node paragraph : cell.children())
     if (Local(paragraph.name()) == "p") {
       if (!text.empty()) text += ' ';
-      AppendText(paragraph, text);
+      AppendText(paragraph, text, sheet);
     }
   return text;
 }
@@ -347,11 +358,12 @@ long long Repeats(pugi::xml_node node, std::string_view attribute) {
 // or cell repeated many times (as the writers pad sheets to their end) costs
 // nothing while it is empty; a repeated value is put down as often as it
 // stands, within the sheet's bounds.
-void OdsRows(pugi::xml_node parent, const std::string& sheet, SheetGrid& grid, long long& row) {
+void OdsRows(pugi::xml_node parent, const std::string& sheet, SheetGrid& grid, long long& row, int depth = 0) {
+  CheckNesting(depth, sheet);
   for (pugi::xml_node node : parent.children()) {
     const std::string_view name = Local(node.name());
     if (name == "table-header-rows" || name == "table-rows" || name == "table-row-group") {
-      OdsRows(node, sheet, grid, row);
+      OdsRows(node, sheet, grid, row, depth + 1);
       continue;
     }
     if (name != "table-row") continue;

@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ZipBombDeclaredSmall", Fixture("bomb-declared-small.xlsx"), "", "the part 'xl/worksheets/data.xml' "},
         BrokenCase{"RowRepeatedBeyondTheSheet", Fixture("repeated-row.ods"), "",
                    "sheet 'Data', row 2: a row of values repeated 2000000 times"},
+        // Read by recursion, these spans ran the stack out.
+        BrokenCase{"NestedWithoutEnd", Fixture("deep-nesting.ods"), "",
+                   "sheet 'Data': the part 'content.xml' nests its elements more than 64 deep"},
         BrokenCase{"NoSuchSheet", Fixture("sounding.xlsx"), "Nope",
                    "the workbook has no sheet 'Nope'; its sheets are 'VES 7', 'Wenner'"},
         BrokenCase{"ZipOfOtherFiles", Fixture("not-a-workbook.zip"), "", "a zip archive that is no workbook"},

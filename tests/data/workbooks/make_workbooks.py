@@ -166,6 +166,14 @@ def ods_files():
                                        row([number_cell(2), '<table:table-cell table:formula="of:1/0"/>']))])
     ods("repeated-row.ods", [("Data", row([text_cell("AB/2"), text_cell("rhoa")]) +
                               row([number_cell(2), number_cell(40)], repeat=2000000))])
+    deep_nesting_ods()
+
+
+def deep_nesting_ods():
+    # Spans nested 200000 deep in one cell: read by recursion, they would run
+    # the stack out.
+    spans = "<text:span>" * 200000 + "AB/2" + "</text:span>" * 200000
+    ods("deep-nesting.ods", [("Data", row([text_cell(spans), text_cell("rhoa")]))])
 
 
 if __name__ == "__main__":
