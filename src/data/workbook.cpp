@@ -386,7 +386,9 @@ void OdsRows(pugi::xml_node parent, const std::string& sheet, SheetGrid& grid, l
       row += std::min(rows, kMostSheetRows + 1);
       continue;
     }
-    if (rows > 1 && (row + rows > kMostSheetRows || values.size() * static_cast<std::size_t>(rows) > kMostRepeatedCells))
+    // rows alone first: row + rows may not fit a long long.
+    if (rows > 1 && (rows > kMostSheetRows || row + rows > kMostSheetRows ||
+                     values.size() * static_cast<std::size_t>(rows) > kMostRepeatedCells))
       Refuse("sheet '" + sheet + "', row " + std::to_string(row + 1) + ": a row of values repeated " +
              std::to_string(rows) + " times, more than any table of soundings holds");
     for (long long i = 0; i < rows; ++i) {
