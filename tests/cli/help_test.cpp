@@ -80,6 +80,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
      {{"--help", {"calc", "--help"}}, {"--model", {"calc", "--model", "50,10,80/9,45", "-"}},
       {"--array", {"calc", "--model", "50,10,80/9,45", "--array", "wenner", "-"}},
       {"--station", {"calc", "--model", "50,10,80/9,45", "--station", "sounding 1", "-"}},
+      {"--sheet", {"calc", "--model", "50,10,80/9,45", "--sheet", "Data", "-"}},
       {"--filter", {"calc", "--model", "50,10,80/9,45", "--filter", "accurate", "-"}}}},
     {"fit",
      {{"--help", {"fit", "--help"}},
@@ -96,6 +97,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--shift-segments", {"fit", "--layers", "2", "--shift-segments", "-"}},
       {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}},
       {"--station", {"fit", "--layers", "2", "--station", "sounding 1", "-"}},
+      {"--sheet", {"fit", "--layers", "2", "--sheet", "Data", "-"}},
       {"--filter", {"fit", "--layers", "2", "--filter", "70", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
@@ -107,6 +109,7 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--drop", {"layers", "--drop", "1", "-"}},
       {"--array", {"layers", "--array", "schlumberger", "-"}},
       {"--station", {"layers", "--station", "sounding 1", "-"}},
+      {"--sheet", {"layers", "--sheet", "Data", "-"}},
       {"--filter", {"layers", "--filter", "70", "-"}}}},
     {"equivalence",
      {{"--help", {"equivalence", "--help"}},
@@ -124,7 +127,8 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--robust", {"equivalence", "--layers", "2", "--robust", "-"}},
       {"--shift-segments", {"equivalence", "--layers", "2", "--shift-segments", "-"}},
       {"--array", {"equivalence", "--layers", "2", "--array", "schlumberger", "-"}},
-      {"--station", {"equivalence", "--layers", "2", "--station", "sounding 1", "-"}}}},
+      {"--station", {"equivalence", "--layers", "2", "--station", "sounding 1", "-"}},
+      {"--sheet", {"equivalence", "--layers", "2", "--sheet", "Data", "-"}}}},
     {"smooth",
      {{"--help", {"smooth", "--help"}},
       {"--json", {"smooth", "--json", "-"}},
@@ -132,7 +136,8 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--error", {"smooth", "--error", "3", "-"}},
       {"--drop", {"smooth", "--drop", "4", "-"}},
       {"--array", {"smooth", "--array", "schlumberger", "-"}},
-      {"--station", {"smooth", "--station", "sounding 1", "-"}}}},
+      {"--station", {"smooth", "--station", "sounding 1", "-"}},
+      {"--sheet", {"smooth", "--sheet", "Data", "-"}}}},
 };
 
 TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {
