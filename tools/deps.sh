@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev fonts-liberation         # Qt Widgets; metric twins of Times New Roman / Courier New
   libeigen3-dev                         # the fit's linear algebra
   libcli11-dev nlohmann-json3-dev       # kestrava-cli: arguments and JSON
+  libzip-dev libpugixml-dev pkg-config  # workbooks (.xlsx, .ods): their zip container and XML
   libgtest-dev libgmock-dev             # unit tests
   libbenchmark-dev                      # bench/
   xvfb xauth xdotool                    # real-window checks without a display

@@ -38,8 +38,8 @@ namespace kestrava {
 namespace {
 
 constexpr char kOpenFilter[] =
-    "Soundings and projects (*.csv *.tsv *.txt *.dat *.kestrava);;Kestrava projects (*.kestrava);;"
-    "Sounding tables and data texts (*.csv *.tsv *.txt *.dat);;All files (*)";
+    "Soundings and projects (*.csv *.tsv *.txt *.dat *.xlsx *.ods *.kestrava);;Kestrava projects (*.kestrava);;"
+    "Sounding tables and data texts (*.csv *.tsv *.txt *.dat);;Workbooks (*.xlsx *.ods);;All files (*)";
 constexpr char kProjectFilter[] = "Kestrava projects (*.kestrava)";
 constexpr char kPngFilter[] = "PNG pictures (*.png)";
 constexpr char kCsvFilter[] = "CSV tables (*.csv)";
@@ -190,7 +190,7 @@ bool TForm1::OpenFiles(const QStringList& paths, bool dropped) {
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
   std::vector<OpenedFile> files;
   for (const QString& path : paths) {
-    const SoundingBytes input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+    const SoundingBytes input = ReadSoundingText(QFile::encodeName(path).toStdString());
     if (input.refusal) {
       ReportFileProblem(FileName(path) + ": " + *input.refusal, unseen);
       return false;
@@ -245,7 +245,7 @@ bool TForm1::OpenFile(const QString& path, bool dropped) {
   if (!MaybeSave()) return false;
   const std::string name = FileName(path);
   const bool unseen = dropped || PageControl1->currentWidget() != TabSheet2;
-  const SoundingBytes input = ReadSoundingInput(QFile::encodeName(path).toStdString());
+  const SoundingBytes input = ReadSoundingText(QFile::encodeName(path).toStdString());
   if (input.refusal) {
     ReportFileProblem(name + ": " + *input.refusal, unseen);
     return false;
@@ -265,6 +265,7 @@ bool TForm1::OpenFile(const QString& path, bool dropped) {
     said += std::to_string(document_.SoundingCount()) + " soundings; " +
             document_.SoundingNames()[document_.SelectedSounding()] + ", ";
   said += PointsText(document_.Data().Count());
+  if (!input.note.empty()) said += " from the " + input.note;
   if (std::get<OpenedAs>(opened) != OpenedAs::Project) said += kFreshInterpretationText;
   StatusPort().SetStatusText(said);
   DocumentChanged();

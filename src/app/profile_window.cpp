@@ -61,11 +61,11 @@ class SectionView : public QWidget {
 namespace {
 
 constexpr const char* kFindingSmooth = "Finding the smooth models…";
-constexpr const char* kLineOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.kestrava);;All files (*)";
+constexpr const char* kLineOpenFilter = "Soundings and projects (*.csv *.txt *.dat *.tsv *.xlsx *.ods *.kestrava);;All files (*)";
 
 // Within bounds, and never waiting on a FIFO or a device.
 std::string ReadWholeFile(const QString& path) {
-  SoundingBytes input = ReadSoundingInput(path.toStdString());
+  SoundingBytes input = ReadSoundingText(path.toStdString());
   if (input.refusal) throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": " + *input.refusal);
   return std::move(input.text);
 }

@@ -41,7 +41,8 @@ inline constexpr const char* kInputFileHelp =
     "optionally MN/2, for Schlumberger; a for Wenner or pole-pole; a and n for dipole-dipole or "
     "pole-dipole; the distances AM, AN, BM, BN of a general array) and rhoa, optionally err (%), with "
     "units in brackets (m or ft; ohm.m, ohm.ft or kohm.m), separated by commas, semicolons, tabs or "
-    "blanks, with a decimal comma where semicolons or tabs separate; or a Kestrava project (.kestrava), "
+    "blanks, with a decimal comma where semicolons or tabs separate; such a table in a sheet of a workbook "
+    "(.xlsx, .ods: the first, or the one --sheet names); or a Kestrava project (.kestrava), "
     "whose data set is read; - reads standard input. Every point is calculated with its own electrodes, "
     "whichever the array (Schlumberger, Wenner, dipole-dipole, pole-dipole, pole-pole or general); a "
     "Schlumberger point without MN/2 with the ideal array";

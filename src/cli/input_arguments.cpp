@@ -97,6 +97,7 @@ void AddSoundingInputArguments(CLI::App& command, SoundingInputArguments& input)
                  "table of distances AM, AN, BM, BN is general");
   command.add_option("--station", input.station,
                      "The sounding of a Kestrava project of several to work on, by its station name");
+  command.add_option("--sheet", input.sheet, "The sheet of a workbook (.xlsx, .ods) to read, by its name; the first sheet when not given");
   command.add_option("FILE", input.path, kInputFileHelp)->required();
 }
 
@@ -124,7 +125,7 @@ void AddDropOption(CLI::App& command, SoundingInputArguments& input) {
 }
 
 SoundingInput ReadSoundingInput(const SoundingInputArguments& input, const CommandStreams& streams) {
-  const std::string text = ReadInputText(input.path, streams.in);
+  const std::string text = ReadSoundingText(input.path, streams.in, input.sheet, streams.err);
   SoundingInput read;
   if (IsProjectFile(input.path, text)) {
     read = ReadProject(text, input);

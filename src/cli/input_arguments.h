@@ -21,6 +21,7 @@ struct SoundingInputArguments {
   std::string errorPercent;  // --error as given, empty when not given
   std::vector<int> drop;     // --drop: points (1-based) left out of the fits
   std::string station;       // --station: the sounding of a project of several
+  std::string sheet;         // --sheet: the sheet of a workbook, empty for its first
 };
 
 // Declares FILE, --array (schlumberger, wenner, dipole-dipole, pole-dipole,

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "cli/command_error.h"
+#include "data/workbook.h"
 #include "safe_io/input_file.h"
 
 namespace kestrava {
@@ -32,6 +33,19 @@ std::string ReadInputText(const std::string& path, std::istream& stdinStream) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CommandError(path + ": cannot be opened");
   return ReadAll(file, path);
+}
+
+std::string ReadSoundingText(const std::string& path, std::istream& stdinStream, const std::string& sheet,
+                             std::ostream& err) {
+  std::string bytes = ReadInputText(path, stdinStream);
+  std::string note;
+  try {
+    std::string text = SoundingTextOf(std::move(bytes), sheet, note);
+    if (!note.empty()) err << "kestrava-cli: " << InputDisplayName(path) << ": read the " << note << '\n';
+    return text;
+  } catch (const WorkbookRefused& refused) {
+    throw CommandError(InputDisplayName(path) + ": " + refused.what());
+  }
 }
 
 std::string InputDisplayName(const std::string& path) {

@@ -36,6 +36,8 @@ void AddLineInputArguments(CLI::App& command, LineInputArguments& input) {
                   "Metres between soundings whose files give no x column, placed in the order given")
       ->check(CLI::PositiveNumber)
       ->default_str(FormatAllDigits(kDefaultStationSpacing));
+  command.add_option("--sheet", input.sheet,
+                     "The sheet of each workbook (.xlsx, .ods) to read, by its name; the first sheet when not given");
   command
       .add_option("FILES", input.paths,
                   "Sounding files: one sounding each (named by the file), or a table with a station column, an x "
@@ -73,7 +75,7 @@ SoundingLine ReadLineFiles(const LineInputArguments& input, const CommandStreams
   const std::optional<ElectrodeArray> array = ArrayArgument(input.array);
   std::vector<LineFile> files;
   for (const std::string& path : input.paths) {
-    std::string text = ReadInputText(path, streams.in);
+    std::string text = ReadSoundingText(path, streams.in, input.sheet, streams.err);
     if (IsProjectFile(path, text)) {
       files.clear();
       SoundingLine line = ReadProjectLine(path, text, input, array);

@@ -19,6 +19,7 @@ struct LineInputArguments {
   std::string array;         // --array as given, empty when not given
   std::string errorPercent;  // --error as given, empty when not given
   double spacing = kDefaultStationSpacing;  // --spacing: between soundings that say no x
+  std::string sheet;         // --sheet: the sheet of every workbook, empty for its first
 };
 
 // Declares FILES..., --array, --error and --spacing on command.

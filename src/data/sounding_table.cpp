@@ -63,6 +63,7 @@ class DecimalMark {
 
 const char* Expectation(SoundingColumn column) {
   if (column == SoundingColumn::Use) return "1 (used) or 0 (left out of fits)";
+  if (column == SoundingColumn::Chargeability) return kChargeabilityRangeText;
   return column == SoundingColumn::ErrorPercent ? kErrorRangeText : "a number above 0";
 }
 
@@ -72,6 +73,8 @@ const char* RangeExpectation(SoundingColumn column, double value, ElectrodeArray
   if (column == SoundingColumn::ErrorPercent) return ErrorPercentExpectation(value);
   if (column == SoundingColumn::WennerA && array == ElectrodeArray::Wenner) return WennerSpacingExpectation(value);
   if (column == SoundingColumn::Use) return value == 0 || value == 1 ? nullptr : Expectation(column);
+  if (column == SoundingColumn::Chargeability)
+    return value >= 0 && value <= kLargestChargeability ? nullptr : Expectation(column);
   return ValueExpectation(value);
 }
 
@@ -126,6 +129,8 @@ class TableReader {
     }
     if (Values(SoundingColumn::MN2).size() > 1) data.SetMN2(std::move(Values(SoundingColumn::MN2)));
     if (layout_.CellOf(SoundingColumn::ErrorPercent)) data.SetErrorPercent(std::move(Values(SoundingColumn::ErrorPercent)));
+    if (layout_.CellOf(SoundingColumn::Chargeability))
+      data.SetChargeability(std::move(Values(SoundingColumn::Chargeability)));
     if (!IsFourElectrodeArray(layout_.array)) data.SetArray(layout_.array);
     if (layout_.CellOf(SoundingColumn::Use)) {
       const std::vector<double>& use = Values(SoundingColumn::Use);

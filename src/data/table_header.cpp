@@ -37,6 +37,9 @@ constexpr Spelling kSpellings[] = {
     {"an", SoundingColumn::AN},
     {"bm", SoundingColumn::BM},
     {"bn", SoundingColumn::BN},
+    {"m", SoundingColumn::Chargeability},
+    {"ma", SoundingColumn::Chargeability},
+    {"chargeability", SoundingColumn::Chargeability},
 };
 
 // Any array's electrode columns will do, so the refusal names them all.
@@ -68,6 +71,7 @@ constexpr Unit kResistivityUnits[] = {
     {"kohmm", 1000, "kohm.m"},    {"kiloohmm", 1000, "kohm.m"},
 };
 constexpr Unit kPercentUnits[] = {{"%", 1, nullptr}, {"percent", 1, nullptr}};
+constexpr Unit kChargeabilityUnits[] = {{"mv/v", 1, nullptr}, {"%", 10, "%"}, {"percent", 10, "%"}};
 
 struct UnitsOfColumn {
   std::span<const Unit> units;
@@ -79,6 +83,7 @@ UnitsOfColumn UnitsOf(SoundingColumn column) {
   switch (column) {
     case SoundingColumn::Rhoa: return {kResistivityUnits, "ohm.m, ohm.ft or kohm.m", "ohm.m"};
     case SoundingColumn::ErrorPercent: return {kPercentUnits, "%", ""};
+    case SoundingColumn::Chargeability: return {kChargeabilityUnits, "mV/V or %", "mV/V"};
     case SoundingColumn::SeparationN: return {{}, "no unit (n is a number of spacings)", ""};
     default: return {kLengthUnits, "m or ft", "metres"};
   }
@@ -176,6 +181,13 @@ void ReadUnit(TableLayout& layout, SoundingColumn column, std::string_view name,
   const std::string_view written = UnitText(name);
   const std::string key = UnitKey(written);
   if (key.empty()) return;
+  // An integral chargeability (the decay's area over the instrument's window,
+  // in ms) is the apparent chargeability times the window's length: without
+  // the window, which a table does not give, it cannot be converted.
+  if (column == SoundingColumn::Chargeability && key == "ms")
+    RefuseSoundingFile(lineNumber, static_cast<int>(cell) + 1,
+                       "the header gives m in ms, an integral chargeability that converts to mV/V only with the "
+                       "instrument's window; expected mV/V (ms divided by the window's length in s) or %");
   const UnitsOfColumn units = UnitsOf(column);
   for (const Unit& unit : units.units) {
     if (unit.key != key) continue;
@@ -280,6 +292,7 @@ const char* ColumnName(SoundingColumn column) noexcept {
     case SoundingColumn::AN: return "AN";
     case SoundingColumn::BM: return "BM";
     case SoundingColumn::BN: return "BN";
+    case SoundingColumn::Chargeability: return "m";
   }
   return "";
 }

@@ -18,12 +18,13 @@ namespace kestrava {
 // Other arrays: the spacing a with the separation n (dipole-dipole and
 // pole-dipole; a alone is Wenner or pole-pole), or the electrode distances
 // AM, AN, BM and BN of any array on a line (a column left out is an absent
-// electrode; AM is needed).
-enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent, Use, SeparationN, AM, AN, BM, BN };
-inline constexpr std::size_t kSoundingColumnCount = 11;
+// electrode; AM is needed). A chargeability column (time-domain IP) gives
+// each point's apparent chargeability in mV/V.
+enum class SoundingColumn { AB2, WennerA, Rhoa, MN2, ErrorPercent, Use, SeparationN, AM, AN, BM, BN, Chargeability };
+inline constexpr std::size_t kSoundingColumnCount = 12;
 
 // How messages name a column: "AB/2", "a", "rhoa", "MN/2", "err", "use",
-// "n", "AM", "AN", "BM", "BN".
+// "n", "AM", "AN", "BM", "BN", "m".
 const char* ColumnName(SoundingColumn column) noexcept;
 
 // The column a header cell names, in the spellings spreadsheets and loggers
@@ -33,7 +34,8 @@ const char* ColumnName(SoundingColumn column) noexcept;
 // "rho_a", "rho", "ra", "rho_app", "app_res", "apparent resistivity",
 // "rhoa (ohm.m)" and "ρa" the apparent resistivity; "MN/2" and "mn2" MN/2; "err", "error" and "error %" the error;
 // "a" the Wenner spacing; "use" and "used" the use column; "n" the
-// separation; "am", "an", "bm", "bn" (and "AM (m)" ...) the distances. Empty for any other name.
+// separation; "am", "an", "bm", "bn" (and "AM (m)" ...) the distances; "m", "ma" and "chargeability"
+// the chargeability. Empty for any other name.
 std::optional<SoundingColumn> ColumnNamed(std::string_view cell);
 
 struct TableLayout {
@@ -65,7 +67,9 @@ struct TableLayout {
 // name, so "AB/2 (m) rhoa (ohm.m)" has two columns. A unit in the first
 // brackets of a column's name is honoured: m or ft (feet, foot) for AB/2, a
 // and MN/2; ohm.m, ohm.ft or kohm.m for rhoa (with '.', '·', '-' or a blank
-// between, Ω for ohm); % for err. A unit not among them is refused by name. `asked` is the array the
+// between, Ω for ohm); % for err; mV/V or % (10 mV/V) for the chargeability, whose
+// integral chargeability in ms is refused: it converts to mV/V only with the
+// instrument's window, which the table does not give. A unit not among them is refused by name. `asked` is the array the
 // caller was told the sounding has, if any. Throws SoundingFileRefused
 // unless the header names a rhoa column and exactly one way of giving the
 // geometry (AB/2 with or without MN/2; a; a and n; distances from AM on),

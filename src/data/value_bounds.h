@@ -17,6 +17,11 @@ inline constexpr double kSmallestErrorPercent = 1e-3;
 inline constexpr double kLargestErrorPercent = 100;
 inline constexpr const char* kErrorRangeText = "a percentage from 0.001 to 100";
 
+// An apparent chargeability (time-domain IP) in mV/V: the secondary voltage
+// is a share of the primary, at most all of it.
+inline constexpr double kLargestChargeability = 1000;
+inline constexpr const char* kChargeabilityRangeText = "a chargeability from 0 to 1000 mV/V";
+
 // What a message expects of a spacing or a resistivity that is not one;
 // nullptr for a value within the range.
 inline const char* ValueExpectation(double value) noexcept {

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <algorithm>
 
+#include "data/workbook.h"
+
 namespace kestrava {
 
 namespace {
@@ -79,12 +81,12 @@ SoundingBytes ReadSoundingInput(const std::string& path) {
   // Non-blocking, so that opening a FIFO does not wait for a writer: what
   // it is shows only once it is open.
   const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return {{}, SystemError(errno)};
+  if (file.fd < 0) return {{}, SystemError(errno), {}};
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0) return {{}, SystemError(errno)};
-  if (!S_ISREG(status.st_mode)) return {{}, NotRegular(path, status.st_mode)};
+  if (::fstat(file.fd, &status) != 0) return {{}, SystemError(errno), {}};
+  if (!S_ISREG(status.st_mode)) return {{}, NotRegular(path, status.st_mode), {}};
   const auto size = static_cast<std::size_t>(status.st_size);
-  if (size > kLargestSoundingInput) return {{}, OversizeRefusal(size)};
+  if (size > kLargestSoundingInput) return {{}, OversizeRefusal(size), {}};
 
   SoundingBytes input;
   input.text.resize(size);
@@ -93,16 +95,27 @@ SoundingBytes ReadSoundingInput(const std::string& path) {
     // A file that grows while it is read is read up to the limit and one
     // byte beyond, which tells that it went past.
     if (done == input.text.size()) {
-      if (done > kLargestSoundingInput) return {{}, OversizeRefusal(done)};
+      if (done > kLargestSoundingInput) return {{}, OversizeRefusal(done), {}};
       input.text.resize(std::min(done + (done / 2) + 4096, kLargestSoundingInput + 1));
     }
     const ssize_t n = ::read(file.fd, input.text.data() + done, input.text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {{}, SystemError(errno)};
+    if (n < 0) return {{}, SystemError(errno), {}};
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   input.text.resize(done);
+  return input;
+}
+
+SoundingBytes ReadSoundingText(const std::string& path, std::string_view sheet) {
+  SoundingBytes input = ReadSoundingInput(path);
+  if (input.refusal) return input;
+  try {
+    input.text = SoundingTextOf(std::move(input.text), sheet, input.note);
+  } catch (const WorkbookRefused& refused) {
+    return {{}, refused.what(), {}};
+  }
   return input;
 }
 

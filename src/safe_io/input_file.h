@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrava {
 
@@ -32,6 +33,7 @@ std::string UnendingInputRefusal();
 struct SoundingBytes {
   std::string text;                    // the file's bytes when read
   std::optional<std::string> refusal;  // why not, without the file's name
+  std::string note;                    // for a workbook, the sheet read (ReadSoundingText)
 };
 
 // The bytes of the regular file at path, at most kLargestSoundingInput of
@@ -39,5 +41,10 @@ struct SoundingBytes {
 // error of the system is named as the system names it ("No such file or
 // directory").
 SoundingBytes ReadSoundingInput(const std::string& path);
+
+// The same as the text readers take it: a workbook's sheet (the one named,
+// or the first) as text (data/workbook.h) with note naming the sheet, the
+// workbook's refusal naming its part or cell; any other file as its bytes.
+SoundingBytes ReadSoundingText(const std::string& path, std::string_view sheet = {});
 
 }  // namespace kestrava

@@ -142,6 +142,22 @@ TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit
   EXPECT_EQ(questionsAsked, 1);
 }
 
+// A workbook opens from its first sheet, named in the status bar; one that
+// cannot be read is refused naming its cell and changes nothing.
+TEST_F(WindowFiles, OpenOfAWorkbookReadsItsFirstSheetAndSaysWhich) {
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  const QString workbooks = KESTRAVA_WORKBOOKS;
+  ASSERT_TRUE(form.OpenFile(workbooks + "/sounding.xlsx"));
+  EXPECT_EQ(form.SoundingData().Count(), 6);
+  EXPECT_EQ(Status(), std::string(" Opened sounding.xlsx: 6 points from the Excel workbook (.xlsx), sheet 'VES 7' "
+                                  "(1 of 2)") + kFreshInterpretationText);
+  const WindowState before = StateOf(form);
+  EXPECT_FALSE(form.OpenFile(workbooks + "/formula-without-value.ods"));
+  EXPECT_EQ(Status(), " formula-without-value.ods: sheet 'Data', cell B2: a formula without a stored value; open the "
+                      "workbook in a spreadsheet program and save it");
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+}
+
 TEST_F(WindowFiles, OpenKeepsMN2AndErrorsAndLoadOfTheUnchangedTextKeepsMN2) {
   ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
   const TSoundingData& data = form.SoundingData();

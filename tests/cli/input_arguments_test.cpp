@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +30,34 @@ TSoundingData RunCliData(const std::string& table) { return ParseSoundingFile(ta
 std::vector<std::string> With(std::vector<std::string> command, std::vector<std::string> more) {
   command.insert(command.end(), more.begin(), more.end());
   return command;
+}
+
+std::string WorkbookFixture(const std::string& name) {
+  std::ifstream file(std::string(KESTRAVA_WORKBOOKS) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(SoundingInput, EveryCommandReadsAWorkbooksSheetAndSaysWhichItRead) {
+  const std::string book = WorkbookFixture("sounding.xlsx");
+  ASSERT_FALSE(book.empty());
+  for (const std::vector<std::string>& command : kCommands) {
+    SCOPED_TRACE(command.front());
+    const CliRun first = RunCli(With(command, {"-"}), book);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(first.err.starts_with("kestrava-cli: <stdin>: read the Excel workbook (.xlsx), sheet 'VES 7' (1 of 2)\n"))
+        << first.err;
+    const CliRun missing = RunCli(With(command, {"--sheet", "Nope", "-"}), book);
+    EXPECT_NE(missing.status, 0);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "kestrava-cli: <stdin>: the workbook has no sheet 'Nope'; its sheets are 'VES 7', 'Wenner'\n");
+  }
+  // The sheet's row is the line of a refusal.
+  const CliRun refused = RunCli({"calc", "--model", "50,10,80/9,45", "-"}, WorkbookFixture("text-in-rhoa.xlsx"));
+  EXPECT_EQ(refused.err,
+            "kestrava-cli: <stdin>: read the Excel workbook (.xlsx), sheet 'Data' (1 of 1)\n"
+            "kestrava-cli: <stdin>:4: the rhoa column holds '#DIV/0!', expected a number above 0\n");
+  const CliRun wenner = RunCli({"calc", "--model", "50,10,80/9,45", "--sheet", "Wenner", "-"}, book);
+  EXPECT_EQ(wenner.status, 0) << wenner.err;
 }
 
 TEST(SoundingInput, EveryCommandRefusesWhatTheReaderRefusesNamingTheInputAndLine) {

@@ -165,6 +165,25 @@ TEST(SoundingFile, AUseColumnLeavesItsZeroPointsOutOfFits) {
   EXPECT_EQ(ParseSoundingFile("ab2;rhoa;used\n1;40;1\n").data, ParseSoundingFile("ab2;rhoa\n1;40\n").data);
 }
 
+TEST(SoundingFile, ReadsAChargeabilityColumnInMillivoltsPerVolt) {
+  const struct {
+    const char* text;
+    std::vector<double> chargeability;
+  } cases[] = {
+      {"ab2,rhoa,m\n1,40,5.5\n2,45,12\n", {5.5, 12}},
+      {"AB/2;rho_a;Chargeability (mV/V)\n1;40;5,5\n2;45;12\n", {5.5, 12}},
+      {"ab2 rhoa ma (%)\n1 40 0.55\n2 45 1.2\n", {5.5, 12}},
+  };
+  for (const auto& c : cases) {
+    const SoundingFileParse parse = ParseSoundingFile(c.text);
+    ASSERT_FALSE(parse.refusal) << c.text << parse.refusal->Text();
+    ASSERT_TRUE(parse.data.HasChargeability()) << c.text;
+    EXPECT_DOUBLE_EQ(parse.data.Chargeability(1), c.chargeability[0]) << c.text;
+    EXPECT_DOUBLE_EQ(parse.data.Chargeability(2), c.chargeability[1]) << c.text;
+  }
+  EXPECT_FALSE(ParseSoundingFile("ab2,rhoa\n1,40\n").data.HasChargeability());
+}
+
 struct RefusalCase {
   const char* name;
   std::string_view text;
@@ -326,6 +345,15 @@ const RefusalCase kRefusals[] = {
      {3, 1001, "the line holds more than 1000 cells, expected at most 1000"}},
     {"a header of more cells than any table has", kEndlessHeader,
      {1, 1001, "the line holds more than 1000 cells, expected at most 1000"}},
+    {"chargeability in ms", "ab2,rhoa,m (ms)\n5,49,3\n",
+     {1, 3, "the header gives m in ms, an integral chargeability that converts to mV/V only with the instrument's "
+            "window; expected mV/V (ms divided by the window's length in s) or %"}},
+    {"chargeability in another unit", "ab2,rhoa,ma (V)\n5,49,3\n",
+     {1, 3, "the header gives m in 'V', a unit not known here; expected mV/V or %"}},
+    {"negative chargeability", "ab2,rhoa,m\n5,49,3\n7,40,-2\n",
+     {3, 3, "the m column holds '-2', expected a chargeability from 0 to 1000 mV/V"}},
+    {"chargeability beyond the primary voltage", "ab2,rhoa,m (%)\n5,49,101\n",
+     {2, 3, "the m column holds '101', expected a chargeability from 0 to 1000 mV/V after the conversion of its unit"}},
     {"n with a unit", "a,n (m),rhoa\n5,1,49\n",
      {1, 2, "the header gives n in 'm', a unit not known here; expected no unit (n is a number of spacings)"},
      ElectrodeArray::DipoleDipole},

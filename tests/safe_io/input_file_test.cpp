@@ -44,6 +44,27 @@ TEST_F(InputFile, ARegularFileIsReadByteForByte) {
   EXPECT_EQ(ReadSoundingInput(Path("missing.txt")).refusal, "No such file or directory");
 }
 
+// The window reads a workbook as the text of its first sheet, naming the
+// sheet; a workbook it cannot read is refused as a file is, text read as ever.
+TEST_F(InputFile, AWorkbookIsReadAsItsSheetsText) {
+  const std::string workbooks = KESTRAVA_WORKBOOKS;
+  const SoundingBytes book = ReadSoundingText(workbooks + "/sounding.ods");
+  EXPECT_FALSE(book.refusal);
+  EXPECT_EQ(book.note, "OpenDocument spreadsheet (.ods), sheet 'Field' (1 of 2)");
+  EXPECT_NE(book.text.find("\"AB/2\",\"rhoa\""), std::string::npos) << book.text;
+  const SoundingBytes notes = ReadSoundingText(workbooks + "/sounding.ods", "Notes");
+  EXPECT_EQ(notes.note, "OpenDocument spreadsheet (.ods), sheet 'Notes' (2 of 2)");
+  const SoundingBytes broken = ReadSoundingText(workbooks + "/formula-without-value.ods");
+  EXPECT_EQ(broken.refusal, "sheet 'Data', cell B2: a formula without a stored value; open the workbook in a "
+                            "spreadsheet program and save it");
+  EXPECT_EQ(broken.text, "");
+  std::ofstream(Path("data.csv"), std::ios::binary) << "ab2,rhoa\n1,40\n";
+  const SoundingBytes text = ReadSoundingText(Path("data.csv"));
+  EXPECT_EQ(text.text, "ab2,rhoa\n1,40\n");
+  EXPECT_EQ(text.note, "");
+  EXPECT_EQ(ReadSoundingText(Path("missing.xlsx")).refusal, "No such file or directory");
+}
+
 // Opening a FIFO for reading waits for a writer: the refusal must come
 // before any writer does. Should it not, the guard plays the writer once, so
 // the test fails instead of hanging.
