@@ -7,7 +7,6 @@
 #include "cli/command_error.h"
 #include "cli/input_arguments.h"
 #include "inversion/chargeability_fit.h"
-#include "inversion/data_view.h"
 
 namespace kestrava {
 
@@ -39,11 +38,7 @@ void AddFitCommand(CLI::App& program, const CommandStreams& streams) {
     if (ip->fit && !request.data.HasChargeability())
       throw CommandError("--ip: the data carry no chargeability column");
     FitResult result = RunFit(*arguments, request, progress);
-    if (ip->fit) {
-      // On the points and weights the resistivity fit ended with.
-      const DataView view = MakeDataView(request.data, PageChoices(0, request.robust, request.shiftSegments, &result));
-      result.chargeability = FitChargeability(view, result.model, result.forward, {ip->error});
-    }
+    if (ip->fit) AddChargeabilityFit(request, result, {ip->error});
     progress.Clear();
     if (arguments->json)
       streams.out << WithStation(request.data, FitJson(result, request.data)).dump(2) << '\n';

@@ -50,7 +50,7 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
   // Chargeability columns only where it was fitted, so the tables of other
   // fits stay as they were.
   const ChargeabilityFit* ip = result.chargeability ? &*result.chargeability : nullptr;
-  const std::string ipTitle = ip ? "  " + heading("Chargeability", "factor") + "  Range" : "";
+  const std::string ipTitle = ip ? "  " + heading("M", "factor") + "  Range of M" : "";
   const std::string ipUnit = ip ? "  " + heading("(mV/V)", "") + "  (mV/V)" : "";
   out << PadLeft("Layer", 5) + heading("Resistivity", "factor") + heading("Thickness", "factor") + title("Depth") +
              title("Conductance") + PadLeft("Transverse R", kValueWidth) + ipTitle

@@ -356,4 +356,12 @@ ChargeabilityFit FitChargeability(const DataView& view, const TLayerModel& model
   return fit;
 }
 
+void AddChargeabilityFit(const FitRequest& request, FitResult& result, const ChargeabilityOptions& options) {
+  if (!request.data.HasChargeability()) return;
+  // The robust weights and segment factors of the fit itself: the data's own
+  // errors are already in request.data.
+  const DataView view = MakeDataView(request.data, PageChoices(0, request.robust, request.shiftSegments, &result));
+  result.chargeability = FitChargeability(view, result.model, result.forward, options);
+}
+
 }  // namespace kestrava

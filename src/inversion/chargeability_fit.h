@@ -23,6 +23,7 @@
 #include "data/sounding_data.h"
 #include "inversion/chargeability_result.h"
 #include "inversion/data_view.h"
+#include "inversion/fit_request.h"
 #include "model/forward_engine.h"
 #include "model/layer_model.h"
 
@@ -52,5 +53,11 @@ struct ChargeabilityOptions {
 // of range.
 ChargeabilityFit FitChargeability(const DataView& view, const TLayerModel& model, ForwardEngine engine,
                                   const ChargeabilityOptions& options = {});
+
+// Where the data of request carry chargeability, fits it for result (the
+// fit of request) on the points and weights that fit ended with, and keeps
+// it in result.chargeability; otherwise leaves result as it is. What the
+// command line's fit --ip and the window's fits share.
+void AddChargeabilityFit(const FitRequest& request, FitResult& result, const ChargeabilityOptions& options = {});
 
 }  // namespace kestrava
