@@ -308,6 +308,7 @@ std::string ChargeabilityProject() {
   for (const double ma : ApparentChargeability(model, std::vector<double>{5, 40, 5}, project.data, ForwardEngine::Accurate))
     column.push_back(ma);
   project.data.SetChargeability(column);
+  project.layerTable = {3, {"100", "20", "300"}, {"4", "20", "99999"}};
   return ProjectFileText(project);
 }
 
@@ -334,7 +335,7 @@ TEST(FitCommand, IpFitsEachLayersChargeabilityWithItsFactorAndRange) {
   const CliRun text = RunCli({"fit", "--model", "80,30,200/6,15", "--ip", "--ip-error", "2", "-"}, project);
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("Chargeability"), std::string::npos);
-  EXPECT_NE(text.out.find("(error 2 mV/V)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("(error 2.000 mV/V)"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("M calc."), std::string::npos);
 
   // Without --ip the output is as it always was.
