@@ -31,6 +31,13 @@ std::string Factor(std::optional<double> factor) {
   return PadLeft(factor ? TableNumber(*factor, kDigits) : "none", kFactorWidth);
 }
 
+// "4.2 ... 6.1", an open end marked by '<' or '>': the data allow values
+// beyond it.
+std::string ChargeabilityRangeText(const FittedChargeability& m) {
+  return (m.lowOpen ? "<" : "") + TableNumber(m.low, kDigits) + " ... " + TableNumber(m.high, kDigits) +
+         (m.highOpen ? ">" : "");
+}
+
 std::string Optional(std::optional<double> value) {
   return value ? Value(*value) : std::string(kValueWidth + 2, ' ');
 }
@@ -40,11 +47,16 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
     return PadLeft(value, kValueWidth) + "  " + PadLeft(factor, kFactorWidth);
   };
   const auto title = [](const char* value) { return PadLeft(value, kValueWidth) + "  "; };
+  // Chargeability columns only where it was fitted, so the tables of other
+  // fits stay as they were.
+  const ChargeabilityFit* ip = result.chargeability ? &*result.chargeability : nullptr;
+  const std::string ipTitle = ip ? "  " + heading("M", "factor") + "  Range of M" : "";
+  const std::string ipUnit = ip ? "  " + heading("(mV/V)", "") + "  (mV/V)" : "";
   out << PadLeft("Layer", 5) + heading("Resistivity", "factor") + heading("Thickness", "factor") + title("Depth") +
-             title("Conductance") + PadLeft("Transverse R", kValueWidth)
+             title("Conductance") + PadLeft("Transverse R", kValueWidth) + ipTitle
       << '\n'
       << PadLeft("", 5) + heading("(ohm.m)", "") + heading("(m)", "") + title("(m)") + title("(S)") +
-             PadLeft("(ohm.m^2)", kValueWidth)
+             PadLeft("(ohm.m^2)", kValueWidth) + ipUnit
       << '\n';
   bool marked = false;
   for (std::size_t i = 0; i < result.layers.size(); ++i) {
@@ -58,6 +70,11 @@ void WriteModelTable(std::ostream& out, const FitResult& result) {
                            : std::string(kValueWidth + 2, ' ');
     row += (layer.thickness ? Factor(layer.thicknessFactor) : std::string(kFactorWidth, ' ')) + Value(layer.depth) + Optional(layer.conductance) +
            Optional(layer.transverseResistance);
+    if (ip && i < ip->layers.size()) {
+      const FittedChargeability& m = ip->layers[i];
+      marked = marked || m.atBound;
+      row += Value(m.value, false, m.atBound) + Factor(m.factor) + "  " + ChargeabilityRangeText(m);
+    }
     out << row.substr(0, row.find_last_not_of(' ') + 1) << '\n';
   }
   if (marked) out << "* ended on a bound   = fixed\n";
@@ -74,6 +91,10 @@ void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingD
   const bool noted = data.HasUnused() || !result.outliers.empty();
   std::vector<std::vector<std::string>> rows = {GeometryHeadings(geometry)};
   rows.front().insert(rows.front().end(), {"Measured", "Calculated", "Difference %"});
+  const bool chargeable = data.HasChargeability();
+  const ChargeabilityFit* ip = result.chargeability ? &*result.chargeability : nullptr;
+  if (chargeable) rows.front().push_back("M mV/V");
+  if (ip) rows.front().push_back("M calc.");
   if (shifted) rows.front().push_back("Segment factor");
   if (weighted) rows.front().push_back("Weight");
   if (noted) rows.front().push_back("Note");
@@ -85,6 +106,8 @@ void WriteDataTable(std::ostream& out, const FitResult& result, const TSoundingD
     std::vector<std::string> row = GeometryCells(data, point, geometry);
     row.insert(row.end(), {FormatAllDigits(measured), TableNumber(calculated, kDigits),
                            TableNumber(100 * (factor * calculated - measured) / measured, 3)});
+    if (chargeable) row.push_back(FormatAllDigits(data.Chargeability(point)));
+    if (ip) row.push_back(TableNumber(ip->calculated[static_cast<std::size_t>(point - 1)], kDigits));
     if (shifted) row.push_back(TableNumber(factor, kDigits));
     if (weighted) row.push_back(TableNumber(result.weights[static_cast<std::size_t>(point - 1)], 3));
     if (noted) row.push_back(PointNote(&result, data, point));
@@ -133,6 +156,13 @@ void WriteFitTables(std::ostream& out, const FitResult& result, const TSoundingD
       << " forward model, " << result.iterations
       << (result.iterations == 1 ? " iteration" : " iterations") << ", stopped: " << StopReasonText(result.stopReason)
       << '\n';
+  if (result.chargeability) {
+    const ChargeabilityFit& ip = *result.chargeability;
+    out << "Chargeability: RMS " << TableNumber(ip.rmsMillivoltsPerVolt, kDigits) << " mV/V, chi^2 "
+        << TableNumber(ip.chiSquared, kDigits) << " (error " << TableNumber(ip.errorMillivoltsPerVolt, kDigits)
+        << " mV/V), " << ip.iterations << (ip.iterations == 1 ? " iteration" : " iterations")
+        << ", stopped: " << StopReasonText(ip.stopReason) << '\n';
+  }
   WriteStarts(out, result);
   WriteSegmentFactors(out, result);
   if (!result.outliers.empty()) {
@@ -154,9 +184,12 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
     entry["weight"] = result.weights.empty() ? nlohmann::ordered_json(nullptr)
                                              : nlohmann::ordered_json(result.weights[static_cast<std::size_t>(point - 1)]);
     entry["segment_factor"] = SegmentFactorOf(result, data.MN2(point));
+    if (data.HasChargeability()) entry["chargeability"] = data.Chargeability(point);
+    if (result.chargeability)
+      entry["chargeability_calculated"] = result.chargeability->calculated[static_cast<std::size_t>(point - 1)];
     points.push_back(std::move(entry));
   }
-  return {
+  nlohmann::ordered_json json{
       {"forward", ForwardEngineName(result.forward)},
       {"rms_percent", result.rmsPercent},
       {"chi_squared", OrNull(result.chiSquared)},
@@ -171,6 +204,8 @@ nlohmann::ordered_json FitJson(const FitResult& result, const TSoundingData& dat
       {"segment_factors", SegmentFactorsJson(result)},
       {"data", std::move(points)},
   };
+  if (result.chargeability) json["chargeability_fit"] = ChargeabilityFitJson(*result.chargeability);
+  return json;
 }
 
 std::vector<int> LeftOutPoints(const TSoundingData& data) {

@@ -27,8 +27,28 @@ Json FittedLayerJson(const FittedLayer& l) {
 
 Json FittedLayersJson(const FitResult& result) {
   Json layers = Json::array();
-  for (const FittedLayer& layer : result.layers) layers.push_back(FittedLayerJson(layer));
+  for (std::size_t i = 0; i < result.layers.size(); ++i) {
+    Json layer = FittedLayerJson(result.layers[i]);
+    if (result.chargeability && i < result.chargeability->layers.size()) {
+      const FittedChargeability& m = result.chargeability->layers[i];
+      layer["chargeability"] = m.value;
+      layer["chargeability_factor"] = OrNull(m.factor);
+      layer["chargeability_at_bound"] = m.atBound;
+      layer["chargeability_range"] = {
+          {"low", m.low}, {"high", m.high}, {"low_open", m.lowOpen}, {"high_open", m.highOpen}};
+    }
+    layers.push_back(std::move(layer));
+  }
   return layers;
+}
+
+Json ChargeabilityFitJson(const ChargeabilityFit& fit) {
+  return {{"rms_mv_per_v", fit.rmsMillivoltsPerVolt},
+          {"chi_squared", fit.chiSquared},
+          {"error_mv_per_v", fit.errorMillivoltsPerVolt},
+          {"range_tolerance", fit.rangeTolerance},
+          {"iterations", fit.iterations},
+          {"stop_reason", StopReasonKey(fit.stopReason)}};
 }
 
 namespace {

@@ -22,7 +22,15 @@ nlohmann::ordered_json OrNull(const std::optional<double>& value);
 // "conductance_factor", "transverse_resistance",
 // "transverse_resistance_factor"}.
 nlohmann::ordered_json FittedLayerJson(const FittedLayer& layer);
+// The layers; where the result fitted chargeability each layer also has
+// "chargeability" (mV/V), "chargeability_factor", "chargeability_at_bound"
+// and "chargeability_range": {"low", "high", "low_open", "high_open"}.
 nlohmann::ordered_json FittedLayersJson(const FitResult& result);
+
+// What a chargeability fit says beyond its layers: {"rms_mv_per_v",
+// "chi_squared", "error_mv_per_v", "range_tolerance", "iterations",
+// "stop_reason"}.
+nlohmann::ordered_json ChargeabilityFitJson(const ChargeabilityFit& fit);
 
 // How many starts an automatic fit tried, and how many reached its result:
 // null for a fit from one given start, which tried no search at all.

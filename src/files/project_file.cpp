@@ -59,6 +59,7 @@ Json DataJson(const TSoundingData& data) {
       break;
   }
   if (data.HasErrors()) json["error_percent"] = Column(data, &TSoundingData::ErrorPercent);
+  if (data.HasChargeability()) json["chargeability"] = Column(data, &TSoundingData::Chargeability);
   // Only where a point is left out, so files of data that use every point
   // stay as they were.
   if (data.HasUnused()) json["used"] = Column(data, &TSoundingData::Used);
@@ -84,7 +85,7 @@ Json SetupsJson(const FitRequest& request) {
 }
 
 Json ResultJson(const FitResult& result) {
-  return {{"model", WholeModelJson(result.model)},
+  Json json{{"model", WholeModelJson(result.model)},
           {"layers", FittedLayersJson(result)},
           {"calculated", result.calculated},
           {"rms_percent", result.rmsPercent},
@@ -97,6 +98,13 @@ Json ResultJson(const FitResult& result) {
           {"starts_reaching_best", StartsReachingBestJson(result)},
           {"starts_tried", StartsTriedJson(result)},
           {"evaluations", result.evaluations}};
+  // Only where chargeability was fitted, so other files stay as they were
+  // (its layers' values are in "layers").
+  if (result.chargeability) {
+    json["chargeability_fit"] = ChargeabilityFitJson(*result.chargeability);
+    json["chargeability_fit"]["calculated"] = result.chargeability->calculated;
+  }
+  return json;
 }
 
 // What a fit says of its data beyond the misfit, each only where it has it.

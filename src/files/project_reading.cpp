@@ -221,6 +221,8 @@ TSoundingData ReadData(const Value& json) {
     if (used.size() != count) json["used"].Refuse(std::to_string(count) + " true or false, one per point");
     for (std::size_t i = 0; i < count; ++i) data.SetUsed(static_cast<int>(i) + 1, used[i].Bool());
   }
+  // Files from before chargeability soundings carry none.
+  if (json.Has("chargeability")) data.SetChargeability(PointColumn(json["chargeability"], count, PointNumber));
   if (json.Has("station")) data.SetStation(ReadStation(json["station"]));
   return data;
 }
@@ -375,6 +377,40 @@ void ReadDataQuality(const Value& json, FitResult& result, int pointCount) {
   if (json.Has("segment_factors")) result.segmentFactors = ReadSegments(json["segment_factors"]);
 }
 
+// A fit's chargeabilities: its figures, its curve, and each layer's value
+// with its factor and range, within the fit's bounds.
+ChargeabilityFit ReadChargeabilityFit(const Value& result, const std::vector<Value>& layers, int pointCount) {
+  const Value json = result["chargeability_fit"];
+  ChargeabilityFit fit;
+  fit.rmsMillivoltsPerVolt = json["rms_mv_per_v"].Number();
+  fit.chiSquared = json["chi_squared"].Number();
+  fit.errorMillivoltsPerVolt = json["error_mv_per_v"].Positive();
+  fit.rangeTolerance = json["range_tolerance"].Number();
+  fit.iterations = json["iterations"].Integer(0, 1 << 30);
+  fit.stopReason = ReadStopReason(json["stop_reason"]);
+  fit.calculated = json["calculated"].Numbers();
+  if (fit.calculated.size() != static_cast<std::size_t>(pointCount))
+    json["calculated"].Refuse(std::to_string(pointCount) + " numbers, one per point");
+  auto chargeability = [](const Value& value) {
+    const double m = value.Number();
+    if (!(m >= kChargeabilityMin && m <= kChargeabilityMax)) value.Refuse("a chargeability within [0, 1000] mV/V");
+    return m;
+  };
+  for (const Value& layer : layers) {
+    FittedChargeability m;
+    m.value = chargeability(layer["chargeability"]);
+    m.factor = layer["chargeability_factor"].OptionalPositive();
+    m.atBound = layer["chargeability_at_bound"].Bool();
+    const Value range = layer["chargeability_range"];
+    m.low = chargeability(range["low"]);
+    m.high = chargeability(range["high"]);
+    m.lowOpen = range["low_open"].Bool();
+    m.highOpen = range["high_open"].Bool();
+    fit.layers.push_back(m);
+  }
+  return fit;
+}
+
 FitResult ReadResult(const Value& json, int pointCount, int version) {
   FitResult result;
   result.model = ReadModel(json["model"]);
@@ -396,6 +432,7 @@ FitResult ReadResult(const Value& json, int pointCount, int version) {
   result.freeParameters = json["free_parameters"].Integer(0, 2 * kMaxLayers - 1);
   ReadSearchFigures(json, result, version);
   ReadDataQuality(json, result, pointCount);
+  if (json.Has("chargeability_fit")) result.chargeability = ReadChargeabilityFit(json, layers, pointCount);
   return result;
 }
 

@@ -22,7 +22,7 @@ double FactorOf(const std::vector<SegmentFactor>& factors, double mn2) {
 // array, station); each measured value divided by its segment's factor.
 TSoundingData PointsOf(const TSoundingData& data, const std::vector<int>& numbers,
                        const std::vector<SegmentFactor>& factors) {
-  std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0}, error{0.0}, a{0.0}, n{0.0};
+  std::vector<double> ab2{0.0}, measured{0.0}, mn2{0.0}, error{0.0}, a{0.0}, n{0.0}, chargeability{0.0};
   std::vector<ElectrodeSpacing> spacing{ElectrodeSpacing{}};
   for (const int point : numbers) {
     ab2.push_back(data.AB2(point));
@@ -32,9 +32,11 @@ TSoundingData PointsOf(const TSoundingData& data, const std::vector<int>& number
     spacing.push_back(data.Spacing(point));
     a.push_back(data.SpacingA(point));
     n.push_back(data.SeparationN(point));
+    chargeability.push_back(data.Chargeability(point));
   }
   TSoundingData points(std::move(ab2), std::move(measured));
   points.SetErrorPercent(std::move(error));
+  points.SetChargeability(std::move(chargeability));
   points.SetStation(data.Station());
   if (IsFourElectrodeArray(data.Array())) {
     points.SetFourElectrodeGeometry(data.Array(), std::move(spacing), std::move(a), std::move(n));

@@ -7,6 +7,7 @@
 
 #include "data/sounding_data.h"
 
+#include "inversion/chargeability_result.h"
 #include "inversion/levenberg_marquardt.h"
 #include "model/forward_engine.h"
 #include "model/layer_model.h"
@@ -133,6 +134,9 @@ struct FitResult {
   // With shifted segments (and more than one), one per segment by
   // increasing MN/2, the first held at 1; empty otherwise.
   std::vector<SegmentFactor> segmentFactors;
+  // Where the data carry chargeability and it was fitted: each layer's
+  // chargeability for this model (chargeability_fit.h).
+  std::optional<ChargeabilityFit> chargeability;
 };
 
 // The factor of the segment a point with this MN/2 belongs to: 1 where no

@@ -80,6 +80,11 @@ std::string DataCsv(const ReportSubject& subject) {
   if (mn2) header.emplace_back("MN/2 (m)");
   header.emplace_back("rho_a (ohm.m)");
   if (data.HasErrors()) header.emplace_back("error %");
+  // A chargeability sounding's readings, and the fitted curve where the fit
+  // fitted them.
+  const ChargeabilityFit* ip = subject.fit && subject.fit->chargeability ? &*subject.fit->chargeability : nullptr;
+  if (data.HasChargeability()) header.emplace_back("chargeability (mV/V)");
+  if (ip) header.emplace_back("calculated chargeability (mV/V)");
   header.insert(header.end(), {"calculated (ohm.m)", "residual %"});
   // A fit that shifted the segments compared each point's calculated value
   // times its segment's factor with the measured one: so does the residual,
@@ -101,6 +106,8 @@ std::string DataCsv(const ReportSubject& subject) {
     if (mn2) row.push_back(Value(data.MN2(point)));
     row.push_back(Value(measured));
     if (data.HasErrors()) row.push_back(Value(data.ErrorPercent(point)));
+    if (data.HasChargeability()) row.push_back(Value(data.Chargeability(point)));
+    if (ip) row.push_back(Value(ip->calculated[static_cast<std::size_t>(point - 1)]));
     const double factor = shifted ? SegmentFactorOf(*subject.fit, data.MN2(point)) : 1.0;
     row.push_back(Value(calc));
     row.push_back(calc && measured != 0 ? Value(100 * (factor * *calc - measured) / measured) : "");

@@ -41,6 +41,9 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
   if (mn2) heading.emplace_back("MN/2 (m)");
   heading.emplace_back("measured (ohm·m)");
   if (data.HasErrors()) heading.emplace_back("error %");
+  const ChargeabilityFit* ip = fit && fit->chargeability ? &*fit->chargeability : nullptr;
+  if (data.HasChargeability()) heading.emplace_back("m (mV/V)");
+  if (ip) heading.emplace_back("m calc. (mV/V)");
   heading.insert(heading.end(), {"calculated (ohm·m)", "misfit %"});
   if (shifted) heading.emplace_back("segment factor");
   if (weighted) heading.emplace_back("weight");
@@ -56,6 +59,8 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
     if (mn2) row.push_back(data.MN2(point) > 0 ? Measured(data.MN2(point)) : "");
     row.push_back(Measured(data.Measured(point)));
     if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");
+    if (data.HasChargeability()) row.push_back(Measured(data.Chargeability(point)));
+    if (ip) row.push_back(FormatReadable(ip->calculated[static_cast<std::size_t>(point - 1)], 4));
     const std::optional<double> calc = CalculatedAt(subject.model, data, point);
     row.push_back(calc ? FormatReadable(*calc, 4) : "");
     // Against a shifted segment's corrected value: what the fit compared.

@@ -16,6 +16,7 @@
 #include "data/number_format.h"
 #include "data/text_lines.h"
 #include "files/project_file.h"
+#include "inversion/chargeability_fit.h"
 #include "model/accurate_apparent_resistivity.h"
 #include "model/apparent_resistivity.h"
 #include "model/electrode_spacing.h"
@@ -295,6 +296,73 @@ std::string AsProject(const std::vector<std::string>& dataText) {
   project.data = ParseDataText(dataText).data;
   project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
   return ProjectFileText(project);
+}
+
+// A project of a chargeability sounding, exact for 100/20/300 ohm.m over 4
+// and 20 m with 5/40/5 mV/V.
+std::string ChargeabilityProject() {
+  const TLayerModel model = test::Model({100, 20, 300}, {4, 20});
+  ProjectSounding project;
+  project.data = test::NoiseFreeSounding(model);
+  std::vector<double> column{0.0};
+  for (const double ma : ApparentChargeability(model, std::vector<double>{5, 40, 5}, project.data, ForwardEngine::Accurate))
+    column.push_back(ma);
+  project.data.SetChargeability(column);
+  project.layerTable = {3, {"100", "20", "300"}, {"4", "20", "99999"}};
+  return ProjectFileText(project);
+}
+
+TEST(FitCommand, IpFitsEachLayersChargeabilityWithItsFactorAndRange) {
+  const std::string project = ChargeabilityProject();
+  const CliRun json = RunCli({"fit", "--model", "80,30,200/6,15", "--ip", "--json", "-"}, project);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json fit = Json::parse(json.out);
+  ASSERT_EQ(fit["layers"].size(), 3u);
+  const double expected[] = {5, 40, 5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Json& layer = fit["layers"][i];
+    EXPECT_NEAR(layer["chargeability"].get<double>(), expected[i], 0.05);
+    EXPECT_TRUE(layer["chargeability_factor"].is_number());
+    EXPECT_LE(layer["chargeability_range"]["low"].get<double>(), layer["chargeability"].get<double>());
+    EXPECT_GE(layer["chargeability_range"]["high"].get<double>(), layer["chargeability"].get<double>());
+  }
+  EXPECT_EQ(fit["chargeability_fit"]["error_mv_per_v"].get<double>(), 1);
+  EXPECT_TRUE(fit["data"][0].contains("chargeability"));
+  EXPECT_NEAR(fit["data"][0]["chargeability_calculated"].get<double>(), fit["data"][0]["chargeability"].get<double>(),
+              0.05);
+
+  const CliRun text = RunCli({"fit", "--model", "80,30,200/6,15", "--ip", "--ip-error", "2", "-"}, project);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Chargeability"), std::string::npos);
+  EXPECT_NE(text.out.find("(error 2.000 mV/V)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("M calc."), std::string::npos);
+
+  // Without --ip the output is as it always was.
+  const Json plain = Json::parse(RunCli({"fit", "--model", "80,30,200/6,15", "--json", "-"}, project).out);
+  EXPECT_FALSE(plain["layers"][1].contains("chargeability"));
+  EXPECT_FALSE(plain.contains("chargeability_fit"));
+}
+
+TEST(FitCommand, IpIsRefusedWithoutChargeabilityOrWithABadError) {
+  const std::string project = ChargeabilityProject();
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"fit", "--layers", "2", "--ip", "-"}, kExample, "no chargeability"},
+      {{"fit", "--layers", "2", "--ip", "--ip-error", "0", "-"}, project, "--ip-error"},
+      {{"fit", "--layers", "2", "--ip-error", "2", "-"}, project, "--ip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[4]);
+    const CliRun run = RunCli(c.args, c.input);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 TEST(FitCommand, DataTableShowsEverySpacingsDigitsAndNoValueRunsLong) {

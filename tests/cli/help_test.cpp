@@ -14,6 +14,7 @@
 #include "data/data_text.h"
 #include "data/example_data.h"
 #include "data/text_lines.h"
+#include "files/project_file.h"
 
 namespace kestrava {
 
@@ -98,7 +99,9 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--array", {"fit", "--layers", "2", "--array", "schlumberger", "-"}},
       {"--station", {"fit", "--layers", "2", "--station", "sounding 1", "-"}},
       {"--sheet", {"fit", "--layers", "2", "--sheet", "Data", "-"}},
-      {"--filter", {"fit", "--layers", "2", "--filter", "70", "-"}}}},
+      {"--filter", {"fit", "--layers", "2", "--filter", "70", "-"}},
+      {"--ip", {"fit", "--layers", "2", "--ip", "-"}},
+      {"--ip-error", {"fit", "--layers", "2", "--ip", "--ip-error", "2", "-"}}}},
     {"layers",
      {{"--help", {"layers", "--help"}},
       {"--min", {"layers", "--min", "h1=2", "-"}},
@@ -153,14 +156,25 @@ const std::map<std::string, std::map<std::string, std::vector<std::string>>> kOp
       {"--sheet", {"smooth", "--sheet", "Data", "-"}}}},
 };
 
+// The example with a chargeability column, as a project, for the options
+// that need one (--ip refuses data without it).
+std::string ChargeabilityExample() {
+  ProjectSounding project;
+  project.data = ExampleSoundingData();
+  project.data.SetChargeability(std::vector<double>(static_cast<std::size_t>(project.data.Count()) + 1, 20.0));
+  project.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
+  return ProjectFileText(project);
+}
+
 TEST(Help, EveryOptionACommandsHelpOffersIsAccepted) {
   const std::string example = JoinTextLines(FormatDataText(ExampleSoundingData()));
+  const std::string chargeability = ChargeabilityExample();
   for (const auto& [command, uses] : kOptionUses) {
     for (const std::string& option : AdvertisedOptions(command)) {
       SCOPED_TRACE(command + " " + option);
       const auto use = uses.find(option);
       ASSERT_NE(use, uses.end()) << "offered, but not tried here";
-      const CliRun run = RunCli(use->second, example);
+      const CliRun run = RunCli(use->second, option.starts_with("--ip") ? chargeability : example);
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
     }

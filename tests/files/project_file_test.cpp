@@ -170,6 +170,63 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
   EXPECT_EQ(ProjectFileText(read), text);
 }
 
+// A chargeability sounding: its column, and the fitted layers' values with
+// their factors and ranges, come back bit for bit; a file without them
+// reads as before (every other test), and a layer's value beyond the
+// bounds is refused by its place.
+TEST(ProjectFile, CarriesTheChargeabilityColumnAndTheFittedChargeabilities) {
+  ProjectSounding written = AwkwardProject();
+  written.data.SetChargeability({0, 0.1 + 0.2, -2.5, 1000, 1.0 / 3});
+  ChargeabilityFit ip;
+  ip.layers = {{0.1 + 0.2, 1.0000000000000002, false, 1.0 / 3 - 0.1, 0.5, false, true},
+               {999.999, std::nullopt, true, 0, 999.999, true, true}};
+  ip.calculated = {1.0 / 3, 2.0 / 3, 5e-324, 40};
+  ip.rmsMillivoltsPerVolt = 1.0 / 7;
+  ip.chiSquared = 0.1 + 0.7;
+  ip.errorMillivoltsPerVolt = 1.5;
+  ip.rangeTolerance = 1.05;
+  ip.iterations = 9;
+  ip.stopReason = StopReason::MisfitChange;
+  written.fit->result.chargeability = ip;
+  const std::string text = ProjectFileText(written);
+  auto parsed = ParseProjectFile(text);
+  ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
+  const ProjectSounding& read = std::get<Project>(parsed).Selected();
+  EXPECT_EQ(read.data, written.data);
+  ASSERT_TRUE(read.fit && read.fit->result.chargeability);
+  const ChargeabilityFit& back = *read.fit->result.chargeability;
+  ASSERT_EQ(back.layers.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const FittedChargeability& a = back.layers[i];
+    const FittedChargeability& b = ip.layers[i];
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.factor, b.factor);
+    EXPECT_EQ(a.atBound, b.atBound);
+    EXPECT_EQ(a.low, b.low);
+    EXPECT_EQ(a.high, b.high);
+    EXPECT_EQ(a.lowOpen, b.lowOpen);
+    EXPECT_EQ(a.highOpen, b.highOpen);
+  }
+  EXPECT_EQ(back.calculated, ip.calculated);
+  EXPECT_EQ(back.rmsMillivoltsPerVolt, 1.0 / 7);
+  EXPECT_EQ(back.chiSquared, 0.1 + 0.7);
+  EXPECT_EQ(back.errorMillivoltsPerVolt, 1.5);
+  EXPECT_EQ(back.rangeTolerance, 1.05);
+  EXPECT_EQ(back.iterations, 9);
+  EXPECT_EQ(back.stopReason, StopReason::MisfitChange);
+  EXPECT_EQ(ProjectFileText(read), text);
+  EXPECT_FALSE(Json::parse(ProjectFileText(AwkwardProject()))["interpretation"]["fit"]["result"].contains(
+      "chargeability_fit"));
+
+  Json broken = Json::parse(text);
+  broken["interpretation"]["fit"]["result"]["layers"][1]["chargeability"] = 1500;
+  const auto refused = ParseProjectFile(broken.dump());
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_NE(std::get<std::string>(refused).find("layers[1].chargeability"), std::string::npos)
+      << std::get<std::string>(refused);
+}
+
 // The fitted data are kept as the percent that was applied to the project's
 // data where that is all that differs, and whole otherwise.
 TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {

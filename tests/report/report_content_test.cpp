@@ -136,6 +136,36 @@ TEST(DataCsv, HoldsTheDataTheModelAndTheResidualsAndReadsBackAsASoundingFile) {
                                               "," + Shortest(100 * (calc - 50) / 50) + "\n");
 }
 
+// A chargeability sounding: the readings in the CSV and the report's table,
+// and the fitted curve beside them where the fit fitted it.
+TEST(DataCsv, AndTheDataTableCarryTheChargeabilityAndItsFittedCurve) {
+  TSoundingData data({0, 1.5, 2.5}, {0, 80, 125});
+  data.SetChargeability({0, 12.5, 0});
+  ReportSubject subject = Homogeneous(data);
+  const std::string csv = DataCsv(subject);
+  EXPECT_TRUE(csv.starts_with("AB/2 (m),rho_a (ohm.m),chargeability (mV/V),calculated (ohm.m),")) << csv;
+  EXPECT_NE(csv.find("\n1.5,80,12.5,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n2.5,125,0,"), std::string::npos) << csv;
+  std::vector<std::vector<std::string>> rows = DataTableTexts(subject);
+  EXPECT_EQ(rows[0][3], "m (mV/V)");
+  EXPECT_EQ(rows[1][3], "12.5");
+
+  FitResult fit;
+  fit.model = subject.model;
+  fit.calculated = {100, 100};
+  ChargeabilityFit ip;
+  ip.calculated = {11.25, 3};
+  fit.chargeability = ip;
+  subject.fit = fit;
+  EXPECT_TRUE(DataCsv(subject).starts_with(
+      "AB/2 (m),rho_a (ohm.m),chargeability (mV/V),calculated chargeability (mV/V),calculated (ohm.m),"))
+      << DataCsv(subject);
+  EXPECT_NE(DataCsv(subject).find("\n2.5,125,0,3,"), std::string::npos) << DataCsv(subject);
+  rows = DataTableTexts(subject);
+  EXPECT_EQ(rows[0][4], "m calc. (mV/V)");
+  EXPECT_EQ(rows[1][4], "11.25");
+}
+
 TEST(DataCsv, BeginsWithTheStationSoAnExportOpensWithIt) {
   TSoundingData data({0, 1.5, 2.5}, {0, 80, 125});
   StationDetails station;
