@@ -2,7 +2,6 @@
 
 #include "inversion/stop_scope.h"
 
-#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -71,7 +70,7 @@ bool FitJob::Start(Work work, Progress progress, std::function<void(std::excepti
   // with its pool here, and nothing of one job reaches the next.
   pool_.reset();
   // Abandoned jobs that have ended take their pools with them.
-  std::erase_if(abandoned_, [](const Abandoned& job) { return job.pool->activeThreadCount() == 0; });
+  std::erase_if(abandoned_, [](const std::unique_ptr<QThreadPool>& pool) { return pool->activeThreadCount() == 0; });
   pool_ = std::make_unique<QThreadPool>();
   pool_->setMaxThreadCount(1);
   stop_ = std::stop_source();
@@ -146,26 +145,8 @@ void FitJob::Abandon() {
   future_.cancel();
   // What it would still deliver goes with its watcher; its pool waits apart.
   receiver_ = std::make_unique<QObject>();
-  if (pool_) abandoned_.push_back({std::move(pool_), future_});
-  future_ = QFuture<void>();
+  if (pool_) abandoned_.push_back(std::move(pool_));
   running_ = false;
-}
-
-void FitJob::Release() {
-  Abandon();
-  QCoreApplication* application = QCoreApplication::instance();
-  for (Abandoned& job : abandoned_) {
-    // Without an application nothing could let it go later: it is waited for.
-    if (application == nullptr || job.future.isFinished()) continue;
-    // The application holds the pool from now on; it goes once its job has
-    // ended (its destructor then waits only for a thread that has returned).
-    QThreadPool* pool = job.pool.release();
-    pool->setParent(application);
-    auto* watcher = new QFutureWatcher<void>(pool);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, pool, &QObject::deleteLater);
-    watcher->setFuture(job.future);
-  }
-  abandoned_.clear();
 }
 
 }  // namespace kestrava

@@ -55,21 +55,11 @@ class FitJob {
   // nothing, and a new one may start while it ends on its own thread (the
   // destructor still waits for it).
   void Abandon();
-  // Abandon, and no wait for this job or any abandoned before, here or in
-  // the destructor: for an owner that closes while its work runs. Each
-  // ends on its own thread, told to stop, and its thread is let go once it
-  // has (at the latest when the application ends). The work must hold
-  // nothing of its owner but copies.
-  void Release();
 
  private:
   std::unique_ptr<QThreadPool> pool_;  // the running or last job's
-  // The abandoned jobs and their pools, until their work has ended.
-  struct Abandoned {
-    std::unique_ptr<QThreadPool> pool;
-    QFuture<void> future;
-  };
-  std::vector<Abandoned> abandoned_;
+  // The pools of abandoned jobs, until their work has ended.
+  std::vector<std::unique_ptr<QThreadPool>> abandoned_;
   // The parent of the running job's watcher. Replaced after every wait, so
   // what an abandoned job would still deliver goes with the old one.
   std::unique_ptr<QObject> receiver_;

@@ -22,6 +22,7 @@
 #include "data/sounding_refusal.h"
 #include "files/project_file.h"
 #include "files/project_line.h"
+#include "inversion/fit_request.h"
 #include "profile/line_weights.h"
 #include "profile/line_reading.h"
 #include "profile/section_geometry.h"
@@ -81,6 +82,8 @@ std::optional<std::string> JobFailure(std::exception_ptr error) {
     return std::nullopt;
   } catch (const std::exception& failure) {
     return std::string(failure.what());
+  } catch (...) {
+    return std::string("the work ended in an unknown failure");
   }
 }
 
@@ -161,11 +164,12 @@ ProfileWindow::ProfileWindow(QWidget* parent, LineWork work) : QWidget(parent, Q
 }
 
 ProfileWindow::~ProfileWindow() {
-  // A fit of a long line runs for a minute: the window does not wait for it.
-  // Its work holds copies of the line alone, and what it would deliver goes
-  // with the job.
-  fitJob_.Release();
-  smoothJob_.Release();
+  // A fit of a long line runs for a minute: closing does not wait for its
+  // end. Both jobs are told to stop at once; each job then waits only until
+  // its work sees the stop (within one evaluation of the models), and what
+  // it would deliver goes with it, never to this window.
+  fitJob_.RequestStop();
+  smoothJob_.RequestStop();
 }
 
 QString ProfileWindow::StatusText() const { return status_->text(); }

@@ -8,7 +8,8 @@
 // commands have them; the window draws them and runs the fit and the smooth
 // models as jobs, as the main window runs its fits: with progress, a Cancel
 // button, and their results taken only for the line they were started on.
-// Closing does not wait for them: they are told to stop and end on their own.
+// Closing does not wait for their end: they are told to stop, and what they
+// would deliver is dropped.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -44,8 +45,8 @@ struct LineWork {
 class ProfileWindow : public QWidget {
  public:
   explicit ProfileWindow(QWidget* parent = nullptr, LineWork work = {});
-  // Tells running work to stop and lets it end on its own: what it would
-  // deliver is dropped.
+  // Tells running work to stop, and returns once it has seen the stop: what
+  // it would deliver is dropped.
   ~ProfileWindow() override;
 
   // Reads the files as a line (each one sounding, or a table with a station
