@@ -102,8 +102,12 @@ TEST(LineDocument, SectionsShowWhatWasFoundForTheLineShown) {
     document.SetLine(line, "line.csv", c.saved);
     const std::uint64_t generation = document.Generation();
     if (c.staleFit) document.SetLine(line, "line.csv");
-    if (c.fit) EXPECT_EQ(document.SetFit(generation, *c.fit), !c.staleFit);
-    if (c.smooth) EXPECT_EQ(document.SetSmooth(generation, *c.smooth), !c.staleFit);
+    if (c.fit) {
+      EXPECT_EQ(document.SetFit(generation, *c.fit), !c.staleFit);
+    }
+    if (c.smooth) {
+      EXPECT_EQ(document.SetSmooth(generation, *c.smooth), !c.staleFit);
+    }
     const LineSections sections = document.Sections();
     EXPECT_EQ(document.Title(), "line.csv, 3 soundings");
     EXPECT_EQ(sections.fit.substr(0, std::string(c.fitText).size()), c.fitText);
