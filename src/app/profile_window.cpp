@@ -73,8 +73,8 @@ std::string LineFigures(const LateralResult& result) {
          " " + LineWeightsText(result) + ", " + std::to_string(result.iterations) + " iterations";
 }
 
-// Why a job of the line ended without a result; nothing for a cancel, whose
-// status its caller gives.
+// Why a job of the line ended without a result; nothing for a cancel, which
+// Cancel has reported.
 std::optional<std::string> JobFailure(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -186,8 +186,14 @@ bool ProfileWindow::Fitting() const { return fitJob_.Running(); }
 bool ProfileWindow::Smoothing() const { return smoothJob_.Running(); }
 
 void ProfileWindow::Cancel() {
+  if (!Fitting() && !Smoothing()) return;
+  // Said at once: a cancelled job may end without a word of its own.
+  const char* what = !Smoothing() ? "Fit of the line cancelled"
+                     : Fitting()  ? "Fit of the line and smooth models cancelled"
+                                  : "Smooth models cancelled";
   fitJob_.RequestStop();
   smoothJob_.RequestStop();
+  ShowStatus(what);
 }
 
 void ProfileWindow::ShowProgress(int done, int total) {
@@ -299,9 +305,9 @@ void ProfileWindow::ShowSmooth() {
         if (!Fitting()) ShowProgress(done, total);
       },
       [this](std::exception_ptr error) {
-        const std::optional<std::string> failure = JobFailure(error);
-        ShowStatus(QString::fromStdString(failure ? "smooth models: " + *failure : "Smooth models cancelled"),
-                   failure.has_value());
+        // A cancel has said so already.
+        if (const std::optional<std::string> failure = JobFailure(error))
+          ShowStatus(QString::fromStdString("smooth models: " + *failure), true);
       },
       [this] { JobEnded(); });
   JobEnded();
@@ -334,8 +340,7 @@ void ProfileWindow::Fit() {
       },
       [this](int done, int total) { ShowProgress(done, total); },
       [this](std::exception_ptr error) {
-        const std::optional<std::string> failure = JobFailure(error);
-        ShowStatus(QString::fromStdString(failure ? *failure : "Fit of the line cancelled"), failure.has_value());
+        if (const std::optional<std::string> failure = JobFailure(error)) ShowStatus(QString::fromStdString(*failure), true);
       },
       [this] { JobEnded(); });
   JobEnded();

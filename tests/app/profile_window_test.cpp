@@ -283,8 +283,7 @@ TEST(ProfileWindow, CancelStopsTheFitAndTheSmoothModels) {
   EXPECT_TRUE(window.Picture().smooth.empty());
   EXPECT_FALSE(window.CancelButton->isEnabled());
   EXPECT_TRUE(window.FitButton->isEnabled());
-  const QString status = window.StatusText();
-  EXPECT_TRUE(status == "Fit of the line cancelled" || status == "Smooth models cancelled") << status.toStdString();
+  EXPECT_EQ(window.StatusText().toStdString(), "Fit of the line and smooth models cancelled");
 }
 
 // A line opened while the line before is fitted is fitted itself: the fit of
