@@ -11,21 +11,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrent>
+#include <algorithm>
 
 #include "app/command_binding.h"
 #include "data/number_format.h"
-#include "data/number_text.h"
 #include "data/sounding_refusal.h"
 #include "files/project_file.h"
 #include "files/project_line.h"
 #include "inversion/fit_request.h"
-#include "inversion/data_view.h"
-#include "inversion/smooth_model.h"
-#include "profile/lateral_inversion.h"
 #include "profile/line_weights.h"
 #include "profile/line_reading.h"
 #include "profile/section_geometry.h"
@@ -70,47 +67,29 @@ std::string ReadWholeFile(const QString& path) {
   return std::move(input.text);
 }
 
-// How the line was fitted, then after a '|' its figures.
-std::string LineFitText(int layers, const std::optional<LateralConstraint>& constraint, const LateralResult& result) {
-  return std::to_string(layers) + " layers, " +
-         (constraint ? "laterally constrained " + FormatReadable(100 * constraint->variation, 6) + " % per " +
-                           FormatReadable(constraint->distance, 6) + " m"
-                     : std::string("each fitted alone")) +
-         "|line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " + FormatReadable(result.chiSquared, 4) +
+// The line's figures, as the status line gives them after its title.
+std::string LineFigures(const LateralResult& result) {
+  return "line RMS " + FormatReadable(result.rmsPercent, 4) + " %, chi^2 " + FormatReadable(result.chiSquared, 4) +
          " " + LineWeightsText(result) + ", " + std::to_string(result.iterations) + " iterations";
 }
 
-}  // namespace
-
-namespace {
-
-// Moves each sounding's entry of the results by reorder.
-template <typename Reorder>
-LineResults ReorderedLineResults(LineResults results, Reorder reorder) {
-  if (results.fit) results.fit->result.soundings = reorder(results.fit->result.soundings);
-  if (results.smooth) results.smooth->models = reorder(results.smooth->models);
-  return results;
+// Why a job of the line ended without a result; nothing for a cancel, which
+// Cancel has reported.
+std::optional<std::string> JobFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FitCancelled&) {
+    return std::nullopt;
+  } catch (const std::exception& failure) {
+    return std::string(failure.what());
+  } catch (...) {
+    return std::string("the work ended in an unknown failure");
+  }
 }
 
 }  // namespace
 
-LineResults LineResultsInLineOrder(LineResults results, const std::vector<std::size_t>& indices) {
-  return ReorderedLineResults(std::move(results), [&](const auto& entries) { return InLineOrder(entries, indices); });
-}
-
-LineResults LineResultsInProjectOrder(LineResults results, const std::vector<std::size_t>& indices) {
-  return ReorderedLineResults(std::move(results), [&](const auto& entries) { return InProjectOrder(entries, indices); });
-}
-
-struct ProfileWindow::FitOutcome {
-  std::vector<TLayerModel> models;
-  std::string text;  // the line's figures, or why the fit could not be made
-  bool failed = false;
-  // What was found, as a project keeps it.
-  std::optional<SavedLineFit> saved;
-};
-
-ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ProfileWindow::ProfileWindow(QWidget* parent, LineWork work) : QWidget(parent, Qt::Window), work_(std::move(work)) {
   setObjectName("ProfileWindow");
   setWindowTitle("Kestrava: sections of a line");
   resize(1000, 760);
@@ -119,15 +98,18 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   OpenButton->setToolTip("Several sounding files, or one table with a station and an x column");
   LayersBox = new QSpinBox;
   LayersBox->setRange(1, kMaxLayers);
-  LayersBox->setValue(3);
+  LayersBox->setValue(line_.Request().layers);
   LayersBox->setToolTip("Layers of every sounding's model");
-  LateralEdit = new QLineEdit("20/100");
+  LateralEdit = new QLineEdit(QString::fromStdString(LateralText(line_.Request().constraint)));
   LateralEdit->setMaximumWidth(90);
   LateralEdit->setToolTip("How much neighbouring models may differ: PCT/DIST (20/100: 20 % per 100 m), or none");
   FitButton = new QPushButton("Fit line");
   SmoothBox = new QCheckBox("Smooth section");
   SmoothBox->setToolTip("Each sounding's smooth model (many thin layers, as smooth as its data allow) as a third "
                         "section: what the data say without choosing a layer count");
+  CancelButton = new QPushButton("Cancel");
+  CancelButton->setToolTip("Stop the fit and the smooth models running");
+  CancelButton->setEnabled(false);
   ExportButton = new QPushButton("Export");
   auto* exportMenu = new QMenu(ExportButton);
   ExportButton->setMenu(exportMenu);
@@ -138,16 +120,24 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   controls->addWidget(LateralEdit);
   controls->addWidget(FitButton);
   controls->addWidget(SmoothBox);
+  controls->addWidget(CancelButton);
   controls->addWidget(ExportButton);
   controls->addStretch();
   view_ = new SectionView(picture_, this);
   status_ = new QLabel;
   status_->setObjectName("ProfileStatus");
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  progress_ = new QProgressBar;
+  progress_->setMaximumWidth(200);
+  progress_->setTextVisible(false);
+  progress_->setVisible(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(progress_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
   layout->addWidget(view_, 1);
-  layout->addWidget(status_);
+  layout->addLayout(bottom);
 
   ConnectCommand(OpenButton, &QPushButton::clicked, this, [this] {
     const QStringList paths = QFileDialog::getOpenFileNames(this, "Open the soundings of a line", lastDirectory_, kLineOpenFilter);
@@ -157,6 +147,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   ConnectCommand(FitButton, &QPushButton::clicked, this, [this] { Fit(); });
   ConnectCommand(SmoothBox, &QCheckBox::toggled, this, [this] { ShowSmooth(); });
+  ConnectCommand(CancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
   const auto ask = [this](const char* filter, const char* suffix) {
     QString path = QFileDialog::getSaveFileName(this, "Export the sections", lastDirectory_, filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QString(".") + suffix;
@@ -173,8 +164,12 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 ProfileWindow::~ProfileWindow() {
-  if (watcher_) watcher_->waitForFinished();
-  if (smoothWatcher_) smoothWatcher_->waitForFinished();
+  // A fit of a long line runs for a minute: closing does not wait for its
+  // end. Both jobs are told to stop at once; each job then waits only until
+  // its work sees the stop (within one evaluation of the models), and what
+  // it would deliver goes with it, never to this window.
+  fitJob_.RequestStop();
+  smoothJob_.RequestStop();
 }
 
 QString ProfileWindow::StatusText() const { return status_->text(); }
@@ -184,9 +179,45 @@ void ProfileWindow::ShowStatus(const QString& text, bool failure) {
   status_->setText(text);
 }
 
-bool ProfileWindow::Fitting() const { return fitPending_; }
+// A job counts as running until its result has been shown, not only until
+// its thread returns (FitJob).
+bool ProfileWindow::Fitting() const { return fitJob_.Running(); }
 
-bool ProfileWindow::Smoothing() const { return smoothPending_; }
+bool ProfileWindow::Smoothing() const { return smoothJob_.Running(); }
+
+void ProfileWindow::Cancel() {
+  if (!Fitting() && !Smoothing()) return;
+  // Said at once: a cancelled job may end without a word of its own.
+  const char* what = !Smoothing() ? "Fit of the line cancelled"
+                     : Fitting()  ? "Fit of the line and smooth models cancelled"
+                                  : "Smooth models cancelled";
+  fitJob_.RequestStop();
+  smoothJob_.RequestStop();
+  ShowStatus(what);
+}
+
+void ProfileWindow::ShowProgress(int done, int total) {
+  progress_->setRange(0, std::max(total, 0));
+  progress_->setValue(std::min(done, std::max(total, 0)));
+}
+
+void ProfileWindow::JobEnded() {
+  const bool running = Fitting() || Smoothing();
+  FitButton->setEnabled(!Fitting() && !line_.Line().stations.empty());
+  CancelButton->setEnabled(running);
+  progress_->setVisible(running);
+  // Busy again until the job still running reports.
+  progress_->setRange(0, 0);
+}
+
+void ProfileWindow::ShowSections() {
+  LineSections sections = line_.Sections();
+  picture_.models = std::move(sections.models);
+  picture_.smooth = std::move(sections.smooth);
+  picture_.smoothDepths = std::move(sections.smoothDepths);
+  picture_.fit = std::move(sections.fit);
+  view_->update();
+}
 
 bool ProfileWindow::OpenFiles(const QStringList& paths) {
   // Sounding files as a line, or one project holding the line; files that
@@ -227,181 +258,98 @@ bool ProfileWindow::OpenFiles(const QStringList& paths) {
 
 void ProfileWindow::ShowLine(SoundingLine line, const std::string& source, LineResults saved,
                              std::function<void(const LineResults&)> keep) {
-  // A fit still running belongs to the line before; one of this line may be
-  // running too, and delivers nothing now.
-  ++generation_;
+  // Work still running belongs to the line before: it is let go at once, so
+  // this line's own work can start.
+  fitJob_.Abandon();
+  smoothJob_.Abandon();
   keep_ = std::move(keep);
-  picture_.line = std::move(line);
-  picture_.models.clear();
-  picture_.smooth.clear();
-  picture_.smoothDepths.clear();
-  picture_.fit.clear();
-  fileNames_ = source;
-  picture_.source = source;
-  picture_.title = fileNames_ + ", " + std::to_string(picture_.line.Count()) + " soundings";
-  FitButton->setEnabled(true);
+  line_.SetLine(std::move(line), source, saved);
+  picture_.line = line_.Line();
+  picture_.source = line_.Source();
+  picture_.title = line_.Title();
+  ShowSections();
   ExportButton->setEnabled(true);
+  JobEnded();
   ShowStatus(QString::fromStdString(picture_.title + " read"));
-  const std::size_t count = picture_.line.stations.size();
   // What a project kept of this line shows as it was found; the line is
   // fitted only where nothing was kept.
-  if (saved.smooth && saved.smooth->models.size() == count)
-    for (std::size_t s = 0; s < count; ++s) {
-      const LineStation& station = picture_.line.stations[s];
-      picture_.smooth.push_back({station.distance, station.elevation, saved.smooth->models[s]});
-    }
-  if (saved.fit && saved.fit->result.soundings.size() == count) {
-    const SavedLineFit& fit = *saved.fit;
-    LayersBox->setValue(fit.layers);
-    LateralEdit->setText(fit.constraint ? QString::fromStdString(FormatReadable(100 * fit.constraint->variation, 6) +
-                                                                 "/" + FormatReadable(fit.constraint->distance, 6))
-                                        : QString("none"));
-    for (std::size_t s = 0; s < count; ++s) {
-      const LineStation& station = picture_.line.stations[s];
-      picture_.models.push_back({station.distance, station.elevation, fit.result.soundings[s].fit.model});
-    }
-    const std::string text = LineFitText(fit.layers, fit.constraint, fit.result);
-    const std::size_t bar = text.find('|');
-    picture_.fit = text.substr(0, bar);
-    ShowStatus(QString::fromStdString(picture_.title + ": " + text.substr(bar + 1)));
+  if (const std::optional<LineFit>& fit = line_.Fit()) {
+    LayersBox->setValue(fit->request.layers);
+    LateralEdit->setText(QString::fromStdString(LateralText(fit->request.constraint)));
+    ShowStatus(QString::fromStdString(picture_.title + ": " + LineFigures(fit->lateral)));
   } else {
     Fit();
   }
-  view_->update();
   ShowSmooth();
 }
 
 void ProfileWindow::ShowSmooth() {
   picture_.choice = SmoothBox->isChecked() ? SectionChoice::All : SectionChoice::Both;
   view_->update();
-  if (!SmoothBox->isChecked() || !picture_.smooth.empty() || picture_.line.stations.empty() || Smoothing()) return;
-  std::vector<DataView> soundings;
-  for (const LineStation& station : picture_.line.stations) soundings.push_back(StationView(station));
-  const int generation = generation_;
-  // A watcher that ended is let go only once its own signal has been handled.
-  if (smoothWatcher_) smoothWatcher_.release()->deleteLater();
-  smoothWatcher_ = std::make_unique<QFutureWatcher<SmoothOutcome>>();
-  smoothPending_ = true;
-  connect(smoothWatcher_.get(), &QFutureWatcher<SmoothOutcome>::finished, this, [this, generation] {
-    smoothPending_ = false;
-    if (generation == generation_) {
-      SmoothEnded();
-    } else {
-      ShowSmooth();  // the line changed while the models before it were found
-    }
-  });
+  if (!SmoothBox->isChecked() || line_.Smooth() || line_.Line().stations.empty() || Smoothing()) return;
+  const std::uint64_t generation = line_.Generation();
   // The fit's own status says more while it runs.
   if (!Fitting()) {
     statusBeforeSmooth_ = status_->text();
     ShowStatus(QString::fromUtf8(kFindingSmooth));
   }
-  smoothWatcher_->setFuture(QtConcurrent::run([soundings = std::move(soundings)] {
-    SmoothOutcome outcome;
-    try {
-      // The points in use as each station's page decided them, and how deep
-      // they see: the section is blank below.
-      for (const DataView& view : soundings) {
-        const SmoothModel smooth = SmoothModelOf(view);
-        outcome.models.push_back(smooth.model);
-        outcome.depths.push_back(smooth.depthOfInvestigation
-                                     ? std::optional<double>(smooth.depthOfInvestigation->depth)
-                                     : std::nullopt);
-      }
-    } catch (const std::exception& error) {
-      outcome.models.clear();
-      outcome.depths.clear();
-      outcome.failure = error.what();
-    }
-    return outcome;
-  }));
+  smoothJob_.Start(
+      // The worker holds a copy of the line; the window goes only into what
+      // runs on the GUI thread afterwards, and an abandoned job's never runs.
+      [this, work = work_.smooth, line = line_.Line(), generation](const JobControl& control) -> FitJob::Finish {
+        LineSmooth smooth = work(line, control);
+        return [this, generation, smooth = std::move(smooth)]() mutable { SmoothEnded(generation, std::move(smooth)); };
+      },
+      [this](int done, int total) {
+        if (!Fitting()) ShowProgress(done, total);
+      },
+      [this](std::exception_ptr error) {
+        // A cancel has said so already.
+        if (const std::optional<std::string> failure = JobFailure(error))
+          ShowStatus(QString::fromStdString("smooth models: " + *failure), true);
+      },
+      [this] { JobEnded(); });
+  JobEnded();
 }
 
-void ProfileWindow::SmoothEnded() {
-  const SmoothOutcome outcome = smoothWatcher_->result();
-  if (!outcome.failure.empty()) {
-    ShowStatus(QString::fromStdString("smooth models: " + outcome.failure), true);
-    return;
-  }
-  picture_.smooth.clear();
-  picture_.smoothDepths = outcome.depths;
-  for (std::size_t s = 0; s < outcome.models.size(); ++s) {
-    const LineStation& station = picture_.line.stations[s];
-    picture_.smooth.push_back({station.distance, station.elevation, outcome.models[s]});
-  }
-  if (keep_) keep_({std::nullopt, SavedLineSmooth{outcome.models, {}}});
+void ProfileWindow::SmoothEnded(std::uint64_t generation, LineSmooth smooth) {
+  if (!line_.SetSmooth(generation, std::move(smooth))) return;
+  ShowSections();
+  if (keep_) keep_({std::nullopt, line_.Results().smooth});
   // The section shows they were found; the line's figures come back.
   if (status_->text() == QString::fromUtf8(kFindingSmooth)) ShowStatus(statusBeforeSmooth_);
-  view_->update();
 }
 
 void ProfileWindow::Fit() {
-  if (picture_.line.stations.empty() || Fitting()) return;
-  std::optional<LateralConstraint> constraint;
+  if (line_.Line().stations.empty() || Fitting()) return;
   const std::string lateral = LateralEdit->text().trimmed().toStdString();
-  if (lateral != "none") {
-    const std::size_t slash = lateral.find('/');
-    const std::optional<double> percent = TextToNumber(lateral.substr(0, slash));
-    const std::optional<double> distance =
-        slash == std::string::npos ? std::nullopt : TextToNumber(lateral.substr(slash + 1));
-    if (!percent || !distance || *percent <= 0 || *distance <= 0) {
-      ShowStatus(QString::fromStdString("lateral: '" + lateral + "' is not PCT/DIST (both above 0) or none"), true);
-      return;
-    }
-    constraint = LateralConstraint{*percent / 100, *distance};
-  }
-  const int layers = LayersBox->value();
-  const std::vector<LineSounding> soundings = LineSoundings(picture_.line);
-  std::vector<std::string> names;
-  for (const LineStation& station : picture_.line.stations) names.push_back(station.name);
-  const int generation = generation_;
-  watcher_ = std::make_unique<QFutureWatcher<std::shared_ptr<FitOutcome>>>();
-  fitPending_ = true;
-  connect(watcher_.get(), &QFutureWatcher<std::shared_ptr<FitOutcome>>::finished, this, [this, generation] {
-    fitPending_ = false;
-    if (generation == generation_) FitEnded();
-  });
-  FitButton->setEnabled(false);
-  ShowStatus(QString::fromUtf8("Fitting the line…"));
-  watcher_->setFuture(QtConcurrent::run([soundings, names, layers, constraint] {
-    auto outcome = std::make_shared<FitOutcome>();
-    int refused = -1;
-    try {
-      const std::vector<FitResult> independent = IndependentFits(soundings, layers, {}, &refused);
-      LateralOptions options;
-      options.constraint = constraint;
-      const LateralResult result = FitLateral(soundings, independent, options);
-      for (const LateralSoundingResult& sounding : result.soundings) outcome->models.push_back(sounding.fit.model);
-      outcome->text = LineFitText(layers, constraint, result);
-      outcome->saved = SavedLineFit{layers, constraint, result, {}};
-    } catch (const FitRefused& refusal) {
-      outcome->failed = true;
-      outcome->text = (refused >= 0 ? "sounding " + names[static_cast<std::size_t>(refused)] + ": " : std::string()) +
-                      refusal.what();
-    } catch (const std::exception& error) {
-      outcome->failed = true;
-      outcome->text = error.what();
-    }
-    return outcome;
-  }));
-}
-
-void ProfileWindow::FitEnded() {
-  FitButton->setEnabled(true);
-  const std::shared_ptr<FitOutcome> outcome = watcher_->result();
-  if (outcome->failed) {
-    ShowStatus(QString::fromStdString(outcome->text), true);
+  const std::optional<LateralReading> reading = ReadLateral(lateral);
+  if (!reading) {
+    ShowStatus(QString::fromStdString("lateral: '" + lateral + "' " + kNotLateralText), true);
     return;
   }
-  picture_.models.clear();
-  for (std::size_t s = 0; s < outcome->models.size(); ++s) {
-    const LineStation& station = picture_.line.stations[s];
-    picture_.models.push_back({station.distance, station.elevation, outcome->models[s]});
-  }
-  const std::size_t bar = outcome->text.find('|');
-  picture_.fit = outcome->text.substr(0, bar);
-  ShowStatus(QString::fromStdString(picture_.title + ": " + outcome->text.substr(bar + 1)));
-  view_->update();
-  if (keep_ && outcome->saved) keep_({outcome->saved, std::nullopt});
+  line_.SetRequest({LayersBox->value(), reading->constraint});
+  const std::uint64_t generation = line_.Generation();
+  ShowStatus(QString::fromUtf8("Fitting the line…"));
+  fitJob_.Start(
+      [this, work = work_.fit, line = line_.Line(), request = line_.Request(),
+       generation](const JobControl& control) -> FitJob::Finish {
+        LineFit fit = work(line, request, control);
+        return [this, generation, fit = std::move(fit)]() mutable { FitEnded(generation, std::move(fit)); };
+      },
+      [this](int done, int total) { ShowProgress(done, total); },
+      [this](std::exception_ptr error) {
+        if (const std::optional<std::string> failure = JobFailure(error)) ShowStatus(QString::fromStdString(*failure), true);
+      },
+      [this] { JobEnded(); });
+  JobEnded();
+}
+
+void ProfileWindow::FitEnded(std::uint64_t generation, LineFit fit) {
+  if (!line_.SetFit(generation, std::move(fit))) return;
+  ShowSections();
+  ShowStatus(QString::fromStdString(picture_.title + ": " + LineFigures(line_.Fit()->lateral)));
+  if (keep_) keep_({line_.Results().fit, std::nullopt});
 }
 
 bool ProfileWindow::ExportPng(const QString& path) {

@@ -3,21 +3,27 @@
 // that reads a line of soundings, fits it with lateral constraints in the
 // background and shows the pseudo-section and the interpreted section, which
 // it exports as PNG or PDF. It may be resized; the sections follow.
-#include <QFutureWatcher>
+//
+// The line and what is found for it are a LineDocument's, as the line
+// commands have them; the window draws them and runs the fit and the smooth
+// models as jobs, as the main window runs its fits: with progress, a Cancel
+// button, and their results taken only for the line they were started on.
+// Closing does not wait for their end: they are told to stop, and what they
+// would deliver is dropped.
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "files/project.h"
-#include "profile/sounding_line.h"
+#include "app/fit_job.h"
+#include "document/line_document.h"
 #include "profile_view/section_painter.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -25,20 +31,22 @@ namespace kestrava {
 
 class SectionView;
 
-// The line's results as a project keeps them; either may be missing.
-struct LineResults {
-  std::optional<SavedLineFit> fit;
-  std::optional<SavedLineSmooth> smooth;
+// The window's work on a line, run on a worker thread; FitLine and
+// SmoothLine unless a test gives its own.
+struct LineWork {
+  std::function<LineFit(const SoundingLine&, const LineRequest&, const JobControl&)> fit =
+      [](const SoundingLine& line, const LineRequest& request, const JobControl& control) {
+        return FitLine(line, request, control);
+      };
+  std::function<LineSmooth(const SoundingLine&, const JobControl&)> smooth =
+      [](const SoundingLine& line, const JobControl& control) { return SmoothLine(line, control); };
 };
-
-// The results with each sounding's entry moved from the project's order to
-// the line's (project_line.h), and back; views stay in the project's order.
-LineResults LineResultsInLineOrder(LineResults results, const std::vector<std::size_t>& indices);
-LineResults LineResultsInProjectOrder(LineResults results, const std::vector<std::size_t>& indices);
 
 class ProfileWindow : public QWidget {
  public:
-  explicit ProfileWindow(QWidget* parent = nullptr);
+  explicit ProfileWindow(QWidget* parent = nullptr, LineWork work = {});
+  // Tells running work to stop, and returns once it has seen the stop: what
+  // it would deliver is dropped.
   ~ProfileWindow() override;
 
   // Reads the files as a line (each one sounding, or a table with a station
@@ -59,6 +67,8 @@ class ProfileWindow : public QWidget {
   bool Fitting() const;
   // Whether the smooth models of the line are being found or wait to be shown.
   bool Smoothing() const;
+  // Stops the fit and the smooth models: what was shown before stays.
+  void Cancel();
   const SectionPicture& Picture() const { return picture_; }
   QString StatusText() const;
   // Writes the sections whole or not at all; false (and the status says
@@ -71,38 +81,34 @@ class ProfileWindow : public QWidget {
   QPushButton* OpenButton = nullptr;
   QPushButton* FitButton = nullptr;
   QPushButton* ExportButton = nullptr;
+  QPushButton* CancelButton = nullptr;
   // Shows each sounding's smooth model as a third section, found in the
   // background the first time it is asked for a line.
   QCheckBox* SmoothBox = nullptr;
 
  private:
-  struct FitOutcome;
-  void FitEnded();
+  void FitEnded(std::uint64_t generation, LineFit fit);
   void ShowSmooth();
-  void SmoothEnded();
+  void SmoothEnded(std::uint64_t generation, LineSmooth smooth);
+  // Copies what the document's sections show into the picture, and draws it.
+  void ShowSections();
   void ShowStatus(const QString& text, bool failure = false);
+  void ShowProgress(int done, int total);
+  // After a job's end: the buttons and the progress of what still runs.
+  void JobEnded();
 
+  LineWork work_;
+  LineDocument line_;
   SectionPicture picture_;
-  std::string fileNames_;
   SectionView* view_ = nullptr;
   QLabel* status_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   QString lastDirectory_;
-  std::unique_ptr<QFutureWatcher<std::shared_ptr<FitOutcome>>> watcher_;
-  // The smooth models in the line's order, or why they could not be found.
-  struct SmoothOutcome {
-    std::vector<TLayerModel> models;
-    std::vector<std::optional<double>> depths;  // of investigation, by station
-    std::string failure;
-  };
-  std::unique_ptr<QFutureWatcher<SmoothOutcome>> smoothWatcher_;
   QString statusBeforeSmooth_;
-  // A job counts as running until its finished signal has been handled, not
-  // only until its thread returns: in between, its result is not shown yet.
-  bool fitPending_ = false;
-  bool smoothPending_ = false;
-  int generation_ = 0;
   // Where the line shown is a project's: takes what is found for it.
   std::function<void(const LineResults&)> keep_;
+  FitJob fitJob_;
+  FitJob smoothJob_;
 };
 
 // A line the main window holds, and what it is called.

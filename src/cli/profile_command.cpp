@@ -28,10 +28,10 @@ std::string ErrorText(const LateralSoundingResult& sounding) {
   return Number(sounding.errorPercent) + " est.";
 }
 
-void WriteProfileTables(std::ostream& out, const ProfileRun& run) {
+void WriteProfileTables(std::ostream& out, const SoundingLine& line, const LineFit& run) {
   const LateralResult& lateral = run.lateral;
-  const int layers = run.independent.front().model.LayerCount();
-  out << "Line of " << run.line.Count() << " soundings, " << layers << " layers, " << ConstraintText(run.constraint)
+  const int layers = run.request.layers;
+  out << "Line of " << line.Count() << " soundings, " << layers << " layers, " << ConstraintText(run.request.constraint)
       << '\n'
       << "Line: " << MisfitText(lateral.rmsPercent, lateral.chiSquared) << " " << LineWeightsText(lateral)
       << ", constraint misfit "
@@ -46,7 +46,7 @@ void WriteProfileTables(std::ostream& out, const ProfileRun& run) {
   for (int k = 1; k < layers; ++k) heading.push_back("alone depth" + std::to_string(k));
   rows.push_back(heading);
   for (std::size_t s = 0; s < lateral.soundings.size(); ++s) {
-    const LineStation& station = run.line.stations[s];
+    const LineStation& station = line.stations[s];
     const FitResult& fit = lateral.soundings[s].fit;
     std::vector<std::string> row = {station.name, Number(station.distance),
                                     station.elevation ? Number(*station.elevation) : "-", Number(fit.rmsPercent),
@@ -61,7 +61,7 @@ void WriteProfileTables(std::ostream& out, const ProfileRun& run) {
   out << AlignedColumns(rows) << '\n';
 
   for (std::size_t s = 0; s < lateral.soundings.size(); ++s) {
-    const LineStation& station = run.line.stations[s];
+    const LineStation& station = line.stations[s];
     const FitResult& fit = lateral.soundings[s].fit;
     out << "Station " << station.name << " at " << Number(station.distance) << " m: "
         << MisfitText(fit.rmsPercent, fit.chiSquared) << '\n';
@@ -83,12 +83,11 @@ nlohmann::ordered_json OptionalJson(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json ProfileJson(const ProfileRun& run) {
+nlohmann::ordered_json ProfileJson(const SoundingLine& line, const LineFit& run) {
   nlohmann::ordered_json json;
-  json["layers"] = run.independent.front().model.LayerCount();
-  if (run.constraint)
-    json["lateral"] = {{"variation_percent", 100 * run.constraint->variation},
-                       {"distance", run.constraint->distance}};
+  json["layers"] = run.request.layers;
+  if (const std::optional<LateralConstraint>& constraint = run.request.constraint)
+    json["lateral"] = {{"variation_percent", 100 * constraint->variation}, {"distance", constraint->distance}};
   else
     json["lateral"] = nullptr;
   const LateralResult& lateral = run.lateral;
@@ -101,7 +100,7 @@ nlohmann::ordered_json ProfileJson(const ProfileRun& run) {
                   {"stop_reason", StopReasonKey(lateral.stopReason)}};
   nlohmann::ordered_json soundings = nlohmann::ordered_json::array();
   for (std::size_t s = 0; s < lateral.soundings.size(); ++s) {
-    const LineStation& station = run.line.stations[s];
+    const LineStation& station = line.stations[s];
     nlohmann::ordered_json sounding;
     sounding["station"] = station.name;
     sounding["distance"] = station.distance;
@@ -143,11 +142,13 @@ void AddProfileCommand(CLI::App& program, const CommandStreams& streams) {
   command->add_flag("--json", arguments->json, "Print the result as JSON");
   AddProfileArguments(*command, arguments->profile, true);
   command->callback([arguments, streams] {
-    const ProfileRun run = RunProfile(arguments->profile, streams);
+    LineDocument line;
+    line.SetLine(ReadLineFiles(arguments->profile.input, streams), {});
+    line.SetFit(line.Generation(), RunProfile(arguments->profile, line.Line(), streams));
     if (arguments->json)
-      streams.out << ProfileJson(run).dump(2) << '\n';
+      streams.out << ProfileJson(line.Line(), *line.Fit()).dump(2) << '\n';
     else
-      WriteProfileTables(streams.out, run);
+      WriteProfileTables(streams.out, line.Line(), *line.Fit());
   });
 }
 

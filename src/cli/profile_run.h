@@ -9,14 +9,14 @@
 
 #include "cli/command_streams.h"
 #include "cli/line_input.h"
-#include "profile/lateral_inversion.h"
+#include "document/line_document.h"
 #include "profile/line_weights.h"
 
 namespace kestrava {
 
 struct ProfileArguments {
-  int layers = 3;
-  std::string lateral = "20/100";  // PCT/DIST, or none
+  int layers = LineRequest{}.layers;
+  std::string lateral = LateralText(LineRequest{}.constraint);  // PCT/DIST, or none
   bool quiet = false;
   LineInputArguments input;
 };
@@ -25,21 +25,12 @@ struct ProfileArguments {
 // the files.
 void AddProfileArguments(CLI::App& command, ProfileArguments& arguments, bool layersRequired);
 
-// "20/100" is 20 % per 100 m; "none" is nothing.
-std::optional<LateralConstraint> ParseLateral(const std::string& text);
+// The request the arguments make (checked as they were parsed).
+LineRequest ProfileRequest(const ProfileArguments& arguments);
 
-struct ProfileRun {
-  SoundingLine line;
-  std::optional<LateralConstraint> constraint;
-  std::vector<FitResult> independent;
-  LateralResult lateral;
-};
-
-// Reads the line, fits each sounding alone, then the line with the
-// constraint. Throws CommandError naming the sounding a fit refused.
-ProfileRun RunProfile(const ProfileArguments& arguments, const CommandStreams& streams);
-
-// The same for a line already read.
-ProfileRun RunProfile(const ProfileArguments& arguments, SoundingLine line, const CommandStreams& streams);
+// Fits each sounding of the line alone, then the line with the constraint,
+// showing progress on the terminal. Throws CommandError naming the sounding
+// a fit refused.
+LineFit RunProfile(const ProfileArguments& arguments, const SoundingLine& line, const CommandStreams& streams);
 
 }  // namespace kestrava

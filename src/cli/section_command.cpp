@@ -11,11 +11,6 @@
 #include "cli/drawn_output.h"
 #include "cli/offscreen_gui.h"
 #include "cli/profile_run.h"
-#include "data/number_format.h"
-#include "data/number_text.h"
-#include "inversion/fit_request.h"
-#include "inversion/data_view.h"
-#include "inversion/smooth_model.h"
 #include "profile/section_geometry.h"
 #include "profile_view/section_painter.h"
 
@@ -42,21 +37,6 @@ std::optional<QSize> ParseSectionSize(std::string_view text) { return ParseImage
 std::string Source(const SectionArguments& arguments) {
   const std::vector<std::string>& paths = arguments.profile.input.paths;
   return paths.size() == 1 ? DataNameOnPage(paths.front()) : std::to_string(paths.size()) + " files";
-}
-
-std::string Title(const SectionArguments& arguments, const SoundingLine& line) {
-  return Source(arguments) + ", " + std::to_string(line.Count()) + " soundings";
-}
-
-// How the models were fitted, and the line's χ² with what weighted it.
-std::string FitText(const SectionArguments& arguments, const ProfileRun& run) {
-  std::string text = std::to_string(arguments.profile.layers) + " layers, ";
-  if (!run.constraint)
-    text += "each fitted alone";
-  else
-    text += "laterally constrained " + FormatReadable(100 * run.constraint->variation, 6) + " % per " +
-            FormatReadable(run.constraint->distance, 6) + " m";
-  return text + ", χ² " + FormatReadable(run.lateral.chiSquared, 4) + " " + LineWeightsText(run.lateral);
 }
 
 }  // namespace
@@ -100,39 +80,30 @@ void AddSectionCommand(CLI::App& program, const CommandStreams& streams) {
                      : arguments->show == "smooth"      ? SectionChoice::Smooth
                      : arguments->show == "all"         ? SectionChoice::All
                                                         : SectionChoice::Both;
-    std::optional<ProfileRun> run;
-    picture.line = ReadLineFiles(arguments->profile.input, streams);
+    LineDocument line;
+    line.SetLine(ReadLineFiles(arguments->profile.input, streams), Source(*arguments));
     // Refused before any fit: a picture with no room for a sounding is no section.
-    if (const std::optional<std::string> problem = SectionPlaceProblem(picture.line)) throw CommandError(*problem);
+    if (const std::optional<std::string> problem = SectionPlaceProblem(line.Line())) throw CommandError(*problem);
     // The pseudo-section alone needs no fit, unless --layers asks for one:
     // then its colours are those of the interpreted section drawn apart.
-    if (picture.choice != SectionChoice::Pseudo || command->count("--layers") != 0) {
-      run = RunProfile(arguments->profile, std::move(picture.line), streams);
-      picture.line = run->line;
-      for (std::size_t s = 0; s < run->line.stations.size(); ++s) {
-        const LineStation& station = run->line.stations[s];
-        picture.models.push_back({station.distance, station.elevation, run->lateral.soundings[s].fit.model});
+    if (picture.choice != SectionChoice::Pseudo || command->count("--layers") != 0)
+      line.SetFit(line.Generation(), RunProfile(arguments->profile, line.Line(), streams));
+    if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All) {
+      try {
+        line.SetSmooth(line.Generation(), SmoothLine(line.Line()));
+      } catch (const LineFitRefused& refusal) {
+        throw CommandError(refusal.what());
       }
     }
-    if (picture.choice == SectionChoice::Smooth || picture.choice == SectionChoice::All)
-      for (const LineStation& station : picture.line.stations) {
-        try {
-          // The points in use, as the station's page decided them (every
-          // computation of a sounding takes them so), and how deep they see:
-          // the section is blank below.
-          const SmoothModel smooth = SmoothModelOf(StationView(station));
-          picture.smooth.push_back({station.distance, station.elevation, smooth.model});
-          picture.smoothDepths.push_back(smooth.depthOfInvestigation
-                                             ? std::optional<double>(smooth.depthOfInvestigation->depth)
-                                             : std::nullopt);
-        } catch (const FitRefused& refusal) {
-          throw CommandError("sounding " + station.name + ": " + refusal.what());
-        }
-      }
-    picture.title = Title(*arguments, picture.line);
-    picture.source = Source(*arguments);
+    picture.line = line.Line();
+    LineSections sections = line.Sections();
+    picture.models = std::move(sections.models);
+    picture.smooth = std::move(sections.smooth);
+    picture.smoothDepths = std::move(sections.smoothDepths);
+    picture.fit = std::move(sections.fit);
+    picture.title = line.Title();
+    picture.source = line.Source();
     picture.date = DateOnPage();
-    if (run) picture.fit = FitText(*arguments, *run);
     const OffscreenGui gui;
     if (EndsWith(arguments->output, ".pdf")) {
       WriteOutputFile(arguments->output, streams.out, [&picture](QIODevice& device) { return WriteSectionPdf(device, picture).empty(); });

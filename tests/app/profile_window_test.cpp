@@ -13,9 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "app/main_window.h"
+#include "inversion/job_control.h"
 
 namespace kestrava {
 namespace {
@@ -214,6 +219,123 @@ TEST(ProfileWindow, ReadsFitsAndExportsALine) {
   window.Fit();
   EXPECT_FALSE(window.Fitting());
   EXPECT_TRUE(window.StatusText().contains("is not PCT/DIST"));
+}
+
+// A fit that runs until it is told to stop, or a long while has passed.
+struct HeldWork {
+  std::atomic<bool> started{false};
+  std::atomic<bool> stopped{false};  // it ended because it was told to
+
+  LineWork Work(std::shared_ptr<HeldWork> self) {
+    LineWork work;
+    work.fit = [self](const SoundingLine&, const LineRequest&, const JobControl& control) -> LineFit {
+      self->started = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!control.stop.stop_requested() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      self->stopped = control.stop.stop_requested();
+      throw FitCancelled();
+    };
+    return work;
+  }
+};
+
+// Closing the window while its line is fitted does not wait for the fit's
+// end: the fit is told to stop, and what it would deliver reaches no window.
+TEST(ProfileWindow, ClosesWithoutWaitingForItsFit) {
+  QTemporaryDir dir;
+  auto held = std::make_shared<HeldWork>();
+  auto* window = new ProfileWindow(nullptr, held->Work(held));
+  ASSERT_TRUE(window->OpenFiles({Write(dir, "line.csv", kLine)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held->started.load(); }, 10000));
+  delete window;
+  EXPECT_TRUE(held->stopped) << "the window waited for the fit's own end";
+  QTest::qWait(20);  // its end, delivered to nothing
+}
+
+// Work that runs until it is told to stop.
+LineWork UntilCancelled() {
+  LineWork work;
+  work.fit = [](const SoundingLine&, const LineRequest&, const JobControl& control) -> LineFit {
+    while (!control.stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    throw FitCancelled();
+  };
+  work.smooth = [](const SoundingLine&, const JobControl& control) -> LineSmooth {
+    while (!control.stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    throw FitCancelled();
+  };
+  return work;
+}
+
+// Cancel stops the fit and the smooth models; the window is free again.
+TEST(ProfileWindow, CancelStopsTheFitAndTheSmoothModels) {
+  QTemporaryDir dir;
+  ProfileWindow window(nullptr, UntilCancelled());
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line.csv", kLine)}));
+  window.SmoothBox->setChecked(true);
+  EXPECT_TRUE(window.Fitting());
+  EXPECT_TRUE(window.Smoothing());
+  EXPECT_TRUE(window.CancelButton->isEnabled());
+  EXPECT_FALSE(window.FitButton->isEnabled());
+  window.CancelButton->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Fitting() && !window.Smoothing(); }, 10000));
+  EXPECT_TRUE(window.Picture().models.empty());
+  EXPECT_TRUE(window.Picture().smooth.empty());
+  EXPECT_FALSE(window.CancelButton->isEnabled());
+  EXPECT_TRUE(window.FitButton->isEnabled());
+  EXPECT_EQ(window.StatusText().toStdString(), "Fit of the line and smooth models cancelled");
+}
+
+// A line opened while the line before is fitted is fitted itself: the fit of
+// the line before is let go.
+TEST(ProfileWindow, ALineOpenedWhileAFitRunsIsFitted) {
+  QTemporaryDir dir;
+  ProfileWindow window;
+  window.LayersBox->setValue(2);
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line.csv", kLine)}));
+  ASSERT_TRUE(window.Fitting());
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line3.csv", std::string(kLine) + "C,160,97,1,60\nC,160,97,3,45\n"
+                                                                       "C,160,97,10,30\nC,160,97,30,45\nC,160,97,100,120\n")}));
+  ASSERT_TRUE(WaitForFit(window));
+  EXPECT_EQ(window.Picture().models.size(), 3u) << window.StatusText().toStdString();
+  EXPECT_TRUE(window.StatusText().startsWith("line3.csv, 3 soundings: line RMS")) << window.StatusText().toStdString();
+}
+
+// The window's sections are the line document's, as the section command
+// draws them: for each request, the same models and the same account of
+// the fit.
+TEST(ProfileWindow, ShowsTheSectionsTheLineDocumentMakes) {
+  QTemporaryDir dir;
+  ProfileWindow window;
+  ASSERT_TRUE(window.OpenFiles({Write(dir, "line.csv", kLine)}));
+  ASSERT_TRUE(WaitForFit(window));
+  struct Case {
+    int layers;
+    const char* lateral;
+    LineRequest request;
+    const char* fitText;
+  };
+  const Case cases[] = {
+      {2, "20/100", {2, LateralConstraint{0.2, 100}}, "2 layers, laterally constrained 20 % per 100 m, χ² "},
+      {2, " none ", {2, std::nullopt}, "2 layers, each fitted alone, χ² "},
+      {3, "5/50", {3, LateralConstraint{0.05, 50}}, "3 layers, laterally constrained 5 % per 50 m, χ² "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lateral);
+    window.LayersBox->setValue(c.layers);
+    window.LateralEdit->setText(c.lateral);
+    window.Fit();
+    ASSERT_TRUE(WaitForFit(window));
+    LineDocument document;
+    document.SetLine(window.Picture().line, "line.csv");
+    ASSERT_TRUE(document.SetFit(document.Generation(), FitLine(document.Line(), c.request)));
+    const LineSections sections = document.Sections();
+    EXPECT_EQ(window.Picture().fit, sections.fit);
+    EXPECT_EQ(sections.fit.rfind(c.fitText, 0), 0u) << sections.fit;
+    ASSERT_EQ(window.Picture().models.size(), sections.models.size());
+    for (std::size_t s = 0; s < sections.models.size(); ++s)
+      EXPECT_EQ(window.Picture().models[s].model, sections.models[s].model);
+  }
 }
 
 }  // namespace
