@@ -1,5 +1,6 @@
 #include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
+#include "model/accurate_point_form.h"
 
 #include <algorithm>
 #include <array>
@@ -379,13 +380,6 @@ double SpacingValueAndLogGradient(const TLayerModel& model, ElectrodeSpacing spa
   return ClampToModel(model, check.Finish(value));
 }
 
-// Where MN/2 is a small part of AB/2 the difference of the two potentials
-// loses (L - l) / (2 l) of P's digits: below this ratio the point is the mean
-// of the ideal curve over the dipole by a two-node Gauss rule in ln r instead
-// (its error falls as (MN/2 / AB/2)^4: below 1e-10 here), which costs about
-// what the two potentials would.
-constexpr double kPotentialFromSpacingRatio = 3e-3;
-
 // The J0 weights reach down to lambda = 4.1e-6 / r. Under a cover of
 // conductance S = sum h_i / rho_i, a transform reaches the resistivity
 // rho_max beneath only where lambda rho_max S is small: the kernel keeps its
@@ -402,6 +396,8 @@ constexpr double kPotentialFromSpacingRatio = 3e-3;
 constexpr double kPotentialErrorFactor = 3e-8;
 constexpr double kPotentialErrorAllowed = 1e-9;
 
+}  // namespace
+
 bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
   const int n = model.LayerCount();
   double highest = model.Resistivity(1);
@@ -417,6 +413,8 @@ bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
   // the recurrence always has.
   return !std::isgreater(kPotentialErrorFactor * (highest / lowest) * reach * reach, kPotentialErrorAllowed);
 }
+
+namespace {
 
 // sum_i w_i rhoS(r_i) over the nodes, with its log-gradient sum_i w_i rhoS_i
 // g_i / rho_a: a mean of the ideal curve.
@@ -467,8 +465,8 @@ std::array<QuadratureNode, 2> TwoNodeRule(ElectrodeSpacing spacing) {
 // means and may leave them (over a resistive base it first dips below the
 // top layer's resistivity), so it is not clamped.
 //
-// Above this many times the result the terms' own sizes would cancel.
-constexpr double kFourElectrodeCancellationAllowed = 1.0 / kPotentialFromSpacingRatio;
+// Above kFourElectrodeCancellationAllowed times the result the terms' own
+// sizes would cancel.
 
 // The integral of rhoS / s^2 from a pole term's distance out to infinity is
 // taken by the Gauss rule of SpacingQuadrature up to this many times the
@@ -628,6 +626,66 @@ double SpacingDispatch(const TLayerModel& model, ElectrodeSpacing spacing, std::
 }
 
 }  // namespace
+
+// The decisions of SpacingDispatch and FourElectrodeDispatch that the
+// electrodes alone make, in the same order.
+AccuratePointForm AccuratePointFormOf(const ElectrodeSpacing& spacing) {
+  AccuratePointForm form;
+  if (spacing.IsFourElectrode()) {
+    if (FourElectrodeProblem(spacing) != nullptr) return form;
+    const std::array<double, 4> distance = {spacing.am, spacing.an, spacing.bm, spacing.bn};
+    constexpr std::array<double, 4> kSign = {1.0, -1.0, -1.0, 1.0};
+    const double inverseSum = FourElectrodeInverseDistanceSum(spacing);
+    double termSizes = 0.0;
+    double nearest = spacing.am;
+    for (std::size_t i = 0; i < distance.size(); ++i) {
+      const double r = distance[i];
+      if (r == 0.0) continue;
+      termSizes += 1.0 / r;
+      nearest = std::min(nearest, r);
+      form.distance[static_cast<std::size_t>(form.count)] = r;
+      form.factor[static_cast<std::size_t>(form.count)] = kSign[i] / r;
+      ++form.count;
+    }
+    if (!(termSizes <= kFourElectrodeCancellationAllowed * std::abs(inverseSum))) return AccuratePointForm{};
+    const auto orEndless = [](double r) { return r != 0.0 ? r : std::numeric_limits<double>::infinity(); };
+    form.kind = AccuratePointForm::Kind::FourElectrode;
+    form.divisor = inverseSum;
+    form.nearest = nearest;
+    form.clamp = IsOneSignedMean(orEndless(spacing.am), orEndless(spacing.an), orEndless(spacing.bm),
+                                 orEndless(spacing.bn));
+    form.amplification = termSizes / std::abs(inverseSum);
+    return form;
+  }
+  try {
+    if (SpacingQuadrature(spacing).IsIdeal()) {
+      form.kind = AccuratePointForm::Kind::Ideal;
+      form.count = 1;
+      form.distance[0] = spacing.ab2;
+      form.factor[0] = 1.0;
+      return form;
+    }
+  } catch (const std::invalid_argument&) {
+    return form;  // refused where it is evaluated
+  }
+  if (spacing.mn2 < kPotentialFromSpacingRatio * spacing.ab2) {
+    const std::array<QuadratureNode, 2> nodes = TwoNodeRule(spacing);
+    form.kind = AccuratePointForm::Kind::IdealMean;
+    form.count = 2;
+    form.distance = {nodes[0].spacing, nodes[1].spacing, 0.0, 0.0};
+    form.factor = {nodes[0].weight, nodes[1].weight, 0.0, 0.0};
+    return form;
+  }
+  const double L = spacing.ab2;
+  const double l = spacing.mn2;
+  form.kind = AccuratePointForm::Kind::Dipole;
+  form.count = 2;
+  form.distance = {L - l, L + l, 0.0, 0.0};
+  form.factor[0] = (L - l) / (2.0 * l);
+  form.nearest = L - l;
+  form.amplification = 1.0 + 2.0 * form.factor[0];
+  return form;
+}
 
 double AccurateApparentResistivity(const TLayerModel& model, double ab2) { return Dispatch(model, ab2, {}); }
 
