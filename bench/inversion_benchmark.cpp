@@ -144,6 +144,8 @@ void BM_AutoFitNineteen(benchmark::State& state) {
   }
   state.counters["evaluations"] = fit.evaluations;
   state.counters["starts"] = fit.startsTried;
+  // The misfit it reached, for the scipy peer's success rule (bench/scipy_fit_peer.py).
+  state.counters["rms_percent"] = fit.rmsPercent;
 }
 
 void BM_SmoothModelNineteen(benchmark::State& state) {

@@ -1,4 +1,3 @@
-#include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
 #include "model/accurate_point_form.h"
 
@@ -15,6 +14,7 @@
 #include "model/electrode_spacing.h"
 #include "model/hankel_j0_filter.h"
 #include "model/hankel_j1_filter.h"
+#include "model/transform_recurrence.h"
 #include "model/vector_state.h"
 
 namespace kestrava {
@@ -100,13 +100,8 @@ SampleRange RangeFor(const TLayerModel& model, double ab2, const Weights& weight
 
 
 // The resistivity transform at samples first ... of lambda = base / distance,
-// by the stable recurrence up from the half-space, with what the chain rule
-// needs. As for the 70-coefficient filter (see
-// inversion/sounding_jacobian.cpp):
-//   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
-//   d ln T' / d ln rho = 1 - towardsBelow
-//   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
-// Shared by the ideal value (J1 weights) and the potentials (J0 weights).
+// by the stable recurrence up from the half-space (model/transform_recurrence.h),
+// with what the chain rule needs. Shared by the ideal value (J1 weights) and the potentials (J0 weights).
 template <int Capacity>
 struct TransformSamples {
   Samples t;
@@ -155,16 +150,12 @@ struct TransformSamples {
       const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
       const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
       for (std::size_t k = first; k < opaque; ++k) {
-        const double a = (rho - t[k]) / (t[k] + rho);
-        const double exponent = exponentFactor * lambda[k];
-        const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-        const double u = a * e;
-        t[k] = (1.0 - u) * rho / (1.0 + u);
-        if (i == 1) topLayer(k, rho, u, e);
+        const LayerStep step = StepUp(rho, exponentFactor, lambda[k], t[k]);
+        if (i == 1) topLayer(k, rho, step.u, step.e);
         if (wantGradient) {
-          const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-          below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-          thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+          const LayerDerivatives derivatives = StepDerivatives(step);
+          below[k] = derivatives.towardsBelow;
+          thickness[k] = derivatives.towardsThickness;
         }
       }
       for (std::size_t k = opaque; k < end; ++k) t[k] = rho;

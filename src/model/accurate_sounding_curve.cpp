@@ -11,7 +11,7 @@
 #include "model/accurate_apparent_resistivity.h"
 #include "model/accurate_point_form.h"
 #include "model/hankel_j0_filter.h"
-#include "model/exponential_cutoff.h"
+#include "model/transform_recurrence.h"
 #include "model/floating_point_check.h"
 #include "model/hankel_j1_filter.h"
 #include "model/vector_state.h"
@@ -192,7 +192,7 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
       const std::size_t layer = static_cast<std::size_t>(i - 1);
       const double rho = layers[layer].rho;
       const double exponent = layers[layer].exponentFactor * lambda;
-      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
+      const double e = ExpOrZero(exponent);
       const double scaledRho = rho * denominator;
       const double p = scaledRho + numerator;
       const double q = (scaledRho - numerator) * e;
