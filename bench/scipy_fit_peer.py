@@ -28,7 +28,7 @@ AB/2 = 10^(i/6) m, i = 0 ... 18, over 50, 10, 80, 30, 200 ohm.m and 2, 5, 10,
 three times each way, depths log-uniform over 0.3 ... 3000 m, sorted; it fits
 each with least_squares(method="lm") and keeps the best. A search succeeds,
 as in the sweep tool (tools/numerics/fit_sweep.cpp), when its RMS is below
-0.05 %; the script prints both RMS values, how many starts succeeded, and the
+0.05 % (here the RMS of the log residuals, the same to first order); the script prints both RMS values, how many starts succeeded, and the
 ratio of the times. Skip it with --single. Needs Debian's python3-scipy
 (hence /usr/bin/python3).
 """
@@ -136,7 +136,8 @@ def auto_residuals(x):
 
 
 def rms_percent(fun):
-    return 100.0 * np.sqrt(np.mean(np.expm1(np.abs(fun)) ** 2))
+    """The RMS of the log residuals in percent, as BM_AutoFitNineteen's log_rms_percent."""
+    return 100.0 * np.sqrt(np.mean(fun ** 2))
 
 
 def multistart_search(seed=1):
@@ -167,7 +168,7 @@ def time_program_autofit(binary):
     runs = json.loads(out)["benchmarks"]
     median = next(r for r in runs if r.get("aggregate_name") == "median")
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[median["time_unit"]]
-    return median["real_time"] * scale, median["cpu_time"] * scale, median.get("rms_percent")
+    return median["real_time"] * scale, median["cpu_time"] * scale, median.get("log_rms_percent")
 
 
 def compare_autofit(binary, rounds=1):
