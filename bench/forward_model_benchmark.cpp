@@ -15,7 +15,8 @@
 // A whole curve: nineteen spacings (AB/2 = 10^(i/6) m, i = 0 ... 18) of the
 // accurate engine, from one set of kernel samples (AccurateSoundingCurve)
 // against nineteen single-spacing evaluations, with and without the
-// log-gradient (the fits' exact Jacobian).
+// log-gradient (the fits' exact Jacobian), for the ideal array, Wenner and
+// dipole-dipole.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -143,23 +144,31 @@ void BM_ExpCallsOfOneApparentResistivity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-std::vector<ElectrodeSpacing> NineteenSpacings() {
+// Nineteen points at AB/2 (or the abscissa) 10^(i/6) m of an array: 0 ideal
+// Schlumberger, 1 Wenner, 2 dipole-dipole n = 3 (the last two take the
+// potential form).
+std::vector<ElectrodeSpacing> NineteenSpacings(int array = 0) {
   std::vector<ElectrodeSpacing> spacings;
-  for (int i = 0; i <= 18; ++i) spacings.push_back(ElectrodeSpacing{std::pow(10.0, i / 6.0)});
+  for (int i = 0; i <= 18; ++i) {
+    const double at = std::pow(10.0, i / 6.0);
+    spacings.push_back(array == 1   ? ElectrodeSpacing{at, at / 3}
+                       : array == 2 ? DipoleDipoleSpacing(at / 4, 3)
+                                    : ElectrodeSpacing{at});
+  }
   return spacings;
 }
 
-// Arg: layers.
+// Args: layers, array (as NineteenSpacings).
 void BM_AccurateNineteenPoints(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings();
+  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings(static_cast<int>(state.range(1)));
   for (auto _ : state)
     for (const ElectrodeSpacing& spacing : spacings) benchmark::DoNotOptimize(AccurateApparentResistivity(model, spacing));
 }
 
 void BM_AccurateNineteenPointCurve(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const AccurateSoundingCurve curve(NineteenSpacings());
+  const AccurateSoundingCurve curve(NineteenSpacings(static_cast<int>(state.range(1))));
   std::vector<double> values(curve.Size());
   for (auto _ : state) {
     curve.Calculate(model, values);
@@ -169,7 +178,7 @@ void BM_AccurateNineteenPointCurve(benchmark::State& state) {
 
 void BM_AccurateNineteenPointsWithGradient(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings();
+  const std::vector<ElectrodeSpacing> spacings = NineteenSpacings(static_cast<int>(state.range(1)));
   std::vector<double> gradient(static_cast<std::size_t>(2 * model.LayerCount() - 1));
   for (auto _ : state)
     for (const ElectrodeSpacing& spacing : spacings) {
@@ -180,7 +189,7 @@ void BM_AccurateNineteenPointsWithGradient(benchmark::State& state) {
 
 void BM_AccurateNineteenPointCurveWithGradient(benchmark::State& state) {
   const TLayerModel model = ModelWithLayers(static_cast<int>(state.range(0)));
-  const AccurateSoundingCurve curve(NineteenSpacings());
+  const AccurateSoundingCurve curve(NineteenSpacings(static_cast<int>(state.range(1))));
   std::vector<double> values(curve.Size());
   std::vector<double> gradients(curve.Size() * static_cast<std::size_t>(2 * model.LayerCount() - 1));
   for (auto _ : state) {
@@ -191,10 +200,22 @@ void BM_AccurateNineteenPointCurveWithGradient(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AccurateNineteenPoints)->Arg(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AccurateNineteenPointCurve)->Arg(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AccurateNineteenPointsWithGradient)->Arg(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AccurateNineteenPointCurveWithGradient)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPoints)
+    ->ArgNames({"layers", "array"})
+    ->ArgsProduct({{5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointCurve)
+    ->ArgNames({"layers", "array"})
+    ->ArgsProduct({{5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointsWithGradient)
+    ->ArgNames({"layers", "array"})
+    ->ArgsProduct({{5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccurateNineteenPointCurveWithGradient)
+    ->ArgNames({"layers", "array"})
+    ->ArgsProduct({{5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_AccurateApparentResistivity)->Arg(3)->Arg(5)->Arg(7);
 BENCHMARK(BM_SpacingApparentResistivity)

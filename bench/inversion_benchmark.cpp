@@ -144,6 +144,9 @@ void BM_AutoFitNineteen(benchmark::State& state) {
   }
   state.counters["evaluations"] = fit.evaluations;
   state.counters["starts"] = fit.startsTried;
+  // The misfit it reached, for the scipy peer's success rule
+  // (bench/scipy_fit_peer.py): the RMS of the log residuals in percent.
+  state.counters["log_rms_percent"] = 100 * std::sqrt(fit.logMisfit / request.data.Count());
 }
 
 void BM_SmoothModelNineteen(benchmark::State& state) {

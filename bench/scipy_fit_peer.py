@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""A single Levenberg-Marquardt fit by scipy against BM_FitModel, in one run.
+"""scipy's Levenberg-Marquardt against the program's fits, in one run.
+
+1. A single fit against BM_FitModel.
 
 The peer fits the sounding BM_FitModel fits (bench/inversion_benchmark.cpp):
 18 spacings six to a decade from 1.5 m, the default three-layer earth
@@ -16,7 +18,18 @@ Run from the repository root after building the benchmarks:
     /usr/bin/python3 bench/scipy_fit_peer.py [build/bench/inversion_benchmark]
 
 It times the scipy fit (median of several rounds), runs BM_FitModel in the
-same session and prints both and their ratio. Needs Debian's python3-scipy
+same session and prints both and their ratio.
+
+2. An automatic five-layer fit against a 100-start search. The data are
+BM_AutoFitNineteen's (layers 5, the accurate engine): nineteen spacings
+AB/2 = 10^(i/6) m, i = 0 ... 18, over 50, 10, 80, 30, 200 ohm.m and 2, 5, 10,
+20 m by the 70-coefficient filter, noise-free. The peer draws 100 starts
+(a fixed seed): resistivities log-uniform over the measured range widened
+three times each way, depths log-uniform over 0.3 ... 3000 m, sorted; it fits
+each with least_squares(method="lm") and keeps the best. A search succeeds,
+as in the sweep tool (tools/numerics/fit_sweep.cpp), when its RMS is below
+0.05 % (here the RMS of the log residuals, the same to first order); the script prints both RMS values, how many starts succeeded, and the
+ratio of the times. Skip it with --single. Needs Debian's python3-scipy
 (hence /usr/bin/python3).
 """
 import json
@@ -108,8 +121,80 @@ def time_program(binary):
     return median["real_time"] * scale, median["cpu_time"] * scale
 
 
+# The automatic fit's sounding (bench/inversion_benchmark.cpp, BM_AutoFitNineteen).
+AUTO_AB2 = 10.0 ** (np.arange(19) / 6.0)
+AUTO_MEASURED = short_filter_curve(np.array([50.0, 10.0, 80.0, 30.0, 200.0]), np.array([2.0, 5.0, 10.0, 20.0]),
+                                   AUTO_AB2)
+AUTO_LN_MEASURED = np.log(AUTO_MEASURED)
+SUCCESS_RMS_PERCENT = 0.05
+STARTS = 100
+
+
+def auto_residuals(x):
+    p = np.exp(x)
+    return np.log(accurate_curve(p[:5], p[5:], AUTO_AB2)) - AUTO_LN_MEASURED
+
+
+def rms_percent(fun):
+    """The RMS of the log residuals in percent, as BM_AutoFitNineteen's log_rms_percent."""
+    return 100.0 * np.sqrt(np.mean(fun ** 2))
+
+
+def multistart_search(seed=1):
+    """The best of STARTS Levenberg-Marquardt fits from random starts; the RMS in % of each."""
+    rng = np.random.default_rng(seed)
+    low, high = np.log(AUTO_MEASURED.min() / 3.0), np.log(AUTO_MEASURED.max() * 3.0)
+    rms = []
+    best = None
+    for _ in range(STARTS):
+        rho = rng.uniform(low, high, 5)
+        depths = np.sort(np.exp(rng.uniform(np.log(0.3), np.log(3000.0), 4)))
+        h = np.diff(np.concatenate(([0.0], depths)))
+        try:
+            result = least_squares(auto_residuals, np.concatenate((rho, np.log(h))), method="lm")
+        except (ValueError, FloatingPointError):
+            rms.append(np.inf)
+            continue
+        rms.append(rms_percent(result.fun))
+        if best is None or result.cost < best.cost:
+            best = result
+    return best, np.array(rms)
+
+
+def time_program_autofit(binary):
+    out = subprocess.run(
+        [binary, "--benchmark_filter=BM_AutoFitNineteen/layers:5/engine:1$", "--benchmark_repetitions=3",
+         "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    runs = json.loads(out)["benchmarks"]
+    median = next(r for r in runs if r.get("aggregate_name") == "median")
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[median["time_unit"]]
+    return median["real_time"] * scale, median["cpu_time"] * scale, median.get("log_rms_percent")
+
+
+def compare_autofit(binary, rounds=1):
+    program_real, program_cpu, program_rms = time_program_autofit(binary)
+    real, cpu = [], []
+    with np.errstate(all="ignore"):
+        for _ in range(rounds):
+            begin, begin_cpu = time.perf_counter(), time.process_time()
+            best, rms = multistart_search()
+            real.append(time.perf_counter() - begin)
+            cpu.append(time.process_time() - begin_cpu)
+    scipy_real, scipy_cpu = statistics.median(real), statistics.median(cpu)
+    succeeded = int((rms < SUCCESS_RMS_PERCENT).sum())
+    best_rms = rms_percent(best.fun)
+    print(f"scipy {STARTS}-start search: {scipy_real:.3f} s real, {scipy_cpu:.3f} s CPU, best RMS {best_rms:.3g} % "
+          f"({'success' if best_rms < SUCCESS_RMS_PERCENT else 'failure'}), {succeeded} of {STARTS} starts succeeded")
+    print(f"BM_AutoFitNineteen/layers:5/engine:1 (median of 3): {program_real * 1e3:.1f} ms real, "
+          f"{program_cpu * 1e3:.1f} ms CPU, RMS {program_rms:.3g} % "
+          f"({'success' if program_rms is not None and program_rms < SUCCESS_RMS_PERCENT else 'failure'})")
+    print(f"ratio scipy search / automatic fit: {scipy_real / program_real:.1f}x real time, "
+          f"{scipy_cpu / program_cpu:.1f}x CPU")
+
+
 def main():
-    binary = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/bench/inversion_benchmark")
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    binary = arguments[0] if arguments else str(ROOT / "build/bench/inversion_benchmark")
     program_real, program_cpu = time_program(binary)
     scipy_real, scipy_cpu, result = time_scipy()
     model = np.exp(result.x)
@@ -117,6 +202,8 @@ def main():
           f"{result.nfev} evaluations, rho {model[:3].round(3)}, h {model[3:].round(3)}, cost {result.cost:.6g}")
     print(f"BM_FitModel (median of 3): {program_real * 1e6:.1f} us real, {program_cpu * 1e6:.1f} us CPU")
     print(f"ratio scipy / BM_FitModel: {scipy_real / program_real:.1f}x real time, {scipy_cpu / program_cpu:.1f}x CPU")
+    if "--single" not in sys.argv:
+        compare_autofit(binary)
 
 if __name__ == "__main__":
     main()

@@ -4,11 +4,11 @@
 #include <cassert>
 #include <cmath>
 
-#include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
 #include "model/spacing_apparent_resistivity.h"
+#include "model/transform_recurrence.h"
 #include "model/vector_state.h"
 
 namespace kestrava {
@@ -34,13 +34,8 @@ double IdealValueAndLogGradient(const TLayerModel& model, double ab2, std::span<
   lambda[0] = FilterStartFactor / ab2;
   for (std::size_t k = 1; k < lambda.size(); ++k) lambda[k] = lambda[k - 1] / FilterStepRatio;
 
-  // With T below a layer and T' = (1 - u) rho / (1 + u) its own transform,
-  // u = a e, a = (rho - T) / (T + rho), e = exp(-2 h lambda):
-  //   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
-  //   d ln T' / d ln rho = 1 - towardsBelow
-  //   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
-  // All are bounded by the layer's own numbers (|a|, |u| < 1), so nothing
-  // overflows where the transform itself does not.
+  // The recurrence's step and its derivatives (model/transform_recurrence.h):
+  // the forward step exactly as ApparentResistivity takes it.
   std::array<Samples, Capacity - 1> towardsBelow;
   std::array<Samples, Capacity - 1> towardsThickness;
 
@@ -52,16 +47,9 @@ double IdealValueAndLogGradient(const TLayerModel& model, double ab2, std::span<
     Samples& below = towardsBelow[static_cast<std::size_t>(i - 1)];
     Samples& thickness = towardsThickness[static_cast<std::size_t>(i - 1)];
     for (std::size_t k = 0; k < t.size(); ++k) {
-      // The forward step exactly as ApparentResistivity writes it.
-      const double a = (rho - t[k]) / (t[k] + rho);
-      const double exponent = exponentFactor * lambda[k];
-      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-      const double u = a * e;
-      t[k] = (1.0 - u) * rho / (1.0 + u);
-
-      const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-      below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-      thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+      const LayerDerivatives derivatives = StepDerivatives(StepUp(rho, exponentFactor, lambda[k], t[k]));
+      below[k] = derivatives.towardsBelow;
+      thickness[k] = derivatives.towardsThickness;
     }
   }
 

@@ -1,5 +1,5 @@
-#include "model/exponential_cutoff.h"
 #include "model/accurate_apparent_resistivity.h"
+#include "model/accurate_point_form.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 #include "model/electrode_spacing.h"
 #include "model/hankel_j0_filter.h"
 #include "model/hankel_j1_filter.h"
+#include "model/transform_recurrence.h"
 #include "model/vector_state.h"
 
 namespace kestrava {
@@ -99,13 +100,8 @@ SampleRange RangeFor(const TLayerModel& model, double ab2, const Weights& weight
 
 
 // The resistivity transform at samples first ... of lambda = base / distance,
-// by the stable recurrence up from the half-space, with what the chain rule
-// needs. As for the 70-coefficient filter (see
-// inversion/sounding_jacobian.cpp):
-//   d ln T' / d ln T   = e (1 - a^2) / (1 - u^2)          (towardsBelow)
-//   d ln T' / d ln rho = 1 - towardsBelow
-//   d ln T' / d ln h   = -2 u ln(e) / (1 - u^2)           (towardsThickness)
-// Shared by the ideal value (J1 weights) and the potentials (J0 weights).
+// by the stable recurrence up from the half-space (model/transform_recurrence.h),
+// with what the chain rule needs. Shared by the ideal value (J1 weights) and the potentials (J0 weights).
 template <int Capacity>
 struct TransformSamples {
   Samples t;
@@ -154,16 +150,12 @@ struct TransformSamples {
       const std::size_t opaque = opaqueFrom[static_cast<std::size_t>(i - 1)];
       const std::size_t end = activeBelow[static_cast<std::size_t>(i - 1)];
       for (std::size_t k = first; k < opaque; ++k) {
-        const double a = (rho - t[k]) / (t[k] + rho);
-        const double exponent = exponentFactor * lambda[k];
-        const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-        const double u = a * e;
-        t[k] = (1.0 - u) * rho / (1.0 + u);
-        if (i == 1) topLayer(k, rho, u, e);
+        const LayerStep step = StepUp(rho, exponentFactor, lambda[k], t[k]);
+        if (i == 1) topLayer(k, rho, step.u, step.e);
         if (wantGradient) {
-          const double inverseOneMinusUSquared = 1.0 / ((1.0 - u) * (1.0 + u));
-          below[k] = e * (1.0 - a) * (1.0 + a) * inverseOneMinusUSquared;
-          thickness[k] = -2.0 * u * exponent * inverseOneMinusUSquared;
+          const LayerDerivatives derivatives = StepDerivatives(step);
+          below[k] = derivatives.towardsBelow;
+          thickness[k] = derivatives.towardsThickness;
         }
       }
       for (std::size_t k = opaque; k < end; ++k) t[k] = rho;
@@ -379,13 +371,6 @@ double SpacingValueAndLogGradient(const TLayerModel& model, ElectrodeSpacing spa
   return ClampToModel(model, check.Finish(value));
 }
 
-// Where MN/2 is a small part of AB/2 the difference of the two potentials
-// loses (L - l) / (2 l) of P's digits: below this ratio the point is the mean
-// of the ideal curve over the dipole by a two-node Gauss rule in ln r instead
-// (its error falls as (MN/2 / AB/2)^4: below 1e-10 here), which costs about
-// what the two potentials would.
-constexpr double kPotentialFromSpacingRatio = 3e-3;
-
 // The J0 weights reach down to lambda = 4.1e-6 / r. Under a cover of
 // conductance S = sum h_i / rho_i, a transform reaches the resistivity
 // rho_max beneath only where lambda rho_max S is small: the kernel keeps its
@@ -402,6 +387,8 @@ constexpr double kPotentialFromSpacingRatio = 3e-3;
 constexpr double kPotentialErrorFactor = 3e-8;
 constexpr double kPotentialErrorAllowed = 1e-9;
 
+}  // namespace
+
 bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
   const int n = model.LayerCount();
   double highest = model.Resistivity(1);
@@ -417,6 +404,8 @@ bool PotentialFormReaches(const TLayerModel& model, double nearDistance) {
   // the recurrence always has.
   return !std::isgreater(kPotentialErrorFactor * (highest / lowest) * reach * reach, kPotentialErrorAllowed);
 }
+
+namespace {
 
 // sum_i w_i rhoS(r_i) over the nodes, with its log-gradient sum_i w_i rhoS_i
 // g_i / rho_a: a mean of the ideal curve.
@@ -467,8 +456,8 @@ std::array<QuadratureNode, 2> TwoNodeRule(ElectrodeSpacing spacing) {
 // means and may leave them (over a resistive base it first dips below the
 // top layer's resistivity), so it is not clamped.
 //
-// Above this many times the result the terms' own sizes would cancel.
-constexpr double kFourElectrodeCancellationAllowed = 1.0 / kPotentialFromSpacingRatio;
+// Above kFourElectrodeCancellationAllowed times the result the terms' own
+// sizes would cancel.
 
 // The integral of rhoS / s^2 from a pole term's distance out to infinity is
 // taken by the Gauss rule of SpacingQuadrature up to this many times the
@@ -628,6 +617,66 @@ double SpacingDispatch(const TLayerModel& model, ElectrodeSpacing spacing, std::
 }
 
 }  // namespace
+
+// The decisions of SpacingDispatch and FourElectrodeDispatch that the
+// electrodes alone make, in the same order.
+AccuratePointForm AccuratePointFormOf(const ElectrodeSpacing& spacing) {
+  AccuratePointForm form;
+  if (spacing.IsFourElectrode()) {
+    if (FourElectrodeProblem(spacing) != nullptr) return form;
+    const std::array<double, 4> distance = {spacing.am, spacing.an, spacing.bm, spacing.bn};
+    constexpr std::array<double, 4> kSign = {1.0, -1.0, -1.0, 1.0};
+    const double inverseSum = FourElectrodeInverseDistanceSum(spacing);
+    double termSizes = 0.0;
+    double nearest = spacing.am;
+    for (std::size_t i = 0; i < distance.size(); ++i) {
+      const double r = distance[i];
+      if (r == 0.0) continue;
+      termSizes += 1.0 / r;
+      nearest = std::min(nearest, r);
+      form.distance[static_cast<std::size_t>(form.count)] = r;
+      form.factor[static_cast<std::size_t>(form.count)] = kSign[i] / r;
+      ++form.count;
+    }
+    if (!(termSizes <= kFourElectrodeCancellationAllowed * std::abs(inverseSum))) return AccuratePointForm{};
+    const auto orEndless = [](double r) { return r != 0.0 ? r : std::numeric_limits<double>::infinity(); };
+    form.kind = AccuratePointForm::Kind::FourElectrode;
+    form.divisor = inverseSum;
+    form.nearest = nearest;
+    form.clamp = IsOneSignedMean(orEndless(spacing.am), orEndless(spacing.an), orEndless(spacing.bm),
+                                 orEndless(spacing.bn));
+    form.amplification = termSizes / std::abs(inverseSum);
+    return form;
+  }
+  try {
+    if (SpacingQuadrature(spacing).IsIdeal()) {
+      form.kind = AccuratePointForm::Kind::Ideal;
+      form.count = 1;
+      form.distance[0] = spacing.ab2;
+      form.factor[0] = 1.0;
+      return form;
+    }
+  } catch (const std::invalid_argument&) {
+    return form;  // refused where it is evaluated
+  }
+  if (spacing.mn2 < kPotentialFromSpacingRatio * spacing.ab2) {
+    const std::array<QuadratureNode, 2> nodes = TwoNodeRule(spacing);
+    form.kind = AccuratePointForm::Kind::IdealMean;
+    form.count = 2;
+    form.distance = {nodes[0].spacing, nodes[1].spacing, 0.0, 0.0};
+    form.factor = {nodes[0].weight, nodes[1].weight, 0.0, 0.0};
+    return form;
+  }
+  const double L = spacing.ab2;
+  const double l = spacing.mn2;
+  form.kind = AccuratePointForm::Kind::Dipole;
+  form.count = 2;
+  form.distance = {L - l, L + l, 0.0, 0.0};
+  form.factor[0] = (L - l) / (2.0 * l);
+  form.nearest = L - l;
+  form.amplification = 1.0 + 2.0 * form.factor[0];
+  return form;
+}
 
 double AccurateApparentResistivity(const TLayerModel& model, double ab2) { return Dispatch(model, ab2, {}); }
 

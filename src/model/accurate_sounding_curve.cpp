@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "model/accurate_apparent_resistivity.h"
-#include "model/exponential_cutoff.h"
+#include "model/accurate_point_form.h"
+#include "model/hankel_j0_filter.h"
+#include "model/transform_recurrence.h"
 #include "model/floating_point_check.h"
 #include "model/hankel_j1_filter.h"
 #include "model/vector_state.h"
@@ -42,6 +44,13 @@ constexpr double kLayerHidesBelow = 40.0;
 // contrast beyond 3e4, at long spacings), the error could exceed 3e-8 of the
 // value and the point is computed alone instead.
 constexpr double kSharedDownTo = 3e-5;
+
+// A potential's interpolated value is off by about 1e-14 of its own size
+// times the earth's resistivity contrast (measured on two-layer earths with
+// resistive bases), and a point's combination of potentials magnifies that by
+// its amplification (AccuratePointForm): beyond this product, where the error
+// could exceed 2e-8 of the value, the point is computed alone.
+constexpr double kPotentialSharedUpTo = 1e6;
 
 // ln of the ratio between neighbouring bases, from the ends of the table.
 double GridStep() {
@@ -83,27 +92,33 @@ const std::array<double, kCurveFilterLength>& CurveFilterWeights() {
   return weights;
 }
 
-bool SharesGrid(const ElectrodeSpacing& spacing) {
-  if (spacing.IsFourElectrode() || spacing.mn2 != 0.0) {
-    // A finite MN/2 below the ideal limit is an ideal point too, but only
-    // SpacingQuadrature knows that limit, and it refuses bad geometry.
-    if (spacing.IsFourElectrode()) return false;
-    try {
-      if (!SpacingQuadrature(spacing).IsIdeal()) return false;
-    } catch (const std::invalid_argument&) {
-      return false;  // refused where it is evaluated, as always
-    }
-  }
-  // A spacing whose abscissae overflow (a subnormal AB/2) faults one by one,
-  // as it always has.
-  return std::isfinite(spacing.ab2) && spacing.ab2 > 0.0 &&
-         std::isfinite(HankelJ1Filter[kCurveFilterLength - 1].base * (1.0 / spacing.ab2));
+// Whether the filter's abscissae at this distance are all finite: a distance
+// whose abscissae overflow (a subnormal AB/2) faults one by one, as it always
+// has.
+bool OnTheGrid(double distance) {
+  return std::isfinite(distance) && distance > 0.0 &&
+         std::isfinite(HankelJ1Filter[kCurveFilterLength - 1].base * (1.0 / distance));
+}
+
+// The form of a point on the shared grid: Other for one computed alone.
+AccuratePointForm SharedForm(const ElectrodeSpacing& spacing) {
+  const AccuratePointForm form = AccuratePointFormOf(spacing);
+  for (int t = 0; t < form.count; ++t)
+    if (!OnTheGrid(form.distance[static_cast<std::size_t>(t)])) return AccuratePointForm{};
+  return form;
 }
 
 // Reused between evaluations, so that a fit allocates nothing after its first.
 struct Workspace {
   std::vector<double> excess;    // T - rho1 at each grid sample
   std::vector<double> gradient;  // d (T - rho1) / d ln p, 2n - 1 a sample
+  // For the potentials: e1 = exp(-2 h1 lambda), e1 ln e1, and R = T - rho1 -
+  // (rho_n - rho1) e1 at each grid sample.
+  std::vector<double> topExponential;
+  std::vector<double> topExponentialLog;
+  std::vector<double> remainder;
+  std::vector<double> termValues;     // each term's rhoS or P
+  std::vector<double> termGradients;  // and its d / d ln p, 2n - 1 a term
   std::vector<std::size_t> alone;  // the grid's points computed alone this time
 };
 
@@ -133,8 +148,11 @@ constexpr int kLayersBetweenScaling = 3;
 //   e (1 - a^2) / (1 - u^2) = 4 rho e D N / ((p - q)(p + q)),
 //   -2 u ln(e) / (1 - u^2)  = -2 p q ln(e) / ((p - q)(p + q)),
 // so that a value costs one division a sample rather than two a layer.
+// With topExponential not empty it also keeps e1 = exp(-2 h1 lambda) at each
+// sample (0 for one layer), and with topExponentialLog e1 ln e1.
 void SampleTransform(const TLayerModel& model, double gridStart, double step, std::size_t last,
-                     std::span<double> excess, std::span<double> gradient, std::size_t stride) {
+                     std::span<double> excess, std::span<double> gradient, std::size_t stride,
+                     std::span<double> topExponential, std::span<double> topExponentialLog) {
   const int n = model.LayerCount();
   const bool wantGradient = !gradient.empty();
   const double rho1 = model.Resistivity(1);
@@ -163,6 +181,8 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
         break;
       }
     }
+    if (!topExponential.empty()) topExponential[k] = 0.0;
+    if (!topExponentialLog.empty()) topExponentialLog[k] = 0.0;
     double numerator = layers[static_cast<std::size_t>(deepest - 1)].rho;
     double denominator = 1.0;
     double topP = 1.0;
@@ -172,7 +192,7 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
       const std::size_t layer = static_cast<std::size_t>(i - 1);
       const double rho = layers[layer].rho;
       const double exponent = layers[layer].exponentFactor * lambda;
-      const double e = exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
+      const double e = ExpOrZero(exponent);
       const double scaledRho = rho * denominator;
       const double p = scaledRho + numerator;
       const double q = (scaledRho - numerator) * e;
@@ -184,6 +204,8 @@ void SampleTransform(const TLayerModel& model, double gridStart, double step, st
       if (i == 1) {
         topP = p;
         topQ = q;
+        if (!topExponential.empty()) topExponential[k] = e;
+        if (!topExponentialLog.empty()) topExponentialLog[k] = e * exponent;
         break;
       }
       numerator = rho * (p - q);
@@ -240,17 +262,28 @@ double Dot(const double* a, const double* b, std::size_t count) {
 }  // namespace
 
 struct AccurateSoundingCurve::Plan {
-  // An ideal point on the shared grid: its folded weights apply to grid
-  // samples first ... first + kBand - 1.
+  // One ideal value rhoS(r) (J1 weights) or pole-pole value P(r) (J0
+  // weights) on the shared grid: its folded weights apply to grid samples
+  // first ... first + kBand - 1.
+  struct Term {
+    double distance;
+    std::size_t first;
+    bool pole;
+  };
+  // A point on the shared grid: the combination of its form (see
+  // AccuratePointForm) of terms firstTerm ... firstTerm + form.count - 1.
   struct GridPoint {
     std::size_t point;
-    std::size_t first;
+    std::size_t firstTerm;
+    AccuratePointForm form;
   };
 
   std::vector<ElectrodeSpacing> spacings;
   std::vector<GridPoint> gridPoints;
-  std::vector<double> weights;     // kBand per grid point
+  std::vector<Term> terms;
+  std::vector<double> weights;     // kBand per term
   std::vector<std::size_t> alone;  // the points computed one by one
+  bool anyPole = false;
   double gridStart = 0.0;          // ln lambda of grid sample 0
   std::size_t gridSize = 0;
 };
@@ -262,6 +295,16 @@ namespace {
 // one sounding, and a profile's soundings often share their spacings. The
 // last few plans made on this thread are kept for curves of the same spacings.
 constexpr std::size_t kPlansKept = 4;
+
+// The largest grid sample (exclusive) that can change a term: beyond 2 h1
+// lambda = cut the top layer hides the earth.
+std::size_t LastSample(double cut, double h1, double gridStart, double step, std::size_t gridSize) {
+  const double largest = std::log(cut / (2.0 * h1));
+  std::size_t last = gridSize;
+  if (largest < gridStart + step * static_cast<double>(gridSize - 1))
+    last = largest < gridStart ? 0 : static_cast<std::size_t>((largest - gridStart) / step) + 1;
+  return std::min(last, gridSize);
+}
 
 }  // namespace
 
@@ -295,24 +338,32 @@ AccurateSoundingCurve::AccurateSoundingCurve(std::span<const ElectrodeSpacing> s
 void AccurateSoundingCurve::MakePlan(Plan& plan) {
   const double step = GridStep();
   const double lnFirstBase = std::log(HankelJ1Filter[0].base);
-  // ln of each shared point's smallest abscissa; the grid starts kNodesBelow
-  // steps below the smallest of them, that of the longest spacing.
-  std::vector<std::pair<std::size_t, double>> shared;
   for (std::size_t point = 0; point < plan.spacings.size(); ++point) {
-    if (SharesGrid(plan.spacings[point]))
-      shared.emplace_back(point, lnFirstBase - std::log(plan.spacings[point].ab2));
-    else
+    const AccuratePointForm form = SharedForm(plan.spacings[point]);
+    if (form.kind == AccuratePointForm::Kind::Other) {
       plan.alone.push_back(point);
+      continue;
+    }
+    const bool pole =
+        form.kind == AccuratePointForm::Kind::Dipole || form.kind == AccuratePointForm::Kind::FourElectrode;
+    plan.gridPoints.push_back({point, plan.terms.size(), form});
+    for (int t = 0; t < form.count; ++t) plan.terms.push_back({form.distance[static_cast<std::size_t>(t)], 0, pole});
+    plan.anyPole = plan.anyPole || pole;
   }
-  if (shared.empty()) return;
-  double lowest = shared.front().second;
-  for (const auto& [point, start] : shared) lowest = std::min(lowest, start);
+  if (plan.terms.empty()) return;
+  // ln of each term's smallest abscissa; the grid starts kNodesBelow steps
+  // below the smallest of them, that of the longest distance.
+  double lowest = lnFirstBase - std::log(plan.terms.front().distance);
+  for (const Plan::Term& term : plan.terms) lowest = std::min(lowest, lnFirstBase - std::log(term.distance));
   plan.gridStart = lowest - kNodesBelow * step;
 
-  plan.weights.assign(shared.size() * kBand, 0.0);
-  for (std::size_t s = 0; s < shared.size(); ++s) {
-    const auto [point, start] = shared[s];
-    const double offset = (start - plan.gridStart) / step;
+  plan.weights.assign(plan.terms.size() * kBand, 0.0);
+  const std::span<const double> j1Weights(CurveFilterWeights());
+  const std::span<const double> j0Weights(HankelJ0Weights);
+  for (std::size_t s = 0; s < plan.terms.size(); ++s) {
+    Plan::Term& term = plan.terms[s];
+    const std::span<const double> c = term.pole ? j0Weights : j1Weights;
+    const double offset = (lnFirstBase - std::log(term.distance) - plan.gridStart) / step;
     double whole = std::floor(offset);
     double delta = offset - whole;
     if (delta > 1.0 - kOnGrid) {
@@ -321,18 +372,16 @@ void AccurateSoundingCurve::MakePlan(Plan& plan) {
     } else if (delta < kOnGrid) {
       delta = 0.0;
     }
-    const std::size_t first = static_cast<std::size_t>(whole) - kNodesBelow;
-    plan.gridPoints.push_back({point, first});
-    plan.gridSize = std::max(plan.gridSize, first + kBand);
+    term.first = static_cast<std::size_t>(whole) - kNodesBelow;
+    plan.gridSize = std::max(plan.gridSize, term.first + kBand);
     double* const weights = plan.weights.data() + s * kBand;
     if (delta == 0.0) {
-      std::copy(CurveFilterWeights().begin(), CurveFilterWeights().end(), weights + kNodesBelow);
+      std::copy(c.begin(), c.end(), weights + kNodesBelow);
       continue;
     }
-    // T(b_i / s) ~ sum_m L_m(delta) T(grid[whole + i + m]): weight c_i L_m
+    // T(b_i / r) ~ sum_m L_m(delta) T(grid[whole + i + m]): weight c_i L_m
     // on grid sample whole + i + m, that is band position i + m + kNodesBelow.
     const std::array<double, kNodes> lagrange = LagrangeWeights(delta);
-    const std::array<double, kCurveFilterLength>& c = CurveFilterWeights();
     for (std::size_t m = 0; m < static_cast<std::size_t>(kNodes); ++m) {
       const double share = lagrange[m];
       double* const shifted = weights + m;
@@ -371,52 +420,144 @@ void AccurateSoundingCurve::Evaluate(const TLayerModel& model, std::span<double>
   FloatingPointFaultCheck check;
   const double step = GridStep();
   const double rho1 = model.Resistivity(1);
+  const double rhoN = model.Resistivity(n);
+  const double h1 = model.Thickness(1);
+  double highest = rho1;
+  double smallest = rho1;
+  for (int i = 2; i <= n; ++i) {
+    highest = std::max(highest, model.Resistivity(i));
+    smallest = std::min(smallest, model.Resistivity(i));
+  }
+  const double contrast = highest / smallest;
   // Beyond 2 h1 lambda = kLayerHidesBelow the top layer hides the earth:
   // T - rho1 and all its derivatives vanish there, and so do the samples.
+  // The potentials' R keeps its share of the smallest resistivity a little
+  // further, as in the point-by-point engine.
   std::size_t last = plan.gridSize;
-  if (const double h1 = model.Thickness(1); h1 > 0.0 && n > 1) {
-    const double largest = std::log(kLayerHidesBelow / (2.0 * h1));
-    if (largest < plan.gridStart + step * static_cast<double>(plan.gridSize - 1))
-      last = largest < plan.gridStart ? 0 : static_cast<std::size_t>((largest - plan.gridStart) / step) + 1;
-    last = std::min(last, plan.gridSize);
+  std::size_t lastPole = plan.anyPole ? plan.gridSize : 0;
+  if (h1 > 0.0 && n > 1) {
+    last = LastSample(kLayerHidesBelow, h1, plan.gridStart, step, plan.gridSize);
+    const double excessScale = (2.0 * rho1 + std::abs(rhoN - rho1)) / smallest;
+    if (plan.anyPole && smallest > 0.0 && std::isfinite(excessScale))
+      lastPole = LastSample(kLayerHidesBelow + std::log(excessScale), h1, plan.gridStart, step, plan.gridSize);
   }
+  const std::size_t sampled = std::max(last, lastPole);
 
   Workspace& workspace = ThreadWorkspace();
   workspace.excess.resize(plan.gridSize);
   workspace.alone.clear();
   if (wantGradient) workspace.gradient.resize(plan.gridSize * parameters);
+  if (plan.anyPole) {
+    workspace.topExponential.resize(plan.gridSize);
+    workspace.remainder.resize(plan.gridSize);
+    if (wantGradient) workspace.topExponentialLog.resize(plan.gridSize);
+  }
   const std::span<double> excess(workspace.excess);
   const std::span<double> sampleGradient =
       wantGradient ? std::span<double>(workspace.gradient.data(), plan.gridSize * parameters) : std::span<double>{};
-  SampleTransform(model, plan.gridStart, step, last, excess, sampleGradient, plan.gridSize);
+  const std::span<double> topExponential =
+      plan.anyPole ? std::span<double>(workspace.topExponential) : std::span<double>{};
+  const std::span<double> topExponentialLog =
+      plan.anyPole && wantGradient ? std::span<double>(workspace.topExponentialLog) : std::span<double>{};
+  SampleTransform(model, plan.gridStart, step, sampled, excess, sampleGradient, plan.gridSize, topExponential,
+                  topExponentialLog);
+  // R = T - rho1 - (rho_n - rho1) e1 vanishes at both ends of the grid, as
+  // the J0 weights need (see PoleResistivity).
+  const double jump = rhoN - rho1;
+  for (std::size_t k = 0; k < lastPole; ++k) workspace.remainder[k] = excess[k] - jump * topExponential[k];
 
-  double highest = rho1;
-  for (int i = 2; i <= n; ++i) highest = std::max(highest, model.Resistivity(i));
+  // Every term's value, and its d / d ln p (not divided by the value).
+  workspace.termValues.resize(plan.terms.size());
+  if (wantGradient) workspace.termGradients.resize(plan.terms.size() * parameters);
+  for (std::size_t s = 0; s < plan.terms.size(); ++s) {
+    const Plan::Term& term = plan.terms[s];
+    const double* const weights = plan.weights.data() + s * kBand;
+    const std::size_t termLast = term.pole ? lastPole : last;
+    const std::size_t end = term.first >= termLast ? 0 : std::min(kBand, termLast - term.first);
+    double* const gradient = wantGradient ? workspace.termGradients.data() + s * parameters : nullptr;
+    if (wantGradient) {
+      for (std::size_t j = 0; j < parameters; ++j)
+        gradient[j] = Dot(weights, sampleGradient.data() + j * plan.gridSize + term.first, end);
+      gradient[0] += rho1;
+    }
+    if (!term.pole) {
+      workspace.termValues[s] = rho1 + Dot(weights, excess.data() + term.first, end);
+      continue;
+    }
+    // P(r) = rho1 + (rho_n - rho1) r / sqrt(r^2 + 4 h1^2) + sum_i j0_i R(b_i / r).
+    double image = 0.0;
+    double imageShare = 0.0;
+    if (n > 1) {
+      const double hypotenuse = std::hypot(term.distance, 2.0 * h1);
+      image = term.distance / hypotenuse;
+      const double share = 2.0 * h1 / hypotenuse;
+      imageShare = share * share;
+    }
+    workspace.termValues[s] = rho1 + jump * image + Dot(weights, workspace.remainder.data() + term.first, end);
+    if (wantGradient && n > 1) {
+      const double imageLessSamples = image - Dot(weights, topExponential.data() + term.first, end);
+      gradient[0] -= rho1 * imageLessSamples;
+      gradient[n - 1] += rhoN * imageLessSamples;
+      gradient[n] += jump * (-image * imageShare - Dot(weights, topExponentialLog.data() + term.first, end));
+    }
+  }
 
   std::array<double, 2 * kMostAccurateGradientLayers - 1> gradient{};
   double total = 0.0;
-  for (std::size_t s = 0; s < plan.gridPoints.size(); ++s) {
-    const Plan::GridPoint& at = plan.gridPoints[s];
-    const double* const weights = plan.weights.data() + s * kBand;
-    const std::size_t end = at.first >= last ? 0 : std::min(kBand, last - at.first);
-    const double value = rho1 + Dot(weights, excess.data() + at.first, end);
-    // Quiet comparison: a model that is not physical faults in Finish below.
-    if (std::isless(value, kSharedDownTo * highest)) {
+  for (const Plan::GridPoint& at : plan.gridPoints) {
+    const AccuratePointForm& form = at.form;
+    const double* const termValue = workspace.termValues.data() + at.firstTerm;
+    const double* const termGradient =
+        wantGradient ? workspace.termGradients.data() + at.firstTerm * parameters : nullptr;
+    // The interpolation's error is one of the transform's size, that is of
+    // the largest resistivity, and the combination of the terms can magnify
+    // it: where it could show, the point is computed alone. So it is where
+    // the potential form cannot reach (as in the point-by-point engine).
+    // Quiet comparisons: a model that is not physical faults in Finish below.
+    bool shared = form.nearest == 0.0 || PotentialFormReaches(model, form.nearest);
+    for (int t = 0; shared && t < form.count; ++t)
+      shared = !std::isless(std::abs(termValue[t]), kSharedDownTo * highest);
+    double value = 0.0;
+    double divisor = 1.0;  // of the log-gradient's numerator
+    switch (form.kind) {
+      case AccuratePointForm::Kind::Dipole: {
+        const double farWeight = form.factor[0];
+        value = termValue[0] + farWeight * (termValue[0] - termValue[1]);
+        if (wantGradient)
+          for (std::size_t j = 0; j < parameters; ++j)
+            gradient[j] = termGradient[j] + farWeight * (termGradient[j] - termGradient[parameters + j]);
+        divisor = value;
+        break;
+      }
+      default: {
+        double numerator = 0.0;
+        for (int t = 0; t < form.count; ++t) numerator += form.factor[static_cast<std::size_t>(t)] * termValue[t];
+        if (wantGradient) {
+          std::fill(gradient.begin(), gradient.begin() + static_cast<std::ptrdiff_t>(parameters), 0.0);
+          for (int t = 0; t < form.count; ++t)
+            for (std::size_t j = 0; j < parameters; ++j)
+              gradient[j] += form.factor[static_cast<std::size_t>(t)] * termGradient[static_cast<std::size_t>(t) * parameters + j];
+        }
+        value = numerator / form.divisor;
+        divisor = numerator;
+        break;
+      }
+    }
+    if (form.nearest != 0.0) shared = shared && !std::isgreater(contrast * form.amplification, kPotentialSharedUpTo);
+    if (!shared) {
       workspace.alone.push_back(at.point);
       continue;
     }
     if (wantGradient) {
-      for (std::size_t j = 0; j < parameters; ++j)
-        gradient[j] = Dot(weights, sampleGradient.data() + j * plan.gridSize + at.first, end);
-      gradient[0] += rho1;
       double* const out = logGradients.data() + at.point * parameters;
-      for (std::size_t j = 0; j < parameters; ++j) out[j] = gradient[j] / value;
+      for (std::size_t j = 0; j < parameters; ++j) out[j] = gradient[j] / divisor;
     }
     total += value;
     values[at.point] = value;
   }
   check.Finish(total);
-  for (const Plan::GridPoint& at : plan.gridPoints) values[at.point] = ClampToModel(model, values[at.point]);
+  for (const Plan::GridPoint& at : plan.gridPoints)
+    if (at.form.clamp) values[at.point] = ClampToModel(model, values[at.point]);
   for (const std::size_t point : workspace.alone) {
     const std::span<double> gradient =
         wantGradient ? logGradients.subspan(point * parameters, parameters) : std::span<double>{};

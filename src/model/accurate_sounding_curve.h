@@ -23,11 +23,28 @@
 // (tests/model/accurate_sounding_curve_test.cpp); a point where the
 // interpolation's error could show (far below the largest resistivity, over
 // a strongly conductive base) is computed one by one.
-// Points of other arrays (finite MN/2, Wenner, four-electrode) and points
-// whose abscissae are not all finite (AB/2 not positive, subnormal or not a
-// number) are computed point by point by AccurateApparentResistivity(model,
-// spacing), bit for bit, and fail as it does. Calculate and
-// CalculateWithLogGradient give the same values, bit for bit.
+//
+// Points of the other arrays take the same samples. A finite MN/2, Wenner
+// or four-electrode point in the potential form is a combination of
+// pole-pole values P(r), each the J0 weights of the same filter
+// (model/hankel_j0_filter.h) folded with the interpolation as above, applied
+// to the samples' R = T - rho1 - (rho_n - rho1) exp(-2 h1 lambda), with the
+// first image added analytically; a point with a short MN/2 is a mean of two
+// ideal values. The electrodes decide which, as for the point-by-point
+// engine (model/accurate_point_form.h). Against that engine these agree
+// within 2e-8 relative in a value and 4e-8 of the largest derivative in a
+// log-gradient over the same two-layer earths and the arrays of
+// tests/model/accurate_sounding_curve_test.cpp: a point whose potentials'
+// combination would magnify the interpolation's error beyond that (a
+// dipole-dipole point at large n over a strong contrast) is computed alone,
+// and so is one the potential form cannot reach.
+//
+// Points the engine takes as integrals of the ideal curve (a dipole-dipole
+// point whose potentials would cancel), geometries it refuses and points whose
+// abscissae are not all finite (AB/2 not positive, subnormal or not a number)
+// are computed point by point by AccurateApparentResistivity(model, spacing),
+// bit for bit, and fail as it does. Calculate and CalculateWithLogGradient
+// give the same values, bit for bit.
 #include <cstddef>
 #include <memory>
 #include <span>

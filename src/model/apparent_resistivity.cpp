@@ -1,4 +1,3 @@
-#include "model/exponential_cutoff.h"
 #include "model/apparent_resistivity.h"
 
 #include <array>
@@ -7,6 +6,7 @@
 #include "model/accurate_apparent_resistivity.h"
 #include "model/floating_point_check.h"
 #include "model/schlumberger_filter.h"
+#include "model/transform_recurrence.h"
 #include "model/vector_state.h"
 
 namespace kestrava {
@@ -55,12 +55,7 @@ double ApparentResistivity(const TLayerModel& model, double ab2) {
   for (int i = n - 1; i >= 1; --i) {
     const double rho = model.Resistivity(i);
     const double exponentFactor = -2.0 * model.Thickness(i);
-    for (std::size_t k = 0; k < t.size(); ++k) {
-      const double a = (rho - t[k]) / (t[k] + rho);
-      const double exponent = exponentFactor * lambda[k];
-      const double u = a * (exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent));
-      t[k] = (1.0 - u) * rho / (1.0 + u);
-    }
+    for (std::size_t k = 0; k < t.size(); ++k) StepUp(rho, exponentFactor, lambda[k], t[k]);
   }
 
   double sum = 0.0;

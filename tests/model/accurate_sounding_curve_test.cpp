@@ -149,6 +149,110 @@ TEST(AccurateSoundingCurve, GradientMatchesCentralDifferences) {
   }
 }
 
+// Each array at spacing a over an earth whose top layer is 1 m thick: finite
+// MN/2 on both sides of where the potentials take over from the mean of the
+// ideal curve (3e-3 AB/2), Wenner, and four-electrode arrays, dipole-dipole
+// n = 15 among them (its potentials would cancel: it takes the ideal curve's
+// integrals, one by one).
+struct ArrayCase {
+  const char* name;
+  ElectrodeSpacing (*at)(double a);
+  double imageSeriesTolerance;
+};
+const ArrayCase kArrays[] = {
+    {"MN/2 = AB/2 / 1000", [](double a) { return ElectrodeSpacing{a, 1e-3 * a}; }, 1e-6},
+    {"MN/2 = 3e-3 AB/2", [](double a) { return ElectrodeSpacing{a, 3e-3 * a}; }, 1e-6},
+    {"MN/2 = AB/2 / 5", [](double a) { return ElectrodeSpacing{a, 0.2 * a}; }, 1e-6},
+    {"Wenner", [](double a) { return ElectrodeSpacing{1.5 * a, 0.5 * a}; }, 1e-6},
+    {"MN/2 = 0.9 AB/2", [](double a) { return ElectrodeSpacing{a, 0.9 * a}; }, 1e-6},
+    {"dipole-dipole n 1", [](double a) { return DipoleDipoleSpacing(a, 1); }, 1e-6},
+    {"dipole-dipole n 4", [](double a) { return DipoleDipoleSpacing(a, 4); }, 1e-6},
+    {"dipole-dipole n 8", [](double a) { return DipoleDipoleSpacing(a, 8); }, 1e-6},
+    // The difference of two means of the ideal curve magnifies its 1e-8
+    // about 2 n^2 times.
+    {"dipole-dipole n 15", [](double a) { return DipoleDipoleSpacing(a, 15); }, 2e-5},
+    {"pole-dipole n 2", [](double a) { return PoleDipoleSpacing(a, 2); }, 1e-6},
+    {"pole-pole", [](double a) { return PolePoleSpacing(a); }, 1e-6},
+    {"inner dipole", [](double a) { return FourElectrodeSpacing(2 * a, 3.5 * a, 5 * a, 3.5 * a); }, 1e-6},
+    {"outer dipoles", [](double a) { return FourElectrodeSpacing(13 * a, 30 * a, 3 * a, 20 * a); }, 1e-6},
+};
+
+// A sounding of one array, a from 0.01 to 1000 top thicknesses at 7 to a
+// decade (off the filter's grid).
+std::vector<ElectrodeSpacing> Sounding(const ArrayCase& array, int perDecade) {
+  std::vector<ElectrodeSpacing> spacings;
+  for (int i = 0; i <= 5 * perDecade; ++i)
+    spacings.push_back(array.at(0.01 * std::pow(10.0, static_cast<double>(i) / perDecade)));
+  return spacings;
+}
+
+TEST(AccurateSoundingCurve, AgreesWithThePointByPointEngineOnEveryArrayAtEveryContrast) {
+  for (const ArrayCase& array : kArrays) {
+    SCOPED_TRACE(array.name);
+    const std::vector<ElectrodeSpacing> spacings = Sounding(array, 7);
+    for (int decade = -6; decade <= 6; ++decade)
+      ExpectMatchesPointByPoint(Model({1, std::pow(10.0, decade)}, {1}), spacings, 1e-7);
+  }
+}
+
+TEST(AccurateSoundingCurve, MatchesTheTwoLayerImageSeriesOnEveryArray) {
+  const auto far = [](double r) { return r == 0 ? std::numeric_limits<long double>::infinity() : r; };
+  // The spacings of the point-by-point engine's tables of these cases.
+  for (const ArrayCase& array : kArrays) {
+    std::vector<ElectrodeSpacing> spacings;
+    for (const double a : {0.01, 0.3, 3.0, 30.0, 300.0}) spacings.push_back(array.at(a));
+    const AccurateSoundingCurve curve(spacings);
+    std::vector<double> values(spacings.size());
+    for (const double ratio : {1e-6, 1e-3, 0.1, 10.0, 1e3, 1e6}) {
+      curve.Calculate(Model({1, ratio}, {1}), values);
+      for (std::size_t p = 0; p < spacings.size(); ++p) {
+        const ElectrodeSpacing& s = spacings[p];
+        const long double exact =
+            s.IsFourElectrode() ? exact::TwoLayerArray(1, ratio, 1, far(s.am), far(s.an), far(s.bm), far(s.bn))
+                                : exact::TwoLayerSchlumbergerDipole(1, ratio, 1, s.ab2, s.mn2);
+        EXPECT_LT(Relative(values[p], static_cast<double>(exact)), array.imageSeriesTolerance)
+            << array.name << ", rho2/rho1 " << ratio << ", a " << s.ab2;
+      }
+    }
+  }
+}
+
+TEST(AccurateSoundingCurve, GradientOfEveryArrayMatchesCentralDifferences) {
+  const TLayerModel model = Model({300, 30, 3000, 100, 10}, {3, 8, 20, 90});
+  std::vector<ElectrodeSpacing> spacings;
+  for (const ArrayCase& array : kArrays)
+    for (const double a : {0.7, 7.0, 70.0, 400.0}) spacings.push_back(array.at(a));
+  const AccurateSoundingCurve curve(spacings);
+  const std::size_t parameters = 9;
+  std::vector<double> values(spacings.size());
+  std::vector<double> gradients(spacings.size() * parameters);
+  curve.CalculateWithLogGradient(model, values, gradients);
+  const double step = 1e-4;
+  std::vector<double> up(spacings.size());
+  std::vector<double> down(spacings.size());
+  for (std::size_t j = 0; j < parameters; ++j) {
+    const bool resistivity = j < 5;
+    const int layer = resistivity ? static_cast<int>(j) + 1 : static_cast<int>(j) - 4;
+    TLayerModel plus = model;
+    TLayerModel minus = model;
+    if (resistivity) {
+      plus.SetResistivity(layer, model.Resistivity(layer) * std::exp(step));
+      minus.SetResistivity(layer, model.Resistivity(layer) * std::exp(-step));
+    } else {
+      plus.SetThickness(layer, model.Thickness(layer) * std::exp(step));
+      minus.SetThickness(layer, model.Thickness(layer) * std::exp(-step));
+    }
+    curve.Calculate(plus, up);
+    curve.Calculate(minus, down);
+    for (std::size_t p = 0; p < spacings.size(); ++p) {
+      double scale = 0.0;
+      for (std::size_t k = 0; k < parameters; ++k) scale = std::max(scale, std::fabs(gradients[p * parameters + k]));
+      EXPECT_NEAR(gradients[p * parameters + j], (std::log(up[p]) - std::log(down[p])) / (2 * step), 1e-6 * scale)
+          << kArrays[p / 4].name << ", point " << p << ", parameter " << j;
+    }
+  }
+}
+
 TEST(AccurateSoundingCurve, FailsAsThePointByPointEngine) {
   // AB/2 = 0 divides by zero one by one, a subnormal AB/2 overflows the
   // filter's abscissae; a model beyond the engine's layers
