@@ -95,7 +95,7 @@ std::string DataCsv(const ReportSubject& subject) {
   AppendRow(csv, header);
   for (int point = 1; point <= data.Count(); ++point) {
     const double measured = data.Measured(point);
-    const std::optional<double> calc = CalculatedAt(subject.model, data, point);
+    const std::optional<double> calc = ReportedCalculated(subject, point);
     // 2 MN/2 gives back the spacing a as it was read; AB/2 / 1.5 need not.
     std::vector<std::string> row;
     if (four.empty()) row.push_back(Value(wenner ? WennerSpacingOf(data, point) : data.AB2(point)));

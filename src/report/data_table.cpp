@@ -61,7 +61,7 @@ std::vector<std::vector<std::string>> DataTableTexts(const ReportSubject& subjec
     if (data.HasErrors()) row.push_back(data.ErrorPercent(point) > 0 ? FormatReadable(data.ErrorPercent(point), 4) : "");
     if (data.HasChargeability()) row.push_back(Measured(data.Chargeability(point)));
     if (ip) row.push_back(FormatReadable(ip->calculated[static_cast<std::size_t>(point - 1)], 4));
-    const std::optional<double> calc = CalculatedAt(subject.model, data, point);
+    const std::optional<double> calc = ReportedCalculated(subject, point);
     row.push_back(calc ? FormatReadable(*calc, 4) : "");
     // Against a shifted segment's corrected value: what the fit compared.
     const double factor = fit ? SegmentFactorOf(*fit, data.MN2(point)) : 1.0;

@@ -24,4 +24,12 @@ std::optional<double> ReportedChiSquare(const ReportSubject& subject) {
   return ModelChiSquared(subject.model, subject.data);
 }
 
+std::optional<double> ReportedCalculated(const ReportSubject& subject, int point) {
+  const std::optional<double> model = CalculatedAt(subject.model, subject.data, point);
+  if (!model || !subject.fit || subject.fit->model != subject.model) return model;
+  const std::vector<double>& fitted = subject.fit->calculated;
+  if (fitted.size() != static_cast<std::size_t>(subject.data.Count())) return model;
+  return fitted[static_cast<std::size_t>(point - 1)];
+}
+
 }  // namespace kestrava

@@ -60,4 +60,11 @@ const char* ProgramVersion();
 // page prints it in its figures when present.
 std::optional<double> ReportedChiSquare(const ReportSubject& subject);
 
+// The model's apparent resistivity at the point (1 ... Count()) as the page
+// and the exported table give it: the fit's own calculated value where the
+// model is the fit's, so that a residual printed beside it is the one the fit
+// minimised to the last digit; else the model's (CalculatedAt). Empty where
+// no array could measure.
+std::optional<double> ReportedCalculated(const ReportSubject& subject, int point);
+
 }  // namespace kestrava
