@@ -85,7 +85,7 @@ class WindowFiles : public kestrava::test::AgreedWindow {
     form.PageControl1->setCurrentWidget(form.TabSheet3);
     Press(Page().AutoFitButton);
     WaitForJob(Page());
-    ASSERT_TRUE(Page().Result().has_value());
+    ASSERT_TRUE(Page().Result() != nullptr);
   }
   // The message boxes the window shows, closed once counted.
   int MessageBoxesShown() {
@@ -136,7 +136,7 @@ TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit
                                                           test::StoredPoint(4, 44.7, kMeasuredColor)}));
   EXPECT_TRUE(state.calculated.empty());
   EXPECT_EQ(Status(), std::string(" Opened ves.csv: 3 points") + kFreshInterpretationText);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_EQ(MessageBoxesShown(), 0);
   // The fit was never saved: Open asked first, and was told to discard it.
   EXPECT_EQ(questionsAsked, 1);
@@ -239,7 +239,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
   WaitForJob(Page());
   Press(Page().SuggestLayersButton);
   WaitForJob(Page());
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   ASSERT_FALSE(Page().SuggestionLabel->text().isEmpty());
   const QString path = Path("smooth.kestrava");
   ASSERT_TRUE(form.SaveProject(path));
@@ -303,7 +303,7 @@ TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(asked, 1);
     const auto parsed = ParseProjectFile(ReadAll(path));
     ASSERT_TRUE(std::holds_alternative<Project>(parsed));
-    EXPECT_EQ(std::get<Project>(parsed).Selected().dataErrorPercent, c.savedError);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().inputs.dataErrorPercent, c.savedError);
     if (c.answer == QMessageBox::Discard) EXPECT_EQ(ReadAll(path), before);
     if (c.answer == QMessageBox::Save) {
       EXPECT_FALSE(window.isWindowModified());
@@ -345,7 +345,7 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
   EXPECT_EQ(Page().ParameterTable->item(0, 1)->text(), "50");
   EXPECT_EQ(Page().DataErrorBox->value(), 0);
   EXPECT_EQ(Page().DataErrorPercent(), 0);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_TRUE(Page().RmsLabel->text().isEmpty());
   EXPECT_NE(Status().find("fresh interpretation"), std::string::npos) << Status();
 }
@@ -355,8 +355,8 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
 TEST_F(WindowFiles, AProjectsDataErrorAndToleranceComeBackValueForValue) {
   ProjectSounding project = form.CurrentProject().Selected();
   for (const auto& [error, tolerance] : {std::pair{0.04, 5000.0}, std::pair{2.25, 0.05}}) {
-    project.dataErrorPercent = error;
-    project.equivalenceTolerancePercent = tolerance;
+    project.inputs.dataErrorPercent = error;
+    project.inputs.tolerancePercent = tolerance;
     const QString path = Written("values.kestrava", ProjectFileText(project));
     ASSERT_TRUE(form.OpenFile(path));
     EXPECT_EQ(Page().DataErrorPercent(), error);
@@ -375,7 +375,7 @@ TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
   WaitForJob(Page());
   ASSERT_FALSE(Page().Products().empty());
   const ProjectSounding project = form.CurrentProject().Selected();
-  EXPECT_EQ(project.dataErrorPercent, 3.5);
+  EXPECT_EQ(project.inputs.dataErrorPercent, 3.5);
   ASSERT_TRUE(project.fit.has_value());
   ASSERT_EQ(project.fit->products.size(), Page().Products().size());
   EXPECT_EQ(project.fit->products[0].high, Page().Products()[0].high);
@@ -515,7 +515,7 @@ TEST_F(WindowFiles, TheReportShowsTheSmoothModelAndTheLayerCountsWhereTheyWereFo
   ASSERT_TRUE(form.ExportReport(Path("plain.pdf")));
   Press(Page().SmoothButton);
   WaitForJob(Page());
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   Press(Page().SuggestLayersButton);
   WaitForJob(Page());
   const ReportSubject subject = form.CurrentReportSubject();
@@ -669,7 +669,7 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("v1.csv — VES 2[*]"))) << form.windowTitle().toStdString();
   EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
   EXPECT_EQ(form.SoundingData().Count(), 7);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_EQ(form.Label4->Caption(), "3");
   EXPECT_TRUE(StateOf(form).calculated.empty());
   // The report and the exports are of the sounding chosen.
@@ -686,14 +686,14 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_EQ(form.Label4->Caption(), "4");
   EXPECT_EQ(form.StringGrid1->Cells(1, 4), "200");
   EXPECT_FALSE(StateOf(form).calculated.empty());
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_EQ(Page().Result()->model, firstFit.model);
   EXPECT_EQ(Page().RmsLabel->text(), firstRms);
   EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastFit);
   EXPECT_EQ(form.CurrentReportSubject().model, firstFit.model);
   Choose(1);
   EXPECT_EQ(form.SoundingData().Count(), 2);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
 
   const QString path = Path("line.kestrava");
   ASSERT_TRUE(form.SaveProject(path));
@@ -719,9 +719,9 @@ TEST_F(WindowLine, AFitForOneSoundingNeverLandsInAnotherAndAnySoundingsWorkCount
   Choose(2);
   EXPECT_FALSE(Page().JobRunning());
   QTest::qWait(200);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   Choose(0);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
 
   AutoFit();
   Choose(1);
