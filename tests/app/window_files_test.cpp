@@ -213,7 +213,7 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   EXPECT_EQ(page.SavedRows(), Page().SavedRows());
   EXPECT_TRUE(page.SavedRows()[1].resistivityFixed);
   EXPECT_EQ(page.TolerancePercent(), 7.5);
-  ASSERT_TRUE(page.Result().has_value());
+  ASSERT_TRUE(page.Result() != nullptr);
   EXPECT_EQ(page.Result()->model, Page().Result()->model);
   EXPECT_EQ(page.Result()->rmsPercent, Page().Result()->rmsPercent);
   EXPECT_EQ(page.Result()->layers[0].resistivityFactor, Page().Result()->layers[0].resistivityFactor);
@@ -248,7 +248,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
   reopened.Button3Click();
   ASSERT_TRUE(reopened.OpenFile(path));
   InterpretationPage& page = *reopened.Interpretation;
-  ASSERT_TRUE(page.Smooth().has_value());
+  ASSERT_TRUE(page.Smooth() != nullptr);
   EXPECT_EQ(page.Smooth()->model, Page().Smooth()->model);
   ASSERT_TRUE(page.Smooth()->depthOfInvestigation.has_value());
   EXPECT_EQ(page.Smooth()->depthOfInvestigation->depth, Page().Smooth()->depthOfInvestigation->depth);
@@ -263,7 +263,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
 
   // Another data error gives other data: both go, from the page and the file.
   page.DataErrorBox->setValue(5);
-  EXPECT_FALSE(page.Smooth().has_value());
+  EXPECT_FALSE(page.Smooth() != nullptr);
   EXPECT_TRUE(page.SuggestionLabel->text().isEmpty());
   EXPECT_EQ(page.ScanPlot->PointCount(1) + page.ScanPlot->PointCount(2), 2);  // no bars
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
@@ -705,7 +705,7 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_FALSE(reopened.SoundingBox->isHidden());
   EXPECT_EQ(ProjectFileText(reopened.CurrentProject()), saved);
   ASSERT_TRUE(reopened.SelectSounding(0));
-  ASSERT_TRUE(reopened.Interpretation->Result().has_value());
+  ASSERT_TRUE(reopened.Interpretation->Result() != nullptr);
   EXPECT_EQ(reopened.Interpretation->RmsLabel->text(), firstRms);
 }
 
