@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                    table.thickness.size() == static_cast<std::size_t>(table.layerCount),
                "a layer table of %zu and %zu texts for %d layers", table.resistivity.size(), table.thickness.size(),
                table.layerCount);
-    FUZZ_CHECK(project.dataErrorPercent >= 0 && project.dataErrorPercent <= 100, "a page error of %g",
-               project.dataErrorPercent);
+    FUZZ_CHECK(project.inputs.dataErrorPercent >= 0 && project.inputs.dataErrorPercent <= 100, "a page error of %g",
+               project.inputs.dataErrorPercent);
     const TSoundingData& data = project.data;
     for (int point = 1; point <= data.Count(); ++point) {
       FUZZ_CHECK(data.MN2(point) >= 0 && (data.MN2(point) == 0 || data.MN2(point) < data.AB2(point)),

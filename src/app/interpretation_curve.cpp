@@ -19,12 +19,10 @@ void InterpretationPage::CurveChanged() {
 void InterpretationPage::ShowCurve() {
   if (!curveStale_ || !(CurveTab->isVisible() || curveWindow_)) return;
   curveStale_ = false;
-  const Interpretation& results = Results();
   // The data as the fit shown weighted them (with the page's error), or as
   // the next fit would.
-  const TSoundingData data = results.request ? results.request->data : context_.document.FitData();
-  CurveContent content = CurveContentOf(data, results.result ? &*results.result : nullptr,
-                                        results.smooth ? &*results.smooth : nullptr);
+  const TSoundingData data = Fit() ? Fit()->request.data : context_.document.FitData();
+  CurveContent content = CurveContentOf(data, Result(), Smooth());
   if (curveWindow_) curveWindow_->SetContent(content);
   CurveTab->SetContent(std::move(content));
 }
@@ -33,7 +31,7 @@ void InterpretationPage::ShowCurve() {
 // the points as they were is let go, and says so.
 void InterpretationPage::CurvePointClicked(int point) {
   const bool used = !context_.document.Data().Used(point);
-  const bool hadResults = !Results().Empty();
+  const bool hadResults = Sounding().HoldsResults();
   const bool running = job_.Running();
   SetPointUsed(point, used);
   if (running || context_.document.Data().Used(point) != used) return;

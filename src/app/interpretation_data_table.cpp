@@ -67,15 +67,14 @@ void InterpretationPage::ShowDataTable() {
 void InterpretationPage::FillDataTable() {
   // A result belongs to the data it was fitted to, and only a result of the
   // data in memory is ever shown.
-  const Interpretation& results = Results();
-  const TSoundingData& data = results.request ? results.request->data : context_.document.Data();
+  const TSoundingData& data = Fit() ? Fit()->request.data : context_.document.Data();
   const GeometryColumns geometry = GeometryColumnsOf(data);
   // The use box first: the point's place in the fits, whatever follows.
   std::vector<std::pair<QString, int>> columns{{"use", 30}};
   const std::vector<std::pair<QString, int>> geometryColumns = GeometryHeadings(geometry);
   columns.insert(columns.end(), geometryColumns.begin(), geometryColumns.end());
   columns.insert(columns.end(), {{"measured, ohm.m", 104}, {"calculated, ohm.m", 110}, {"difference, %", 90}});
-  const std::optional<FitResult>& result = results.result;
+  const FitResult* result = Result();
   const bool fitted = result && result->calculated.size() == static_cast<std::size_t>(data.Count());
   // What the fit said of each point, only where it says anything: the
   // segment factor, the robust weight, and whether the point was left out or
@@ -113,7 +112,7 @@ void InterpretationPage::FillDataTable() {
     } else if (noted) {
       while (cells.size() < static_cast<int>(columns.size()) - 2) cells << QString();
     }
-    if (noted) cells << QString::fromStdString(PointNote(fitted ? &*result : nullptr, data, point));
+    if (noted) cells << QString::fromStdString(PointNote(fitted ? result : nullptr, data, point));
     auto* use = new QTableWidgetItem;
     use->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     use->setCheckState(data.Used(point) ? Qt::Checked : Qt::Unchecked);

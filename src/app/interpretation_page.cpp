@@ -9,6 +9,7 @@
 #include "inversion/fit.h"
 #include "inversion/start_counts.h"
 #include "lcl/qt_text.h"
+#include "report/model_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,36 +96,12 @@ QString Number(double value) { return Text(FormatReadable(value, 4)); }
 // layers fit the values it corrected; the user is told what they saw.
 constexpr const char* kCorrectedValuesText = "measured values divided by the segment factors";
 
-// A fitted value that ended on its bound: the data may want it beyond, so
-// it is marked, and its cell says why.
-constexpr const char* kAtBoundMark = " *";
+// A fitted value that ended on its bound is marked (kAtBoundMark), and its
+// cell says why.
 constexpr const char* kAtBoundTip = "Ended on its bound: the data may call for a value beyond it";
-
-QString FittedValue(double value, bool atBound) { return Number(value) + (atBound ? kAtBoundMark : ""); }
-
-// A fixed value, or one the data do not determine, says more in words.
-QString FactorText(std::optional<double> factor, bool fixed) {
-  if (fixed) return "fixed";
-  if (!factor) return "none";
-  return Text(FormatSignificant(*factor));
-}
 
 // The status panel's messages begin with a blank.
 std::string StatusText(const char* message) { return std::string(" ") + message; }
-
-// The surface has no depth to doubt; below it the depth is fixed only when
-// every thickness above is.
-QString DepthFactorText(const FitResult& result, std::size_t layer) {
-  if (layer == 0) return {};
-  bool allFixed = true;
-  for (std::size_t i = 0; i < layer; ++i) allFixed = allFixed && result.layers[i].thicknessFixed;
-  return FactorText(result.layers[layer].depthFactor, allFixed);
-}
-
-QString RangeText(const EquivalenceRange& range) {
-  return QString(range.lowOpen ? "<" : "") + Number(range.low) + QString::fromUtf8(" – ") + Number(range.high) +
-         QString(range.highOpen ? ">" : "");
-}
 
 }  // namespace
 
@@ -217,7 +194,7 @@ void InterpretationPage::Connect() {
 
 void InterpretationPage::OptionToggled(const QCheckBox* box) {
   if (drawing_) return;
-  const bool hadResults = Results().smooth || Results().scan;
+  const bool hadResults = Sounding().smooth || Sounding().scan;
   if (box == RobustBox) context_.document.SetRobust(box->isChecked());
   if (box == ShiftSegmentsBox) context_.document.SetShiftSegments(box->isChecked());
   RedrawIfResultsEnded(hadResults);
@@ -225,8 +202,8 @@ void InterpretationPage::OptionToggled(const QCheckBox* box) {
 }
 
 void InterpretationPage::RedrawIfResultsEnded(bool hadResults) {
-  if (!hadResults || (Results().smooth && Results().scan)) return;
-  if (!Results().scan) {
+  if (!hadResults || (Sounding().smooth && Sounding().scan)) return;
+  if (!Sounding().scan) {
     ShowResultLine(*SuggestionLabel, {}, false);
     ClearScan(*ScanPlot);
   }
@@ -260,12 +237,12 @@ void InterpretationPage::TableEdited() {
 // sets another.
 void InterpretationPage::BoxEdited(const QDoubleSpinBox* box) {
   if (drawing_) return;
-  const bool hadResults = Results().smooth || Results().scan;
+  const bool hadResults = Sounding().smooth || Sounding().scan;
   if (box == ToleranceBox) context_.document.SetTolerancePercent(box->value());
   if (box == DataErrorBox) context_.document.SetDataErrorPercent(box->value());
   RedrawIfResultsEnded(hadResults);
   // Without a fit the curve's error bars are those the next fit will use.
-  if (box == DataErrorBox && !Results().result) CurveChanged();
+  if (box == DataErrorBox && !Fit()) CurveChanged();
   context_.changed();
 }
 
@@ -299,16 +276,12 @@ void InterpretationPage::FillFromLayerTable() {
 
 std::optional<FitRequest> InterpretationPage::ReadRequest(StartValues use) {
   context_.document.SetParameterRows(tablePort_->Rows());
-  auto read = ReadFitRequest(Rows(), context_.document.FitData(), use);
+  auto read = context_.document.FitRequestFor(use);
   if (auto* message = std::get_if<std::string>(&read)) {
     context_.status.SetStatusText(*message);
     return std::nullopt;
   }
-  FitRequest request = std::get<FitRequest>(std::move(read));
-  request.robust = context_.document.Inputs().robust;
-  request.shiftSegments = context_.document.Inputs().shiftSegments;
-  request.forward = context_.document.Inputs().forward;
-  return request;
+  return std::get<FitRequest>(std::move(read));
 }
 
 void InterpretationPage::FitClick() {
@@ -342,18 +315,9 @@ void InterpretationPage::SuggestLayersClick() {
     return [this, view, inputs, generation, scan = std::move(scan)] {
       ShowScan(*ScanPlot, scan);
       ShowResultLine(*SuggestionLabel, SuggestionText(scan, LogErrors(view.points).has_value()), false);
-      for (const LayerCountFit& fit : scan.fits) {
-        if (fit.layerCount != scan.suggestedLayerCount) continue;
-        // The suggested model becomes the result, all of it free, so that
-        // Equivalence and Apply work on it; its refits shift the segments
-        // as the page's fits do.
-        FitRequest request;
-        request.data = view.all;
-        request.start = fit.fit.model;
-        request.forward = fit.fit.forward;
-        request.shiftSegments = inputs.shiftSegments;
-        ShowResult(generation, request, WholeDataFit(view, fit.fit));
-      }
+      // The suggested model becomes the result shown.
+      if (std::optional<SuggestedFit> suggested = SuggestedFitOf(scan, view, inputs.shiftSegments))
+        ShowResult(generation, suggested->request, std::move(suggested->result));
       if (context_.document.SetScan(generation, scan, view) && scan.segmentsCorrected)
         context_.status.SetStatusText(std::string(" Suggested from the ") + kCorrectedValuesText);
     };
@@ -369,10 +333,9 @@ void InterpretationPage::SmoothClick() {
 }
 
 void InterpretationPage::EquivalenceClick() {
-  if (!Results().result || !Results().request) return;
-  EquivalenceOptions options;
-  options.tolerance = 1 + context_.document.Inputs().tolerancePercent / 100;
-  RunJob([this, request = *Results().request, best = *Results().result, options,
+  if (!Fit()) return;
+  const EquivalenceOptions options = context_.document.EquivalenceOptionsFor();
+  RunJob([this, request = Fit()->request, best = Fit()->result, options,
           generation = context_.document.Generation()](const JobControl& control) -> FitJob::Finish {
     Equivalence equivalence = EquivalenceRanges(request, best, options, control);
     return [this, generation, equivalence = std::move(equivalence), tolerance = options.tolerance]() mutable {
@@ -461,7 +424,8 @@ void InterpretationPage::ShowDocument() {
   drawing_ = false;
   // A scan the document holds (a project keeps it) shows as it did when
   // found.
-  if (const std::optional<LayerScan>& scan = Results().scan) {
+  if (const std::optional<SavedScan>& saved = Sounding().scan) {
+    const LayerScan* scan = &saved->scan;
     ShowScan(*ScanPlot, *scan);
     // Its fits carry a chi^2 limit where its data carried errors.
     const bool carriedErrors = !scan->fits.empty() && scan->fits.front().chiSquaredLimit.has_value();
@@ -483,8 +447,8 @@ void InterpretationPage::UpdateButtons() {
                            static_cast<QWidget*>(RobustBox), static_cast<QWidget*>(ForwardBox)})
     control->setEnabled(idle);
   ShiftSegmentsBox->setEnabled(idle && SeveralSegments());
-  EquivalenceButton->setEnabled(idle && Results().result.has_value());
-  ApplyButton->setEnabled(idle && Results().result.has_value());
+  EquivalenceButton->setEnabled(idle && Fit().has_value());
+  ApplyButton->setEnabled(idle && Fit().has_value());
   CancelButton->setEnabled(!idle);
 }
 
@@ -496,7 +460,7 @@ void InterpretationPage::ShowResult(std::uint64_t generation, const FitRequest& 
 }
 
 void InterpretationPage::DrawResult() {
-  if (const std::optional<FitResult>& result = Results().result)
+  if (const FitResult* result = Result())
     ShowResultLine(*RmsLabel, RmsLineText(*result), RmsLineWarns(*result));
   else
     ShowResultLine(*RmsLabel, {}, false);
@@ -506,8 +470,8 @@ void InterpretationPage::DrawResult() {
 }
 
 void InterpretationPage::DrawProfiles() {
-  const std::optional<FitResult>& fit = Results().result;
-  const std::optional<SmoothModel>& smooth = Results().smooth;
+  const FitResult* fit = Result();
+  const SmoothModel* smooth = Smooth();
   // The start model as the table gives it, when every value in it reads.
   const std::vector<ParameterRow> rows = tablePort_->Rows();
   std::variant<FitRequest, std::string> start = std::string();
@@ -533,7 +497,7 @@ void InterpretationPage::ShowRanges(std::uint64_t generation, Equivalence equiva
 
 void InterpretationPage::ShowSmooth(std::uint64_t generation, SmoothModel smooth) {
   if (!context_.document.SetSmooth(generation, std::move(smooth))) return;
-  context_.status.SetStatusText(SmoothStatusText(*Results().smooth));
+  context_.status.SetStatusText(SmoothStatusText(*Smooth()));
   DrawProfiles();
   CurveChanged();
   context_.changed();
@@ -542,35 +506,36 @@ void InterpretationPage::ShowSmooth(std::uint64_t generation, SmoothModel smooth
 void InterpretationPage::FillResultsTable() {
   DataTableChanged();
   ResultsTable->clearContents();
-  if (!Results().result) {
+  if (!Fit()) {
     ResultsTable->setRowCount(0);
     return;
   }
-  const FitResult& result = *Results().result;
-  const std::vector<EquivalenceRange>& ranges = Results().ranges;
-  const std::vector<LayerProductRange>& products = Results().products;
+  const FitResult& result = Fit()->result;
+  const std::vector<EquivalenceRange>& ranges = Fit()->ranges;
+  const std::vector<LayerProductRange>& products = Fit()->products;
   const std::vector<FittedLayer>& layers = result.layers;
   ResultsTable->setRowCount(static_cast<int>(layers.size()));
   auto rangeOf = [&ranges](ParameterKind kind, int layer) -> QString {
     for (const EquivalenceRange& range : ranges)
-      if (range.parameter == ParameterId{kind, layer}) return RangeText(range);
+      if (range.parameter == ParameterId{kind, layer}) return Text(RangeText(range));
     return {};
   };
   auto productRangeOf = [&products](LayerProduct product, int layer) -> QString {
     for (const LayerProductRange& range : products)
       if (range.product == product && range.layer == layer)
-        return RangeText({{}, range.best, range.low, range.high, range.lowOpen, range.highOpen});
+        return Text(RangeText(range));
     return {};
   };
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const FittedLayer& l = layers[i];
     const int row = static_cast<int>(i);
     const int layer = row + 1;
-    QStringList cells{QString::number(layer), FittedValue(l.resistivity, l.resistivityAtBound),
-                      FactorText(l.resistivityFactor, l.resistivityFixed),
+    QStringList cells{QString::number(layer), Text(FittedValueText(l.resistivity, l.resistivityAtBound)),
+                      Text(FactorText(l.resistivityFactor, l.resistivityFixed)),
                       rangeOf(ParameterKind::Resistivity, layer)};
     if (l.thickness) {
-      cells << FittedValue(*l.thickness, l.thicknessAtBound) << FactorText(l.thicknessFactor, l.thicknessFixed)
+      cells << Text(FittedValueText(*l.thickness, l.thicknessAtBound))
+            << Text(FactorText(l.thicknessFactor, l.thicknessFixed))
             << rangeOf(ParameterKind::Thickness, layer);
     } else {
       cells << QString::fromUtf8("half-space") << QString() << QString();
@@ -579,15 +544,15 @@ void InterpretationPage::FillResultsTable() {
     // over the equivalent models replaces the value once Equivalence ran.
     QString depthTip;
     const auto depthRange = std::ranges::find_if(
-        Results().depths, [row](const DepthRange& range) { return range.interface == row; });
-    if (depthRange != Results().depths.end()) {
-      const QString range = RangeText({{}, depthRange->best, depthRange->low, depthRange->high, false, false});
+        Fit()->depths, [row](const DepthRange& range) { return range.interface == row; });
+    if (depthRange != Fit()->depths.end()) {
+      const QString range = Text(RangeText(depthRange->low, depthRange->high, false, false));
       cells << range;
       depthTip = "best " + Number(l.depth) + ", over the equivalent models " + range;
     } else {
       cells << Number(l.depth);
     }
-    cells << DepthFactorText(result, i);
+    cells << Text(DepthFactorText(result, i));
     // S and T: the value, or once Equivalence found it, the range around it.
     const std::pair<std::optional<double>, LayerProduct> layerProducts[] = {
         {l.conductance, LayerProduct::Conductance}, {l.transverseResistance, LayerProduct::TransverseResistance}};

@@ -155,15 +155,15 @@ class InterpretationPage {
 
   bool JobRunning() const { return job_.Running(); }
   // The result shown, if any: what Apply would write.
-  const std::optional<FitResult>& Result() const { return Results().result; }
+  const FitResult* Result() const { return Fit() ? &Fit()->result : nullptr; }
   // The equivalence ranges shown with it, if any.
-  const std::vector<EquivalenceRange>& Ranges() const { return Results().ranges; }
+  const std::vector<EquivalenceRange>& Ranges() const { return Fit() ? Fit()->ranges : kNoFit.ranges; }
   // The S and T ranges found with them.
-  const std::vector<LayerProductRange>& Products() const { return Results().products; }
+  const std::vector<LayerProductRange>& Products() const { return Fit() ? Fit()->products : kNoFit.products; }
   // And the interface depths' spread over the equivalent models.
-  const std::vector<DepthRange>& Depths() const { return Results().depths; }
+  const std::vector<DepthRange>& Depths() const { return Fit() ? Fit()->depths : kNoFit.depths; }
   // The smooth model drawn in the profile, if any.
-  const std::optional<SmoothModel>& Smooth() const { return Results().smooth; }
+  const SmoothModel* Smooth() const { return Sounding().smooth ? &Sounding().smooth->smooth : nullptr; }
   const std::vector<ParameterRow>& Rows() const { return context_.document.Inputs().rows; }
   kestrava::ParameterTablePort& ParameterTablePort() { return *tablePort_; }
 
@@ -186,7 +186,10 @@ class InterpretationPage {
   // The layer table's texts, so a change since the last fill shows.
   std::vector<std::string> LayerTableSnapshot() const;
   void FillFromLayerTable();
-  const Interpretation& Results() const { return context_.document.Results(); }
+  const ProjectSounding& Sounding() const { return context_.document.Sounding(); }
+  const std::optional<SavedFit>& Fit() const { return context_.document.Fit(); }
+  // What the accessors above give without a fit: nothing.
+  static inline const SavedFit kNoFit{};
   std::optional<FitRequest> ReadRequest(StartValues use);
   // What the user changed in the table or the boxes goes to the document;
   // what the page draws itself does not come back.

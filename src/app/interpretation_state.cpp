@@ -12,7 +12,7 @@ double InterpretationPage::TolerancePercent() const { return context_.document.I
 
 double InterpretationPage::DataErrorPercent() const { return context_.document.Inputs().dataErrorPercent; }
 
-std::optional<SavedFit> InterpretationPage::ShownFit() const { return Results().Fit(); }
+std::optional<SavedFit> InterpretationPage::ShownFit() const { return Fit(); }
 
 void InterpretationPage::Restore(const std::vector<ParameterRow>& rows, double tolerancePercent,
                                  double dataErrorPercent, const std::optional<SavedFit>& fit) {

@@ -182,14 +182,14 @@ DataView InputView(const SoundingInput& read, const SoundingInputArguments& inpu
   if (!read.project) return MakeDataView(read.data, {});
   const ProjectSounding& project = *read.project;
   // --error is already in the data, in place of the page's.
-  const double errorPercent = input.errorPercent.empty() ? project.dataErrorPercent : 0;
+  const double errorPercent = input.errorPercent.empty() ? project.inputs.dataErrorPercent : 0;
   const FitResult* shown = project.fit ? &project.fit->result : nullptr;
-  return MakeDataView(read.data, PageChoices(errorPercent, project.robust, project.shiftSegments, shown));
+  return MakeDataView(read.data, PageChoices(errorPercent, project.inputs.robust, project.inputs.shiftSegments, shown));
 }
 
 TSoundingData FitInputData(const SoundingInput& read, const SoundingInputArguments& input) {
   // --error is already in the data, in place of the page's.
-  const double errorPercent = read.project && input.errorPercent.empty() ? read.project->dataErrorPercent : 0;
+  const double errorPercent = read.project && input.errorPercent.empty() ? read.project->inputs.dataErrorPercent : 0;
   return MakeDataView(read.data, DataChoices{errorPercent, {}, {}}).all;
 }
 

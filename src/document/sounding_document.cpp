@@ -1,5 +1,6 @@
 #include "document/sounding_document.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -66,86 +67,108 @@ void DrawLayerTable(const LayerTableTexts& table, LayerCountControlPort& layerCo
 
 std::string PointsText(int count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
 
-SoundingDocument::SoundingDocument()
-    : data_(ExampleSoundingData()), layerTable_(DefaultLayerTable()), layerModel_(DefaultLayerModel()) {}
+SoundingDocument::SoundingDocument() {
+  Held first;
+  first.sounding.data = ExampleSoundingData();
+  first.sounding.layerTable = DefaultLayerTable();
+  soundings_.push_back(std::move(first));
+}
 
 DataView SoundingDocument::View() const {
-  const FitResult* shown = results_.result ? &*results_.result : nullptr;
-  return MakeDataView(data_, PageChoices(inputs_.dataErrorPercent, inputs_.robust, inputs_.shiftSegments, shown));
+  const InterpretationInputs& inputs = Inputs();
+  const FitResult* shown = Fit() ? &Fit()->result : nullptr;
+  return MakeDataView(Data(), PageChoices(inputs.dataErrorPercent, inputs.robust, inputs.shiftSegments, shown));
 }
 
 TSoundingData SoundingDocument::FitData() const { return View().all; }
 
+std::variant<FitRequest, std::string> SoundingDocument::FitRequestFor(StartValues use) const {
+  std::variant<FitRequest, std::string> read = ReadFitRequest(Inputs().rows, FitData(), use);
+  if (FitRequest* request = std::get_if<FitRequest>(&read)) {
+    request->robust = Inputs().robust;
+    request->shiftSegments = Inputs().shiftSegments;
+    request->forward = Inputs().forward;
+  }
+  return read;
+}
+
+EquivalenceOptions SoundingDocument::EquivalenceOptionsFor() const {
+  EquivalenceOptions options;
+  options.tolerance = ToleranceOfPercent(Inputs().tolerancePercent);
+  return options;
+}
+
 void SoundingDocument::SetLayerTable(LayerTableTexts texts) {
-  if (texts == layerTable_) return;
-  layerTable_ = std::move(texts);
+  if (texts == LayerTable()) return;
+  InHand().layerTable = std::move(texts);
   Changed();
 }
 
 void SoundingDocument::SetParameterRows(std::vector<ParameterRow> rows) {
-  if (rows == inputs_.rows) return;
-  inputs_.rows = std::move(rows);
+  if (rows == Inputs().rows) return;
+  InHand().inputs.rows = std::move(rows);
   Changed();
 }
 
 void SoundingDocument::SetTolerancePercent(double percent) {
-  if (percent == inputs_.tolerancePercent) return;
-  inputs_.tolerancePercent = percent;
+  if (percent == Inputs().tolerancePercent) return;
+  InHand().inputs.tolerancePercent = percent;
   Changed();
 }
 
 void SoundingDocument::SetDataErrorPercent(double percent) {
-  if (percent == inputs_.dataErrorPercent) return;
-  inputs_.dataErrorPercent = percent;
+  if (percent == Inputs().dataErrorPercent) return;
+  InHand().inputs.dataErrorPercent = percent;
   EndResultsOfOtherData();
   Changed();
 }
 
 void SoundingDocument::SetRobust(bool robust) {
-  if (robust == inputs_.robust) return;
-  inputs_.robust = robust;
+  if (robust == Inputs().robust) return;
+  InHand().inputs.robust = robust;
   EndResultsOfOtherData();
   Changed();
 }
 
 void SoundingDocument::SetShiftSegments(bool shift) {
-  if (shift == inputs_.shiftSegments) return;
-  inputs_.shiftSegments = shift;
+  if (shift == Inputs().shiftSegments) return;
+  InHand().inputs.shiftSegments = shift;
   EndResultsOfOtherData();
   Changed();
 }
 
 void SoundingDocument::SetForward(ForwardEngine forward) {
-  if (forward == inputs_.forward) return;
-  inputs_.forward = forward;
+  if (forward == Inputs().forward) return;
+  InHand().inputs.forward = forward;
   Changed();
 }
 
 void SoundingDocument::SetStation(StationDetails station) {
-  if (station == data_.Station()) return;
-  data_.SetStation(std::move(station));
+  if (station == Data().Station()) return;
+  InHand().data.SetStation(std::move(station));
   Changed();
 }
 
 void SoundingDocument::EndResultsOfOtherData() {
-  const SavedView now = SavedViewOf(View(), inputs_.dataErrorPercent);
-  if (results_.smooth && !(results_.smoothView == now)) results_.smooth.reset();
-  if (results_.scan && !(results_.scanView == now)) results_.scan.reset();
+  const SavedView now = SavedViewOf(View(), Inputs().dataErrorPercent);
+  ProjectSounding& sounding = InHand();
+  if (sounding.smooth && !(sounding.smooth->view == now)) sounding.smooth.reset();
+  if (sounding.scan && !(sounding.scan->view == now)) sounding.scan.reset();
 }
 
 bool SoundingDocument::HoldsUnsavedResults() const {
-  if (unsavedResults_ || unsavedLineResults_) return true;
-  for (std::size_t i = 0; i < soundings_.size(); ++i)
-    if (i != selected_ && soundings_[i].unsavedResults) return true;
-  return false;
+  if (unsavedLineResults_) return true;
+  return std::ranges::any_of(soundings_, [](const Held& held) { return held.unsavedResults; });
 }
 
 void SoundingDocument::NewData(TSoundingData data) {
-  data_ = std::move(data);
-  generation_ = ++lastGeneration_;
-  results_ = Interpretation{};
-  results_.generation = generation_;
-  unsavedResults_ = false;
+  Held& held = soundings_[selected_];
+  held.sounding.data = std::move(data);
+  held.sounding.fit.reset();
+  held.sounding.smooth.reset();
+  held.sounding.scan.reset();
+  held.generation = ++lastGeneration_;
+  held.unsavedResults = false;
   // The line is made of every sounding's data.
   EndLineResults();
   Changed();
@@ -160,8 +183,8 @@ void SoundingDocument::EndLineResults() {
 
 std::vector<SavedView> SoundingDocument::LineViews() const {
   std::vector<SavedView> views;
-  for (std::size_t i = 0; i < soundings_.size(); ++i) {
-    const TSoundingData& data = i == selected_ ? data_ : soundings_[i].data;
+  for (const Held& held : soundings_) {
+    const TSoundingData& data = held.sounding.data;
     SavedView view;
     for (int point = 1; point <= data.Count(); ++point)
       if (data.Used(point)) view.points.push_back(point);
@@ -186,8 +209,8 @@ bool SoundingDocument::SetLineSmooth(std::uint64_t lineGeneration, std::vector<T
 }
 
 bool SoundingDocument::SetPointUsed(int point, bool used) {
-  if (point < 1 || point > data_.Count() || data_.Used(point) == used) return false;
-  TSoundingData data = data_;
+  if (point < 1 || point > Data().Count() || Data().Used(point) == used) return false;
+  TSoundingData data = Data();
   data.SetUsed(point, used);
   // The source file and everything asked of the page stay: only the fits'
   // view of the same sounding changed.
@@ -196,18 +219,18 @@ bool SoundingDocument::SetPointUsed(int point, bool used) {
 }
 
 bool SoundingDocument::Load(const MemoPort& memo, StatusPort& status, PlotPort& plot) {
-  TSoundingData data = data_;
+  TSoundingData data = Data();
   if (!RunLoad(memo, status, plot, data)) return false;
   NewData(std::move(data));
   // Typed data come from no file.
-  sourceFile_.clear();
+  InHand().sourceFile.clear();
   return true;
 }
 
 void SoundingDocument::Calculate(const LayerCountPort& layerCount, LayerTablePort& table, StatusPort& status,
                                  MemoPort& memo, PlotPort& plot) {
-  const TLayerModel model = layerModel_;
-  const TSoundingData data = data_;
+  const TLayerModel model = LayerModel();
+  const TSoundingData data = Data();
   struct Compare {
     SoundingDocument& document;
     const TLayerModel& model;
@@ -215,10 +238,11 @@ void SoundingDocument::Calculate(const LayerCountPort& layerCount, LayerTablePor
     // Also where Calculate stops at a floating-point fault: what it wrote
     // before stays.
     ~Compare() {
-      if (!(document.layerModel_ == model) || !(document.data_ == data)) document.Changed();
+      if (!(document.LayerModel() == model) || !(document.Data() == data)) document.Changed();
     }
   } compare{*this, model, data};
-  RunCalculate(layerCount, table, status, memo, plot, layerModel_, data_);
+  ProjectSounding& sounding = InHand();
+  RunCalculate(layerCount, table, status, memo, plot, sounding.layerModel, sounding.data);
 }
 
 std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view contents, const std::string& path,
@@ -241,19 +265,15 @@ std::variant<OpenedAs, std::string> SoundingDocument::Open(std::string_view cont
   }
   SoundingFileParse parsed = ParseSoundingFile(contents);
   if (parsed.refusal) return BaseName(path) + ", " + parsed.refusal->Text();
-  NewData(std::move(parsed.data));
-  soundings_.assign(1, SoundingState{});
+  ProjectSounding opened = FreshSounding();
+  opened.data = std::move(parsed.data);
+  opened.sourceFile = BaseName(path);
+  soundings_.assign(1, Held{std::move(opened), ++lastGeneration_, false});
   selected_ = 0;
-  x_.reset();
-  y_.reset();
-  elevation_.reset();
-  sourceFile_ = BaseName(path);
-  inputs_.rows = RowsOf(layerTable_);
-  inputs_.dataErrorPercent = 0;
-  inputs_.robust = false;
-  inputs_.shiftSegments = false;
-  inputs_.forward = kDefaultForwardEngine;
-  Draw(data_, view.memo, view.plot);
+  // The line is made of every sounding's data.
+  EndLineResults();
+  Changed();
+  Draw(Data(), view.memo, view.plot);
   MarkSaved(path);
   return OpenedAs::Sounding;
 }
@@ -276,95 +296,63 @@ std::variant<OpenedAs, std::string> SoundingDocument::OpenLine(const std::vector
     return std::string(refused.what());
   }
   // Each starts from the layer table in hand, as one opened alone does.
-  ProjectSounding start;
-  start.layerTable = layerTable_;
-  start.layerModel = layerModel_;
-  start.parameters = RowsOf(layerTable_);
-  start.equivalenceTolerancePercent = inputs_.tolerancePercent;
-  Restore(ProjectOfLine(line, start));
+  Restore(ProjectOfLine(line, FreshSounding()));
   DrawOn(view);
   MarkSaved(files.empty() ? std::string() : files.front().path);
   return OpenedAs::Line;
 }
 
+ProjectSounding SoundingDocument::FreshSounding() const {
+  ProjectSounding fresh;
+  fresh.layerTable = LayerTable();
+  fresh.layerModel = LayerModel();
+  fresh.inputs.rows = RowsOf(LayerTable());
+  fresh.inputs.tolerancePercent = Inputs().tolerancePercent;
+  return fresh;
+}
+
 std::vector<std::string> SoundingDocument::SoundingNames() const {
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < soundings_.size(); ++i) {
-    ProjectSounding named;
-    named.data.SetStation(i == selected_ ? data_.Station() : soundings_[i].data.Station());
-    named.sourceFile = i == selected_ ? sourceFile_ : soundings_[i].sourceFile;
-    names.push_back(ProjectSoundingName(named, i));
-  }
+  for (std::size_t i = 0; i < soundings_.size(); ++i) names.push_back(ProjectSoundingName(soundings_[i].sounding, i));
   return names;
 }
 
 bool SoundingDocument::SelectSounding(std::size_t index, DocumentView& view) {
   if (index >= soundings_.size()) return false;
-  if (index != selected_) {
-    soundings_[selected_] = InHand();
-    selected_ = index;
-    TakeUp(std::move(soundings_[index]));
-  }
+  selected_ = index;
   DrawOn(view);
   return true;
 }
 
-SoundingDocument::SoundingState SoundingDocument::InHand() const {
-  return {data_, generation_, sourceFile_, x_, y_, elevation_, layerTable_, layerModel_, inputs_, results_,
-          unsavedResults_};
-}
-
-void SoundingDocument::TakeUp(SoundingState state) {
-  data_ = std::move(state.data);
-  generation_ = state.generation;
-  sourceFile_ = std::move(state.sourceFile);
-  x_ = state.x;
-  y_ = state.y;
-  elevation_ = state.elevation;
-  layerTable_ = std::move(state.layerTable);
-  layerModel_ = std::move(state.layerModel);
-  inputs_ = std::move(state.inputs);
-  results_ = std::move(state.results);
-  unsavedResults_ = state.unsavedResults;
-}
-
 void SoundingDocument::DrawOn(DocumentView& view) const {
-  DrawLayerTable(layerTable_, view.layerCount, view.layerTable);
-  Draw(data_, view.memo, view.plot);
-}
-
-std::optional<SavedFit> Interpretation::Fit() const {
-  if (!request || !result) return std::nullopt;
-  // A fit without ranges keeps no tolerance for them.
-  const bool withRanges = !ranges.empty() || !products.empty() || !depths.empty();
-  return SavedFit{*request, *result, ranges, products, withRanges ? rangeTolerance : 0.0, depths};
+  DrawLayerTable(LayerTable(), view.layerCount, view.layerTable);
+  Draw(Data(), view.memo, view.plot);
 }
 
 bool SoundingDocument::Apply(LayerCountControlPort& layerCount, LayerTablePort& table) {
-  if (!results_.result) return false;
-  ApplyFittedModel(results_.result->model, layerCount, table);
+  if (!Fit()) return false;
+  ApplyFittedModel(Fit()->result.model, layerCount, table);
   return true;
 }
 
 bool SoundingDocument::SetFit(std::uint64_t generation, FitRequest request, FitResult result) {
   if (!Current(generation)) return false;
-  results_.request = std::move(request);
-  results_.result = std::move(result);
-  results_.ranges.clear();
-  results_.products.clear();
-  results_.depths.clear();
-  results_.rangeTolerance = 0;
-  unsavedResults_ = true;
+  // A new fit has no ranges yet.
+  InHand().fit = SavedFit{std::move(request), std::move(result), {}, {}, 0, {}};
+  soundings_[selected_].unsavedResults = true;
   return true;
 }
 
 bool SoundingDocument::SetRanges(std::uint64_t generation, Equivalence equivalence, double tolerance) {
-  if (!Current(generation) || !results_.result) return false;
-  results_.ranges = std::move(equivalence.parameters);
-  results_.products = std::move(equivalence.products);
-  results_.depths = std::move(equivalence.depths);
-  results_.rangeTolerance = tolerance;
-  unsavedResults_ = true;
+  if (!Current(generation) || !Fit()) return false;
+  SavedFit& fit = *InHand().fit;
+  fit.ranges = std::move(equivalence.parameters);
+  fit.products = std::move(equivalence.products);
+  fit.depths = std::move(equivalence.depths);
+  // A fit without ranges keeps no tolerance for them.
+  const bool withRanges = !fit.ranges.empty() || !fit.products.empty() || !fit.depths.empty();
+  fit.rangeTolerance = withRanges ? tolerance : 0.0;
+  soundings_[selected_].unsavedResults = true;
   return true;
 }
 
@@ -374,9 +362,8 @@ bool SoundingDocument::SetSmooth(std::uint64_t generation, SmoothModel smooth) {
 
 bool SoundingDocument::SetSmooth(std::uint64_t generation, SmoothModel smooth, const DataView& view) {
   if (!Current(generation)) return false;
-  results_.smooth = std::move(smooth);
-  results_.smoothView = SavedViewOf(view, inputs_.dataErrorPercent);
-  unsavedResults_ = true;
+  InHand().smooth = SavedSmooth{std::move(smooth), SavedViewOf(view, Inputs().dataErrorPercent)};
+  soundings_[selected_].unsavedResults = true;
   return true;
 }
 
@@ -386,88 +373,26 @@ bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan) {
 
 bool SoundingDocument::SetScan(std::uint64_t generation, LayerScan scan, const DataView& view) {
   if (!Current(generation)) return false;
-  results_.scan = std::move(scan);
-  results_.scanView = SavedViewOf(view, inputs_.dataErrorPercent);
-  unsavedResults_ = true;
+  InHand().scan = SavedScan{std::move(scan), SavedViewOf(view, Inputs().dataErrorPercent)};
+  soundings_[selected_].unsavedResults = true;
   return true;
 }
 
 Project SoundingDocument::ToProject() const {
   Project project({}, selected_);
-  for (std::size_t i = 0; i < soundings_.size(); ++i)
-    project.soundings.push_back(SoundingOf(i == selected_ ? InHand() : soundings_[i]));
+  for (const Held& held : soundings_) project.soundings.push_back(held.sounding);
   project.lineFit = lineFit_;
   project.lineSmooth = lineSmooth_;
   return project;
 }
 
-ProjectSounding SoundingDocument::SoundingOf(const SoundingState& state) {
-  ProjectSounding sounding;
-  sounding.sourceFile = state.sourceFile;
-  sounding.data = state.data;
-  sounding.x = state.x;
-  sounding.y = state.y;
-  sounding.elevation = state.elevation;
-  sounding.layerTable = state.layerTable;
-  sounding.layerModel = state.layerModel;
-  sounding.parameters = state.inputs.rows;
-  sounding.equivalenceTolerancePercent = state.inputs.tolerancePercent;
-  sounding.dataErrorPercent = state.inputs.dataErrorPercent;
-  sounding.robust = state.inputs.robust;
-  sounding.shiftSegments = state.inputs.shiftSegments;
-  sounding.forward = state.inputs.forward;
-  sounding.fit = state.results.Fit();
-  if (state.results.smooth) sounding.smooth = SavedSmooth{*state.results.smooth, state.results.smoothView};
-  if (state.results.scan) sounding.scan = SavedScan{*state.results.scan, state.results.scanView};
-  return sounding;
-}
-
-SoundingDocument::SoundingState SoundingDocument::StateOf(ProjectSounding sounding) {
-  SoundingState state;
-  state.data = std::move(sounding.data);
-  state.sourceFile = std::move(sounding.sourceFile);
-  state.x = sounding.x;
-  state.y = sounding.y;
-  state.elevation = sounding.elevation;
-  state.layerTable = std::move(sounding.layerTable);
-  state.layerModel = std::move(sounding.layerModel);
-  state.inputs.rows = std::move(sounding.parameters);
-  state.inputs.tolerancePercent = sounding.equivalenceTolerancePercent;
-  state.inputs.dataErrorPercent = sounding.dataErrorPercent;
-  state.inputs.robust = sounding.robust;
-  state.inputs.shiftSegments = sounding.shiftSegments;
-  state.inputs.forward = sounding.forward;
-  if (sounding.fit) {
-    state.results.request = std::move(sounding.fit->request);
-    state.results.result = std::move(sounding.fit->result);
-    state.results.ranges = std::move(sounding.fit->ranges);
-    state.results.products = std::move(sounding.fit->products);
-    state.results.depths = std::move(sounding.fit->depths);
-    state.results.rangeTolerance = sounding.fit->rangeTolerance;
-  }
-  if (sounding.smooth) {
-    state.results.smooth = std::move(sounding.smooth->smooth);
-    state.results.smoothView = std::move(sounding.smooth->view);
-  }
-  if (sounding.scan) {
-    state.results.scan = std::move(sounding.scan->scan);
-    state.results.scanView = std::move(sounding.scan->view);
-  }
-  return state;
-}
-
 void SoundingDocument::Restore(Project project) {
   soundings_.clear();
-  for (ProjectSounding& sounding : project.soundings) {
-    SoundingState state = StateOf(std::move(sounding));
-    // Every sounding's data are new to the document.
-    state.generation = ++lastGeneration_;
-    state.results.generation = state.generation;
-    soundings_.push_back(std::move(state));
-  }
-  if (soundings_.empty()) soundings_.emplace_back();
+  // Every sounding's data are new to the document.
+  for (ProjectSounding& sounding : project.soundings)
+    soundings_.push_back(Held{std::move(sounding), ++lastGeneration_, false});
+  if (soundings_.empty()) soundings_.push_back(Held{ProjectSounding{}, ++lastGeneration_, false});
   selected_ = project.selected < soundings_.size() ? project.selected : 0;
-  TakeUp(std::move(soundings_[selected_]));
   EndLineResults();
   // A line's results only with one entry per sounding (a project file
   // holds no other, but a project made here may).
@@ -481,25 +406,25 @@ void SoundingDocument::Restore(Project project) {
 void SoundingDocument::MarkSaved(const std::string& path) {
   filePath_ = path;
   modified_ = false;
-  unsavedResults_ = false;
   unsavedLineResults_ = false;
-  for (SoundingState& sounding : soundings_) sounding.unsavedResults = false;
+  for (Held& held : soundings_) held.unsavedResults = false;
 }
 
 ReportSubject SoundingDocument::ReportContents(const std::string& date) const {
-  const std::string fileName = sourceFile_.empty() ? "the data text of the window" : sourceFile_;
+  const ProjectSounding& sounding = Sounding();
+  const std::string fileName = sounding.sourceFile.empty() ? "the data text of the window" : sounding.sourceFile;
   ReportSubject subject;
-  if (const std::optional<SavedFit> fit = results_.Fit()) {
-    subject = FitReportContents(data_, fileName, *fit, date);
+  if (sounding.fit) {
+    subject = FitReportContents(sounding.data, fileName, *sounding.fit, date);
   } else {
-    subject.data = data_;
+    subject.data = sounding.data;
     subject.fileName = fileName;
     subject.source = ModelSource::LastCalculate;
-    subject.model = layerModel_;
+    subject.model = sounding.layerModel;
     subject.date = date;
   }
-  subject.smooth = results_.smooth;
-  subject.scan = results_.scan;
+  if (sounding.smooth) subject.smooth = sounding.smooth->smooth;
+  if (sounding.scan) subject.scan = sounding.scan->scan;
   return subject;
 }
 

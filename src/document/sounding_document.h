@@ -1,12 +1,12 @@
 #pragma once
-// The sounding in hand: its data set, the layer table as typed, the model of
-// the last Calculate, the Interpretation page's inputs and the one
-// interpretation made of them, with the rules that tie them together (new
+// The soundings of a document and the one in hand: its data set, the layer
+// table as typed, the model of the last Calculate, the Interpretation page's
+// inputs and the one interpretation made of them, with the rules that tie them together (new
 // data end the interpretation of the old; a sounding file opens with a fresh
 // interpretation, a project with exactly what it saved; Apply writes a model
 // the layer table can hold). A project may hold several soundings (a line):
-// the document then keeps each one's state whole while another is in hand,
-// and everything below works on the one selected. The window draws it and passes its clicks on;
+// the document keeps each whole in its one shape (ProjectSounding), and
+// everything below works on the one selected. The window draws it and passes its clicks on;
 // the command line makes its report through it. Plain C++: whatever shows it
 // reaches it through the ports of command_ports.h.
 #include <cstddef>
@@ -27,52 +27,6 @@
 #include "report/report_subject.h"
 
 namespace kestrava {
-
-// What the Interpretation page is asked with.
-struct InterpretationInputs {
-  // The parameter table's start values and fixed flags; empty while it was
-  // never filled.
-  std::vector<ParameterRow> rows;
-  double tolerancePercent = 5;
-  // Above 0 every point is fitted with this error in place of its own; 0
-  // keeps the data's own errors.
-  double dataErrorPercent = 0;
-  // The fits' options beside the model, as kestrava-cli's --robust and
-  // --shift-segments: reweight outlying points, and fit one factor per MN/2
-  // segment (with a single segment there is nothing to shift).
-  bool robust = false;
-  bool shiftSegments = false;
-  // The forward model Fit, Auto fit, Suggest layers and Equivalence compute
-  // with, as kestrava-cli's --filter: the accurate engine unless the user
-  // compares with the short filter of Calculate.
-  ForwardEngine forward = kDefaultForwardEngine;
-  friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
-};
-
-// What the Interpretation page found, all for the data set of `generation`.
-struct Interpretation {
-  std::uint64_t generation = 0;
-  // The fit shown and what it was asked (its data as the fit weighted
-  // them), with the equivalence ranges found for it (of its parameters, of
-  // S and T) and the RMS tolerance they were found with, a multiple of the
-  // best RMS.
-  std::optional<FitRequest> request;
-  std::optional<FitResult> result;
-  std::vector<EquivalenceRange> ranges;
-  std::vector<LayerProductRange> products;
-  std::vector<DepthRange> depths;
-  double rangeTolerance = 0;
-  // The smooth model (its depth of investigation in it) and the layer-count
-  // scan, each with the data it was computed on: a change of the page's
-  // choices that gives other data ends them.
-  std::optional<SmoothModel> smooth;
-  std::optional<LayerScan> scan;
-  SavedView smoothView;
-  SavedView scanView;
-  bool Empty() const { return !result && !smooth && !scan; }
-  // The fit with its ranges as a project keeps it; none without a fit.
-  std::optional<SavedFit> Fit() const;
-};
 
 // What a document shows itself on when its data set or layer table change
 // as a whole (Open): the data text, the curve plot, the layer table and its
@@ -103,20 +57,25 @@ class SoundingDocument {
   // default layer table and model, no file and no interpretation.
   SoundingDocument();
 
-  const TSoundingData& Data() const { return data_; }
+  // The sounding in hand, whole: its data, tables, model, the page's inputs
+  // and what was found for it (the fit shown with its ranges, the smooth
+  // model and the scan, each with the data it was computed on).
+  const ProjectSounding& Sounding() const { return soundings_[selected_].sounding; }
+  const TSoundingData& Data() const { return Sounding().data; }
   // Names the data set in hand, unique among all the document has held (of
   // every sounding); a result names the one it came from.
-  std::uint64_t Generation() const { return generation_; }
+  std::uint64_t Generation() const { return soundings_[selected_].generation; }
   // The sounding file the data came from, as the report names it; empty for
   // data loaded from the text.
-  const std::string& SourceFile() const { return sourceFile_; }
+  const std::string& SourceFile() const { return Sounding().sourceFile; }
   // The file the document was last opened from or saved to (a sounding file
   // or a project); empty while there is none.
   const std::string& FilePath() const { return filePath_; }
-  const LayerTableTexts& LayerTable() const { return layerTable_; }
-  const TLayerModel& LayerModel() const { return layerModel_; }
-  const InterpretationInputs& Inputs() const { return inputs_; }
-  const Interpretation& Results() const { return results_; }
+  const LayerTableTexts& LayerTable() const { return Sounding().layerTable; }
+  const TLayerModel& LayerModel() const { return Sounding().layerModel; }
+  const InterpretationInputs& Inputs() const { return Sounding().inputs; }
+  // The fit shown with what it was asked and its ranges; none without one.
+  const std::optional<SavedFit>& Fit() const { return Sounding().fit; }
   // The data as the user decided them, which every computation of the page
   // takes: the points in use with the page's data error where one is set,
   // less those the fit shown set aside when the fits are robust, corrected
@@ -125,6 +84,13 @@ class SoundingDocument {
   // The data set as the fits see it: every point with the page's data error
   // where one is set (View().all).
   TSoundingData FitData() const;
+  // What the page's Fit (StartValues::All) or Auto fit (FixedOnly) asks:
+  // the parameter rows' start values and fixed flags over FitData(), with
+  // the page's robust, segment and forward choices; or the status message
+  // naming the first cell that does not read.
+  std::variant<FitRequest, std::string> FitRequestFor(StartValues use) const;
+  // The Equivalence options of the page's tolerance.
+  EquivalenceOptions EquivalenceOptionsFor() const;
 
   // Whether anything changed since the document was opened from or saved to
   // a file (without a file there is nothing to compare with), and whether it
@@ -186,11 +152,11 @@ class SoundingDocument {
   std::size_t SelectedSounding() const { return selected_; }
   // Each as the project names it (ProjectSoundingName), in the project's order.
   std::vector<std::string> SoundingNames() const;
-  // Puts the sounding in hand aside whole (its data, tables, model, inputs,
-  // results) and takes up sounding `index`, drawn on the view. Its results
-  // keep their own generation, which no other sounding shares, so a job
-  // started on another sounding delivers nothing to it. Choosing is no
-  // change to save. False for an index outside the project.
+  // Takes up sounding `index`, drawn on the view; the one in hand before
+  // keeps all it holds. Each sounding's results keep their own generation,
+  // which no other sounding shares, so a job started on another sounding
+  // delivers nothing to it. Choosing is no change to save. False for an
+  // index outside the project.
   bool SelectSounding(std::size_t index, DocumentView& view);
   // Apply: the shown fit's model into the layer table, in as many layers as
   // the table holds at least (TableModel); false without a fit.
@@ -238,43 +204,27 @@ class SoundingDocument {
   // The points every sounding uses now, as the line's results record them.
   std::vector<SavedView> LineViews() const;
   void EndLineResults();
-  bool Current(std::uint64_t generation) const { return generation == generation_; }
-
-  // A sounding's state, as the document keeps one not in hand.
-  struct SoundingState {
-    TSoundingData data;
-    std::uint64_t generation = 0;
-    std::string sourceFile;
-    std::optional<double> x, y, elevation;
-    LayerTableTexts layerTable;
-    TLayerModel layerModel = DefaultLayerModel();
-    InterpretationInputs inputs;
-    Interpretation results;
-    bool unsavedResults = false;
-  };
-  SoundingState InHand() const;
-  void TakeUp(SoundingState state);
-  static SoundingState StateOf(ProjectSounding sounding);
-  static ProjectSounding SoundingOf(const SoundingState& state);
+  bool Current(std::uint64_t generation) const { return generation == Generation(); }
+  ProjectSounding& InHand() { return soundings_[selected_].sounding; }
+  // A fresh sounding of these data, as a sounding file opens: the layer
+  // table, model and tolerance in hand, start values from the layer table.
+  ProjectSounding FreshSounding() const;
   void DrawOn(DocumentView& view) const;
 
-  // Every sounding; the entry of the one in hand is stale until it is put
-  // aside (its live state is in the members below).
-  std::vector<SoundingState> soundings_ = std::vector<SoundingState>(1);
+  // A sounding as the document holds it: the data set it is on now (the
+  // generation) and whether what was found for it is saved.
+  struct Held {
+    ProjectSounding sounding;
+    std::uint64_t generation = 0;
+    bool unsavedResults = false;
+  };
+  // Every sounding, one at least; the selected one is in hand.
+  std::vector<Held> soundings_;
   std::size_t selected_ = 0;
   std::uint64_t lastGeneration_ = 0;
 
-  TSoundingData data_;
-  std::uint64_t generation_ = 0;
-  std::string sourceFile_;
-  std::optional<double> x_, y_, elevation_;
   std::string filePath_;
-  LayerTableTexts layerTable_;
-  TLayerModel layerModel_;
-  InterpretationInputs inputs_;
-  Interpretation results_;
   bool modified_ = false;
-  bool unsavedResults_ = false;
   std::uint64_t lineGeneration_ = 0;
   std::optional<SavedLineFit> lineFit_;
   std::optional<SavedLineSmooth> lineSmooth_;

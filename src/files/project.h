@@ -78,7 +78,35 @@ struct SavedScan {
   SavedView view;
 };
 
-// One sounding of a project, with all that was made of it.
+// What the Interpretation page is asked with, each default written here
+// only: a sounding opened from a file starts with them, and a project that
+// leaves a field out reads it as this.
+struct InterpretationInputs {
+  // The parameter table's start values and fixed flags; empty while the
+  // page was never filled.
+  std::vector<ParameterRow> rows;
+  // The Equivalence tolerance as the page shows it, percent.
+  double tolerancePercent = 5;
+  // Above 0 every point is fitted with this error (WithErrorPercent) in
+  // place of its own; 0 keeps the data's own errors.
+  double dataErrorPercent = 0;
+  // The fits' options beside the model, as kestrava-cli's --robust and
+  // --shift-segments (FitRequest::robust, FitRequest::shiftSegments):
+  // reweight outlying points, and fit one factor per MN/2 segment (with a
+  // single segment there is nothing to shift).
+  bool robust = false;
+  bool shiftSegments = false;
+  // The forward model Fit, Auto fit, Suggest layers and Equivalence compute
+  // with, as kestrava-cli's --filter: the accurate engine unless the user
+  // compares with the short filter of Calculate (a fit's own is in its
+  // result).
+  ForwardEngine forward = kDefaultForwardEngine;
+  friend bool operator==(const InterpretationInputs&, const InterpretationInputs&) = default;
+};
+
+// One sounding of a project, with all that was made of it: the one shape of
+// a sounding, as the project file keeps it and as the document holds each
+// of its soundings.
 struct ProjectSounding {
   // The sounding file the data came from, as the report names it; empty for
   // data typed or pasted into the window.
@@ -95,23 +123,13 @@ struct ProjectSounding {
   LayerTableTexts layerTable;
   // The model of the last Calculate, as the window keeps it.
   TLayerModel layerModel = DefaultLayerModel();
-  // The Interpretation page's start values and fixed flags; empty while the
-  // page was never filled.
-  std::vector<ParameterRow> parameters;
-  double equivalenceTolerancePercent = 5;
-  // The page's data error field, percent: when above 0 every point is
-  // fitted with this error (WithErrorPercent), in place of the data's own
-  // errors; 0 leaves the data as they are.
-  double dataErrorPercent = 0;
-  // The page's robust fit and segment factors, as the fits are asked with
-  // them (FitRequest::robust, FitRequest::shiftSegments).
-  bool robust = false;
-  bool shiftSegments = false;
-  // The page's forward model for its fits (the fit's own is in its result).
-  ForwardEngine forward = kDefaultForwardEngine;
+  // What the Interpretation page is asked with.
+  InterpretationInputs inputs;
   std::optional<SavedFit> fit;
   std::optional<SavedSmooth> smooth;
   std::optional<SavedScan> scan;
+  // Whether anything was found for it: a fit, a smooth model or a scan.
+  bool HoldsResults() const { return fit || smooth || scan; }
 };
 
 // What the profile view made of a project's soundings as a line, each part

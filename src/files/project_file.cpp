@@ -264,17 +264,17 @@ Json LineJson(const Project& project) {
 
 Json InterpretationJson(const ProjectSounding& project) {
   Json parameters = Json::array();
-  for (const ParameterRow& row : project.parameters)
+  for (const ParameterRow& row : project.inputs.rows)
     parameters.push_back({{"resistivity", row.resistivity},
                           {"resistivity_fixed", row.resistivityFixed},
                           {"thickness", row.thickness},
                           {"thickness_fixed", row.thicknessFixed}});
   Json json{{"parameters", std::move(parameters)},
-            {"equivalence_tolerance_percent", project.equivalenceTolerancePercent},
-            {"data_error_percent", project.dataErrorPercent},
-            {"robust", project.robust},
-            {"shift_segments", project.shiftSegments},
-            {"forward", ForwardEngineName(project.forward)}};
+            {"equivalence_tolerance_percent", project.inputs.tolerancePercent},
+            {"data_error_percent", project.inputs.dataErrorPercent},
+            {"robust", project.inputs.robust},
+            {"shift_segments", project.inputs.shiftSegments},
+            {"forward", ForwardEngineName(project.inputs.forward)}};
   if (project.fit) json["fit"] = FitJson(project);
   if (project.smooth) json["smooth"] = SmoothJson(*project.smooth);
   if (project.scan) json["layer_scan"] = ScanJson(*project.scan);

@@ -14,7 +14,8 @@ SoundingLine LineOfProject(const Project& project, double spacing) {
     station.name = ProjectSoundingName(sounding, i);
     station.data = sounding.data;
     // The line computes from the data as the sounding's page decided them.
-    station.choices = PageChoices(sounding.dataErrorPercent, sounding.robust, sounding.shiftSegments,
+    const InterpretationInputs& inputs = sounding.inputs;
+    station.choices = PageChoices(inputs.dataErrorPercent, inputs.robust, inputs.shiftSegments,
                                   sounding.fit ? &sounding.fit->result : nullptr);
     station.file = sounding.sourceFile;
     if (sounding.x) {

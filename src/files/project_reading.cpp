@@ -651,15 +651,15 @@ ProjectSounding ReadSounding(const Value& root, int version) {
   project.layerTable = ReadLayerTable(root["layer_table"]);
   project.layerModel = ReadModel(root["layer_model"]);
   const Value interpretation = root["interpretation"];
-  project.parameters = ReadParameters(interpretation["parameters"]);
-  project.equivalenceTolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
+  project.inputs.rows = ReadParameters(interpretation["parameters"]);
+  project.inputs.tolerancePercent = interpretation["equivalence_tolerance_percent"].Positive();
   if (Reads(interpretation, "data_error_percent", version))
-    project.dataErrorPercent = interpretation["data_error_percent"].Percent();
+    project.inputs.dataErrorPercent = interpretation["data_error_percent"].Percent();
   // Projects written before the page had these options lack them: off.
-  if (interpretation.Has("robust")) project.robust = interpretation["robust"].Bool();
-  if (interpretation.Has("shift_segments")) project.shiftSegments = interpretation["shift_segments"].Bool();
+  if (interpretation.Has("robust")) project.inputs.robust = interpretation["robust"].Bool();
+  if (interpretation.Has("shift_segments")) project.inputs.shiftSegments = interpretation["shift_segments"].Bool();
   // Before the page offered the choice its fits used the accurate engine.
-  if (interpretation.Has("forward")) project.forward = ReadForward(interpretation["forward"]);
+  if (interpretation.Has("forward")) project.inputs.forward = ReadForward(interpretation["forward"]);
   if (interpretation.Has("fit")) project.fit = ReadFit(interpretation["fit"], project.data, version);
   // Kept since the smooth model and the scan were saved; none before.
   if (interpretation.Has("smooth")) project.smooth = ReadSmooth(interpretation["smooth"], project.data);

@@ -112,6 +112,19 @@ LayerScan LayerScanOf(const DataView& view, const LevenbergMarquardt::Options& o
   return scan;
 }
 
+std::optional<SuggestedFit> SuggestedFitOf(const LayerScan& scan, const DataView& view, bool shiftSegments) {
+  for (const LayerCountFit& fit : scan.fits) {
+    if (fit.layerCount != scan.suggestedLayerCount) continue;
+    FitRequest request;
+    request.data = view.all;
+    request.start = fit.fit.model;
+    request.forward = fit.fit.forward;
+    request.shiftSegments = shiftSegments;
+    return SuggestedFit{std::move(request), WholeDataFit(view, fit.fit)};
+  }
+  return std::nullopt;
+}
+
 FitResult WholeDataFit(const DataView& view, FitResult fit) {
   std::vector<double> calculated;
   std::vector<double> weights;

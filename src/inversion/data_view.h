@@ -5,6 +5,7 @@
 // depth of investigation, the layer-count scan) takes this one value, so
 // that they and the fit shown beside them never see different data. The
 // window's document and the command line make it through MakeDataView alone.
+#include <optional>
 #include <vector>
 
 #include "data/sounding_data.h"
@@ -73,5 +74,17 @@ LayerScan LayerScanOf(const DataView& view, const LevenbergMarquardt::Options& o
 // the values were corrected, the segment factors they were corrected by, so
 // that its residuals read as those of a fit that shifted the segments.
 FitResult WholeDataFit(const DataView& view, FitResult fit);
+
+// A scan's suggested model as a fit of its own, the one Suggest layers
+// shows: asked of view.all with every parameter free from the model found,
+// so that Equivalence and Apply work on it, its refits shifting the
+// segments where the fits asked for it (shiftSegments), and fitted as
+// WholeDataFit gives it. None where the scan holds no fit of the count it
+// suggests.
+struct SuggestedFit {
+  FitRequest request;
+  FitResult result;
+};
+std::optional<SuggestedFit> SuggestedFitOf(const LayerScan& scan, const DataView& view, bool shiftSegments);
 
 }  // namespace kestrava

@@ -242,6 +242,8 @@ const char* LayerProductKey(LayerProduct product) noexcept {
   return product == LayerProduct::Conductance ? "conductance" : "transverse_resistance";
 }
 
+double ToleranceOfPercent(double percent) { return 1 + percent / 100; }
+
 double EquivalenceMisfitPercent(const FitResult& best, const TSoundingData& data) {
   return best.weights.empty() ? best.rmsPercent
                               : WeightedRmsPercent(best.calculated, data, best.weights, PointFactors(best, data));

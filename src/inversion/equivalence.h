@@ -11,6 +11,11 @@
 
 namespace kestrava {
 
+// A tolerance given in percent above the best misfit, as the window's
+// Equivalence tolerance is, as the multiple EquivalenceOptions::tolerance
+// holds: 5 % is 1.05.
+double ToleranceOfPercent(double percent);
+
 struct EquivalenceOptions {
   // A value belongs to the range while the refit's misfit <= the best's *
   // tolerance, the misfit being EquivalenceMisfitPercent.

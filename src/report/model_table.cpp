@@ -8,12 +8,6 @@ namespace {
 
 std::string Number(double value) { return FormatReadable(value, 4); }
 
-std::string FactorText(const std::optional<double>& factor, bool fixed) {
-  if (fixed) return "fixed";
-  if (!factor) return "none";
-  return FormatSignificant(*factor);
-}
-
 std::string RangeCell(const ReportSubject& subject, ParameterKind kind, int layer) {
   const EquivalenceRange* range = FindRange(subject.ranges, {kind, layer});
   return range != nullptr ? RangeText(*range) : std::string();
@@ -21,12 +15,12 @@ std::string RangeCell(const ReportSubject& subject, ParameterKind kind, int laye
 
 std::vector<std::string> FittedRow(const ReportSubject& subject, int layer) {
   const FittedLayer& l = subject.fit->layers[static_cast<std::size_t>(layer - 1)];
-  std::vector<std::string> row{std::to_string(layer), Number(l.resistivity) + (l.resistivityAtBound ? " *" : ""),
+  std::vector<std::string> row{std::to_string(layer), FittedValueText(l.resistivity, l.resistivityAtBound),
                                FactorText(l.resistivityFactor, l.resistivityFixed),
                                RangeCell(subject, ParameterKind::Resistivity, layer)};
   if (l.thickness) {
     row.insert(row.end(),
-               {Number(*l.thickness) + (l.thicknessAtBound ? " *" : ""),
+               {FittedValueText(*l.thickness, l.thicknessAtBound),
                 FactorText(l.thicknessFactor, l.thicknessFixed), RangeCell(subject, ParameterKind::Thickness, layer)});
   } else {
     row.insert(row.end(), {"half-space", "", ""});
@@ -47,10 +41,6 @@ void InsertProductRanges(std::vector<std::string>& row, const std::vector<LayerP
   row.push_back(cell(LayerProduct::TransverseResistance));
 }
 
-std::string RangeText(double low, double high, bool lowOpen, bool highOpen) {
-  return std::string(lowOpen ? "<" : "") + Number(low) + " – " + Number(high) + (highOpen ? ">" : "");
-}
-
 std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double depth) {
   const double rho = model.Resistivity(layer);
   if (layer == model.LayerCount())
@@ -68,6 +58,25 @@ std::vector<std::string> ModelRow(const TLayerModel& model, int layer, double de
 }
 
 }  // namespace
+
+std::string FittedValueText(double value, bool atBound) { return Number(value) + (atBound ? kAtBoundMark : ""); }
+
+std::string FactorText(const std::optional<double>& factor, bool fixed) {
+  if (fixed) return "fixed";
+  if (!factor) return "none";
+  return FormatSignificant(*factor);
+}
+
+std::string DepthFactorText(const FitResult& result, std::size_t layer) {
+  if (layer == 0) return {};
+  bool allFixed = true;
+  for (std::size_t i = 0; i < layer; ++i) allFixed = allFixed && result.layers[i].thicknessFixed;
+  return FactorText(result.layers[layer].depthFactor, allFixed);
+}
+
+std::string RangeText(double low, double high, bool lowOpen, bool highOpen) {
+  return std::string(lowOpen ? "<" : "") + Number(low) + " – " + Number(high) + (highOpen ? ">" : "");
+}
 
 std::string RangeText(const EquivalenceRange& range) {
   return RangeText(range.low, range.high, range.lowOpen, range.highOpen);

@@ -1,6 +1,8 @@
 #pragma once
 // The model table of a report, as texts: the same columns and marks the
 // Interpretation page's results show.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,21 @@ inline constexpr std::size_t kModelTableHeadingRows = 2;
 // The lines under the table that explain its marks.
 std::vector<std::string> ModelTableNotes(const ReportSubject& subject);
 
-// "<12.3 – 45.6>": an equivalence range as the tables write it.
+// The cells the report's model table and the Interpretation page's results
+// table share. A fitted value, marked kAtBoundMark where it ended on its
+// bound (the data may want it beyond).
+inline constexpr const char* kAtBoundMark = " *";
+std::string FittedValueText(double value, bool atBound);
+// A parameter's factor; a fixed value, or one the data do not determine,
+// says more in words ("fixed", "none").
+std::string FactorText(const std::optional<double>& factor, bool fixed);
+// The factor of the depth of layer `layer`'s top (from 0): none for the
+// surface, "fixed" only when every thickness above is fixed.
+std::string DepthFactorText(const FitResult& result, std::size_t layer);
+
+// "<12.3 – 45.6>": a range as the tables write it, '<' or '>' on an open
+// side.
+std::string RangeText(double low, double high, bool lowOpen, bool highOpen);
 std::string RangeText(const EquivalenceRange& range);
 std::string RangeText(const LayerProductRange& range);
 

@@ -163,7 +163,7 @@ TEST_F(FieldSoundingWindow, TheDataTabShowsEachPointsElectrodesAndAfterAFitItsMi
   }
 
   Install(test::WennerSounding(Truth()));
-  EXPECT_TRUE(Page().Result() == std::nullopt) << "the result belonged to the data before";
+  EXPECT_TRUE(Page().Result() == nullptr) << "the result belonged to the data before";
   EXPECT_EQ(Headings(), (QStringList{"a, m", "measured, ohm.m", "calculated, ohm.m", "difference, %"}));
   EXPECT_EQ(Row(1)[0], "1.5");
   EXPECT_EQ(Row(1)[2], "");
@@ -219,7 +219,7 @@ TEST_F(FieldSoundingWindow, TheUseBoxOfAPointLeavesItOutOfTheNextFitAndKeepsItIn
 
   AutoFit();
   ASSERT_TRUE(Page().Result());
-  EXPECT_FALSE(form.Document().Results().request->data.Used(4));
+  EXPECT_FALSE(form.Document().Fit()->request.data.Used(4));
   EXPECT_LT(Page().Result()->rmsPercent, withOutlier / 10);
   EXPECT_EQ(Row(3).back(), "left out");
 
@@ -245,7 +245,7 @@ TEST_F(FieldSoundingWindow, TheRobustAndShiftBoxesAskTheFitForWeightsAndSegmentF
 
   Fit();
   ASSERT_TRUE(Page().Result());
-  EXPECT_FALSE(form.Document().Results().request->robust);
+  EXPECT_FALSE(form.Document().Fit()->request.robust);
   EXPECT_TRUE(Page().Result()->weights.empty());
   EXPECT_TRUE(Page().Result()->segmentFactors.empty());
 
@@ -255,8 +255,8 @@ TEST_F(FieldSoundingWindow, TheRobustAndShiftBoxesAskTheFitForWeightsAndSegmentF
   EXPECT_TRUE(form.Document().Inputs().shiftSegments);
   Fit();
   ASSERT_TRUE(Page().Result());
-  EXPECT_TRUE(form.Document().Results().request->robust);
-  EXPECT_TRUE(form.Document().Results().request->shiftSegments);
+  EXPECT_TRUE(form.Document().Fit()->request.robust);
+  EXPECT_TRUE(form.Document().Fit()->request.shiftSegments);
   EXPECT_EQ(Page().Result()->weights.size(), static_cast<std::size_t>(field.Count()));
   EXPECT_EQ(Page().Result()->segmentFactors.size(), segments);
   EXPECT_TRUE(Headings().contains("weight"));
@@ -306,7 +306,7 @@ TEST_F(FieldSoundingWindow, SmoothAndSuggestLayersFitTheValuesTheShiftedFitCorre
   Press(Page().SmoothButton);
   QDeadlineTimer deadline(60000);
   while (Page().JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   const SmoothModel& smooth = *Page().Smooth();
   EXPECT_TRUE(smooth.segmentsCorrected);
   EXPECT_EQ(smooth.rmsPercent, expected.rmsPercent);
@@ -324,7 +324,7 @@ TEST_F(FieldSoundingWindow, SmoothAndSuggestLayersFitTheValuesTheShiftedFitCorre
   EXPECT_EQ(suggested.calculated.size(), static_cast<std::size_t>(shifted.Count()));
   ASSERT_EQ(suggested.segmentFactors.size(), 3u);
   EXPECT_EQ(suggested.segmentFactors[1].factor, fit.segmentFactors[1].factor);
-  EXPECT_TRUE(form.Document().Results().request->shiftSegments);
+  EXPECT_TRUE(form.Document().Fit()->request.shiftSegments);
 }
 
 TEST_F(FieldSoundingWindow, TheTabsTakeNoneOfTheModelTablesHeightAndItNeedsNoSidewaysScrolling) {

@@ -95,7 +95,7 @@ TEST_F(InterpretationTab, IsTheThirdTabAndFillsItsTableFromTheLayerTableWhenOpen
 TEST_F(InterpretationTab, AutoFitOnTheExampleFitsBetterThanTheDefaultModelAndChangesNothingElse) {
   const WindowState before = StateOf(form);
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const FitResult& result = *Page().Result();
   EXPECT_LT(result.rmsPercent, RmsPercent(DefaultLayerModel(), form.SoundingData()));
   EXPECT_EQ(result.model.LayerCount(), 3);
@@ -121,7 +121,7 @@ TEST_F(InterpretationTab, ApplyWritesTheLayerTableTrackBarLabel4AndCalculates) {
   // The page took 5 layers from the table; Auto fit needs no start values.
   ASSERT_EQ(Page().ParameterTable->rowCount(), 5);
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const TLayerModel fitted = Page().Result()->model;
   ASSERT_EQ(fitted.LayerCount(), 5);
   form.TrackBar1->setValue(3);  // Apply sets the count back to the fit's
@@ -154,7 +154,7 @@ TEST_F(InterpretationTab, FitKeepsFixedValuesAndApplyWritesThemBack) {
   SetFixed(0, 2);  // rho1 = 50
   SetFixed(0, 4);  // h1 = 9
   PressAndWait(Page().FitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_EQ(Page().Result()->model.Resistivity(1), 50);
   EXPECT_EQ(Page().Result()->model.Thickness(1), 9);
   EXPECT_EQ(Page().ResultsTable->item(0, 2)->text(), "fixed");
@@ -182,7 +182,7 @@ TEST_F(InterpretationTab, ApplyOfATwoLayerResultWritesItsThreeLayerEquivalent) {
   // Within an error of 1 % two layers explain the data: the fewest that do.
   Page().DataErrorBox->setValue(1);
   PressAndWait(Page().SuggestLayersButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const TLayerModel fitted = Page().Result()->model;
   ASSERT_EQ(fitted.LayerCount(), 2);
   Press(Page().ApplyButton);
@@ -224,7 +224,7 @@ TEST_F(InterpretationTab, MarksAFittedValueThatEndedOnItsBound) {
   OpenPage();
   SetParameterCell(2, 1, "5000");
   PressAndWait(Page().FitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   ASSERT_TRUE(Page().Result()->layers[2].resistivityAtBound);
   const QTableWidgetItem* basement = Page().ResultsTable->item(2, 1);
   EXPECT_TRUE(basement->text().endsWith(" *")) << basement->text().toStdString();
@@ -257,7 +257,7 @@ TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccess
     PressAndWait(Page().FitButton);
     EXPECT_EQ(Status(), c.message);
     EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
-    EXPECT_FALSE(Page().Result().has_value());
+    EXPECT_FALSE(Page().Result() != nullptr);
     EXPECT_EQ(Page().RmsLabel->text(), rmsBefore);
     if (c.data != nullptr) ShowExample(), Load();
   }
@@ -265,7 +265,7 @@ TEST_F(InterpretationTab, RefusalsShowTheirMessageChangeNothingAndTheNextSuccess
   Press(Page().FromLayerTableButton);
   PressAndWait(Page().FitButton);
   EXPECT_EQ(Status(), "");
-  EXPECT_TRUE(Page().Result().has_value());
+  EXPECT_TRUE(Page().Result() != nullptr);
 }
 
 TEST_F(InterpretationTab, CancelEndsTheScanWithNothingChangedAndButtonsWaitForTheJob) {
@@ -281,7 +281,7 @@ TEST_F(InterpretationTab, CancelEndsTheScanWithNothingChangedAndButtonsWaitForTh
   WaitForJob();
   EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
   EXPECT_EQ(Status(), before.status);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_EQ(Page().ScanPlot->PointCount(1) + Page().ScanPlot->PointCount(2), 2);  // no bars
   EXPECT_TRUE(Page().SuggestLayersButton->isEnabled());
   EXPECT_FALSE(Page().CancelButton->isEnabled());
@@ -290,7 +290,7 @@ TEST_F(InterpretationTab, CancelEndsTheScanWithNothingChangedAndButtonsWaitForTh
 TEST_F(InterpretationTab, SuggestLayersDrawsABarPerCountMarksTheSuggestedOneAndMakesItTheResult) {
   OpenPage();
   PressAndWait(Page().SuggestLayersButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const int suggested = Page().Result()->model.LayerCount();
   // The example carries no errors: BIC chose the count.
   EXPECT_EQ(Page().SuggestionLabel->text(), QString("suggested: %1 layers\nby BIC, no data error").arg(suggested));
@@ -317,7 +317,7 @@ class InterpretationOfTwoSoundings : public InterpretationTab {
       "10\n1 8 0\n2 7.5 0\n3 6 0\n5 4 0\n8 3 0\n13 2.8 0\n20 3.5 0\n30 5 0\n50 8 0\n80 12 0\n";
 
   void ExpectNoResult() {
-    EXPECT_FALSE(Page().Result().has_value());
+    EXPECT_FALSE(Page().Result() != nullptr);
     EXPECT_TRUE(Page().Ranges().empty());
     EXPECT_EQ(Page().RmsLabel->text(), "");
     EXPECT_EQ(Page().SuggestionLabel->text(), "");
@@ -335,7 +335,7 @@ TEST_F(InterpretationOfTwoSoundings, ALoadClearsEveryResultOfTheDataSetBefore) {
   OpenPage();
   PressAndWait(Page().SuggestLayersButton);
   PressAndWait(Page().EquivalenceButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   ASSERT_FALSE(Page().Ranges().empty());
   PasteAndLoad(kOtherSounding);
   ASSERT_EQ(Status(), "");
@@ -343,10 +343,10 @@ TEST_F(InterpretationOfTwoSoundings, ALoadClearsEveryResultOfTheDataSetBefore) {
   ExpectNoResult();
   // A Load that fails leaves the data set, and so the results, as they were.
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   PasteAndLoad("3\n1 2 0\n");
   EXPECT_EQ(Status(), DataTextMessage(DataTextError::LineCount));
-  EXPECT_TRUE(Page().Result().has_value());
+  EXPECT_TRUE(Page().Result() != nullptr);
 }
 
 TEST_F(InterpretationOfTwoSoundings, ALoadCancelsAJobOnTheDataBeforeAndFreesThePageAtOnce) {
@@ -366,12 +366,12 @@ TEST_F(InterpretationOfTwoSoundings, ALoadCancelsAJobOnTheDataBeforeAndFreesTheP
     QTest::qWait(50);
     QCoreApplication::processEvents();
     ExpectNoResult();
-    EXPECT_FALSE(Page().Smooth().has_value());
+    EXPECT_FALSE(Page().Smooth() != nullptr);
   }
   // The page works on the new data set as before.
   PressAndWait(Page().AutoFitButton);
   EXPECT_EQ(Status(), "");
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_EQ(Page().Result()->calculated.size(), 10u);
 }
 
@@ -381,7 +381,7 @@ TEST_F(InterpretationTab, TheRmsLineSaysWhyTheFitStoppedAndAScreenReaderHearsIt)
   ASSERT_NE(rms, nullptr);
   EXPECT_EQ(rms->text(QAccessible::Name), "Misfit");  // empty: named by its purpose
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const QString text = Page().RmsLabel->text();
   EXPECT_EQ(text, RmsLineText(*Page().Result()));
   EXPECT_TRUE(text.contains("\nstopped: ")) << text.toStdString();
@@ -489,14 +489,14 @@ TEST_F(InterpretationTab, TheDataErrorFieldWeightsEveryFitAndTheRmsLineGivesChiS
   EXPECT_EQ(Page().DataErrorBox->value(), 0.0);
   EXPECT_EQ(Page().DataErrorBox->text(), "none");
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_FALSE(Page().Result()->chiSquared.has_value());
   EXPECT_FALSE(Page().RmsLabel->text().contains(QString::fromUtf8("χ²")));
   const double unweighted = Page().Result()->logMisfit;
 
   Page().DataErrorBox->setValue(5);
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   const FitResult& weighted = *Page().Result();
   ASSERT_TRUE(weighted.chiSquared.has_value());
   // sigma = 0.05 on every point: the misfit is the unweighted one / 0.05².
@@ -512,7 +512,7 @@ TEST_F(InterpretationTab, TheDataErrorFieldWeightsEveryFitAndTheRmsLineGivesChiS
   PressAndWait(Page().SuggestLayersButton);
   const LayerScan scan = ScanLayerCounts(WithErrorPercent(form.SoundingData(), 5));
   EXPECT_EQ(Page().SuggestionLabel->text(), SuggestionText(scan, true));
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_EQ(Page().Result()->model.LayerCount(), scan.suggestedLayerCount);
   EXPECT_TRUE(Page().Result()->chiSquared.has_value());
 }
@@ -525,17 +525,17 @@ TEST_F(InterpretationTab, TheForwardBoxChoosesTheEngineOfTheFitsAndTheProjectKee
   for (QPushButton* button : {Page().FitButton, Page().AutoFitButton, Page().SuggestLayersButton}) {
     SCOPED_TRACE(button->text().toStdString());
     PressAndWait(button);
-    ASSERT_TRUE(Page().Result().has_value());
+    ASSERT_TRUE(Page().Result() != nullptr);
     EXPECT_EQ(Page().Result()->forward, ForwardEngine::Filter70);
     EXPECT_TRUE(Page().RmsLabel->text().contains("(70-point filter)")) << Page().RmsLabel->text().toStdString();
   }
   // Equivalence refits with the engine of the fit it ranges.
   PressAndWait(Page().EquivalenceButton);
-  EXPECT_EQ(form.Document().Results().request->forward, ForwardEngine::Filter70);
+  EXPECT_EQ(form.Document().Fit()->request.forward, ForwardEngine::Filter70);
 
   const auto reread = ParseProjectFile(ProjectFileText(form.Document().ToProject()));
   ASSERT_TRUE(std::holds_alternative<Project>(reread));
-  EXPECT_EQ(std::get<Project>(reread).Selected().forward, ForwardEngine::Filter70);
+  EXPECT_EQ(std::get<Project>(reread).Selected().inputs.forward, ForwardEngine::Filter70);
   EXPECT_EQ(std::get<Project>(reread).Selected().fit->result.forward, ForwardEngine::Filter70);
 
   Page().ForwardBox->setCurrentIndex(0);
@@ -547,14 +547,14 @@ TEST_F(InterpretationTab, TheForwardBoxChoosesTheEngineOfTheFitsAndTheProjectKee
 TEST_F(InterpretationTab, AutomaticFitsSayTheirStartCountsAndAFitFromTheTableDoesNot) {
   OpenPage();
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   ASSERT_GT(Page().Result()->startsTried, 1);
   EXPECT_TRUE(Page().RmsLabel->text().contains(QString(", %1 of %2 starts")
                                                    .arg(Page().Result()->startsReachingBest)
                                                    .arg(Page().Result()->startsTried)))
       << Page().RmsLabel->text().toStdString();
   PressAndWait(Page().FitButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_FALSE(Page().RmsLabel->text().contains("starts"));
 }
 
@@ -568,7 +568,7 @@ QString RangeCell(const LayerProductRange& range) {
 TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeepsThem) {
   OpenPage();
   PressAndWait(Page().SuggestLayersButton);
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   // Before Equivalence the S and T columns give the values.
   const FittedLayer& top = Page().Result()->layers[0];
   EXPECT_EQ(Page().ResultsTable->horizontalHeaderItem(9)->text(), "S, siemens");
@@ -635,7 +635,7 @@ TEST_F(InterpretationTab, EquivalenceShowsTheSAndTRangesOfEachLayerAndTheFitKeep
 TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALoadClearsIt) {
   OpenPage();
   PressAndWait(Page().SmoothButton);
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   const SmoothModel& smooth = *Page().Smooth();
   EXPECT_GE(smooth.model.LayerCount(), kFewestSmoothLayers + 1);
   EXPECT_EQ(Status(), SmoothStatusText(smooth));
@@ -652,7 +652,7 @@ TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALo
     }
   // A fit keeps it, on the fit's depth axis.
   PressAndWait(Page().AutoFitButton);
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   EXPECT_GT(Page().ProfilePlot->PointCount(kSmoothProfileLayer), 2);
   EXPECT_GT(Page().ProfilePlot->PointCount(kFittedProfileLayer), 2);
   for (const auto& point : Page().ProfilePlot->LayerPoints(kSmoothProfileLayer))
@@ -660,14 +660,14 @@ TEST_F(InterpretationOfTwoSoundings, SmoothDrawsTheSmoothModelBesideTheFitAndALo
   // With a data error it fits to chi^2 and says so.
   Page().DataErrorBox->setValue(5);
   PressAndWait(Page().SmoothButton);
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   ASSERT_TRUE(Page().Smooth()->chiSquared.has_value());
   EXPECT_NE(Status().find("χ² "), std::string::npos) << Status();
 
   PasteAndLoad(kOtherSounding);
   ASSERT_EQ(Status(), "");
   OpenPage();
-  EXPECT_FALSE(Page().Smooth().has_value());
+  EXPECT_FALSE(Page().Smooth() != nullptr);
   ExpectNoResult();
 }
 
@@ -683,7 +683,7 @@ TEST_F(InterpretationTab, SmoothAndItsDepthOfInvestigationFitOnlyThePointsInUse)
   AddDepthOfInvestigation(used, expected);
 
   PressAndWait(Page().SmoothButton);
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   const SmoothModel& smooth = *Page().Smooth();
   EXPECT_EQ(smooth.rmsPercent, expected.rmsPercent);
   EXPECT_EQ(smooth.model, expected.model);
@@ -825,7 +825,7 @@ TEST_F(InterpretationTab, ClosingTheWindowDuringAJobEndsIt) {
   form.close();
   EXPECT_FALSE(Page().JobRunning());
   QCoreApplication::processEvents();  // a late delivery would fail here
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
 }
 
 TEST(InterpretationPageLifetime, AWindowDestroyedDuringAJobWaitsForItsWorker) {

@@ -85,7 +85,7 @@ class WindowFiles : public kestrava::test::AgreedWindow {
     form.PageControl1->setCurrentWidget(form.TabSheet3);
     Press(Page().AutoFitButton);
     WaitForJob(Page());
-    ASSERT_TRUE(Page().Result().has_value());
+    ASSERT_TRUE(Page().Result() != nullptr);
   }
   // The message boxes the window shows, closed once counted.
   int MessageBoxesShown() {
@@ -136,7 +136,7 @@ TEST_F(WindowFiles, OpenOfASemicolonTableWithDecimalCommasLoadsItAndClearsTheFit
                                                           test::StoredPoint(4, 44.7, kMeasuredColor)}));
   EXPECT_TRUE(state.calculated.empty());
   EXPECT_EQ(Status(), std::string(" Opened ves.csv: 3 points") + kFreshInterpretationText);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_EQ(MessageBoxesShown(), 0);
   // The fit was never saved: Open asked first, and was told to discard it.
   EXPECT_EQ(questionsAsked, 1);
@@ -229,7 +229,7 @@ TEST_F(WindowFiles, SaveThenOpenRestoresDataModelFixedFlagsAndTheFitExactly) {
   EXPECT_EQ(page.SavedRows(), Page().SavedRows());
   EXPECT_TRUE(page.SavedRows()[1].resistivityFixed);
   EXPECT_EQ(page.TolerancePercent(), 7.5);
-  ASSERT_TRUE(page.Result().has_value());
+  ASSERT_TRUE(page.Result() != nullptr);
   EXPECT_EQ(page.Result()->model, Page().Result()->model);
   EXPECT_EQ(page.Result()->rmsPercent, Page().Result()->rmsPercent);
   EXPECT_EQ(page.Result()->layers[0].resistivityFactor, Page().Result()->layers[0].resistivityFactor);
@@ -255,7 +255,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
   WaitForJob(Page());
   Press(Page().SuggestLayersButton);
   WaitForJob(Page());
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   ASSERT_FALSE(Page().SuggestionLabel->text().isEmpty());
   const QString path = Path("smooth.kestrava");
   ASSERT_TRUE(form.SaveProject(path));
@@ -264,7 +264,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
   reopened.Button3Click();
   ASSERT_TRUE(reopened.OpenFile(path));
   InterpretationPage& page = *reopened.Interpretation;
-  ASSERT_TRUE(page.Smooth().has_value());
+  ASSERT_TRUE(page.Smooth() != nullptr);
   EXPECT_EQ(page.Smooth()->model, Page().Smooth()->model);
   ASSERT_TRUE(page.Smooth()->depthOfInvestigation.has_value());
   EXPECT_EQ(page.Smooth()->depthOfInvestigation->depth, Page().Smooth()->depthOfInvestigation->depth);
@@ -279,7 +279,7 @@ TEST_F(WindowFiles, TheSmoothModelAndTheLayerScanComeBackOnOpenAsFound) {
 
   // Another data error gives other data: both go, from the page and the file.
   page.DataErrorBox->setValue(5);
-  EXPECT_FALSE(page.Smooth().has_value());
+  EXPECT_FALSE(page.Smooth() != nullptr);
   EXPECT_TRUE(page.SuggestionLabel->text().isEmpty());
   EXPECT_EQ(page.ScanPlot->PointCount(1) + page.ScanPlot->PointCount(2), 2);  // no bars
   ASSERT_TRUE(reopened.SaveProject(Path("again.kestrava")));
@@ -319,7 +319,7 @@ TEST_F(WindowFiles, WorkNotSavedIsOfferedForSavingAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(asked, 1);
     const auto parsed = ParseProjectFile(ReadAll(path));
     ASSERT_TRUE(std::holds_alternative<Project>(parsed));
-    EXPECT_EQ(std::get<Project>(parsed).Selected().dataErrorPercent, c.savedError);
+    EXPECT_EQ(std::get<Project>(parsed).Selected().inputs.dataErrorPercent, c.savedError);
     if (c.answer == QMessageBox::Discard) EXPECT_EQ(ReadAll(path), before);
     if (c.answer == QMessageBox::Save) {
       EXPECT_FALSE(window.isWindowModified());
@@ -361,7 +361,7 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
   EXPECT_EQ(Page().ParameterTable->item(0, 1)->text(), "50");
   EXPECT_EQ(Page().DataErrorBox->value(), 0);
   EXPECT_EQ(Page().DataErrorPercent(), 0);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_TRUE(Page().RmsLabel->text().isEmpty());
   EXPECT_NE(Status().find("fresh interpretation"), std::string::npos) << Status();
 }
@@ -371,8 +371,8 @@ TEST_F(WindowFiles, OpeningASoundingStartsAFreshInterpretation) {
 TEST_F(WindowFiles, AProjectsDataErrorAndToleranceComeBackValueForValue) {
   ProjectSounding project = form.CurrentProject().Selected();
   for (const auto& [error, tolerance] : {std::pair{0.04, 5000.0}, std::pair{2.25, 0.05}}) {
-    project.dataErrorPercent = error;
-    project.equivalenceTolerancePercent = tolerance;
+    project.inputs.dataErrorPercent = error;
+    project.inputs.tolerancePercent = tolerance;
     const QString path = Written("values.kestrava", ProjectFileText(project));
     ASSERT_TRUE(form.OpenFile(path));
     EXPECT_EQ(Page().DataErrorPercent(), error);
@@ -391,7 +391,7 @@ TEST_F(WindowFiles, AProjectAndAReportTakeThePagesDataErrorAndTheSAndTRanges) {
   WaitForJob(Page());
   ASSERT_FALSE(Page().Products().empty());
   const ProjectSounding project = form.CurrentProject().Selected();
-  EXPECT_EQ(project.dataErrorPercent, 3.5);
+  EXPECT_EQ(project.inputs.dataErrorPercent, 3.5);
   ASSERT_TRUE(project.fit.has_value());
   ASSERT_EQ(project.fit->products.size(), Page().Products().size());
   EXPECT_EQ(project.fit->products[0].high, Page().Products()[0].high);
@@ -531,7 +531,7 @@ TEST_F(WindowFiles, TheReportShowsTheSmoothModelAndTheLayerCountsWhereTheyWereFo
   ASSERT_TRUE(form.ExportReport(Path("plain.pdf")));
   Press(Page().SmoothButton);
   WaitForJob(Page());
-  ASSERT_TRUE(Page().Smooth().has_value());
+  ASSERT_TRUE(Page().Smooth() != nullptr);
   Press(Page().SuggestLayersButton);
   WaitForJob(Page());
   const ReportSubject subject = form.CurrentReportSubject();
@@ -685,7 +685,7 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8("v1.csv — VES 2[*]"))) << form.windowTitle().toStdString();
   EXPECT_EQ(MemoLines(), FormatDataText(form.SoundingData()));
   EXPECT_EQ(form.SoundingData().Count(), 7);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   EXPECT_EQ(form.Label4->Caption(), "3");
   EXPECT_TRUE(StateOf(form).calculated.empty());
   // The report and the exports are of the sounding chosen.
@@ -702,14 +702,14 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_EQ(form.Label4->Caption(), "4");
   EXPECT_EQ(form.StringGrid1->Cells(1, 4), "200");
   EXPECT_FALSE(StateOf(form).calculated.empty());
-  ASSERT_TRUE(Page().Result().has_value());
+  ASSERT_TRUE(Page().Result() != nullptr);
   EXPECT_EQ(Page().Result()->model, firstFit.model);
   EXPECT_EQ(Page().RmsLabel->text(), firstRms);
   EXPECT_EQ(form.CurrentReportSubject().source, ModelSource::LastFit);
   EXPECT_EQ(form.CurrentReportSubject().model, firstFit.model);
   Choose(1);
   EXPECT_EQ(form.SoundingData().Count(), 2);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
 
   const QString path = Path("line.kestrava");
   ASSERT_TRUE(form.SaveProject(path));
@@ -721,7 +721,7 @@ TEST_F(WindowLine, SwitchingKeepsEachSoundingsOwnWorkAndSaveWritesThemAll) {
   EXPECT_FALSE(reopened.SoundingBox->isHidden());
   EXPECT_EQ(ProjectFileText(reopened.CurrentProject()), saved);
   ASSERT_TRUE(reopened.SelectSounding(0));
-  ASSERT_TRUE(reopened.Interpretation->Result().has_value());
+  ASSERT_TRUE(reopened.Interpretation->Result() != nullptr);
   EXPECT_EQ(reopened.Interpretation->RmsLabel->text(), firstRms);
 }
 
@@ -735,9 +735,9 @@ TEST_F(WindowLine, AFitForOneSoundingNeverLandsInAnotherAndAnySoundingsWorkCount
   Choose(2);
   EXPECT_FALSE(Page().JobRunning());
   QTest::qWait(200);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
   Choose(0);
-  EXPECT_FALSE(Page().Result().has_value());
+  EXPECT_FALSE(Page().Result() != nullptr);
 
   AutoFit();
   Choose(1);

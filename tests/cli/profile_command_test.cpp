@@ -124,7 +124,7 @@ TEST_F(ProfileCommand, AProjectLineFitsEachSoundingOnThePointsItsPageKept) {
     ProjectSounding sounding;
     sounding.data = ParseSoundingFile("AB/2,rhoa\n" + rows).data;
     sounding.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
-    sounding.dataErrorPercent = 2;
+    sounding.inputs.dataErrorPercent = 2;
     if (s == 1) {
       sounding.data.SetUsed(4, false);
       std::istringstream lines(rows);

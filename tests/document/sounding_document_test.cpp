@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -112,7 +113,7 @@ TEST_F(Document, OpeningASoundingFileStartsAFreshInterpretationAndDrawsIt) {
   EXPECT_EQ(document.Inputs().rows, fresh);
   EXPECT_EQ(document.Inputs().dataErrorPercent, 0);
   EXPECT_EQ(document.FitData().ErrorPercent(3), 2);
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_FALSE(document.NeedsSaving());
   // Drawn: its text, and its four measured points alone.
   EXPECT_EQ(window.state.memo.front(), "4");
@@ -144,7 +145,7 @@ TEST_F(Document, AProjectSavedAndOpenedAgainIsTheSameValueForValue) {
   document.SetTolerancePercent(2500);
   document.SetLayerTable({4, {"55", "12", "300", "20"}, {"3.5", "20", "x", "99999"}});
   Equivalence ranges;
-  const double best = document.Results().result->model.Resistivity(1);
+  const double best = document.Fit()->result.model.Resistivity(1);
   ranges.parameters.push_back({{ParameterKind::Resistivity, 1}, best, best / 2, best * 2, false, true});
   ASSERT_TRUE(document.SetRanges(document.Generation(), ranges, 1.05));
   const std::string saved = ProjectFileText(document.ToProject());
@@ -161,7 +162,7 @@ TEST_F(Document, AProjectSavedAndOpenedAgainIsTheSameValueForValue) {
   EXPECT_EQ(reopened.Inputs().tolerancePercent, 2500);
   EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
   EXPECT_FALSE(reopened.NeedsSaving());
-  EXPECT_EQ(reopened.Results().ranges.size(), 1u);
+  EXPECT_EQ(reopened.Fit()->ranges.size(), 1u);
   // Drawn: the layer table as saved, with its count.
   EXPECT_EQ(other.state.layerCountCaption, "4");
   EXPECT_EQ(other.Cell(2, 3), "x");
@@ -184,12 +185,12 @@ TEST_F(Document, APointLeftOutEndsTheFitOfTheDataBeforeAndIsSaved) {
   for (const auto& [point, used] : {std::pair{0, false}, std::pair{5, false}, std::pair{2, true}})
     EXPECT_FALSE(document.SetPointUsed(point, used)) << point;
   EXPECT_EQ(document.Generation(), old);
-  ASSERT_TRUE(document.Results().result.has_value());
+  ASSERT_TRUE(document.Fit().has_value());
 
   ASSERT_TRUE(document.SetPointUsed(2, false));
   EXPECT_FALSE(document.SetPointUsed(2, false));
   EXPECT_GT(document.Generation(), old);
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_FALSE(document.SetFit(old, FitRequest{}, SomeFit(DefaultLayerModel())));
   EXPECT_EQ(document.Data().Count(), 4);
   EXPECT_FALSE(document.Data().Used(2));
@@ -299,7 +300,7 @@ TEST_F(Document, SaysWhenItHoldsWorkNotSaved) {
   // A result for the data before is dropped and changes nothing.
   const std::uint64_t old = document.Generation();
   document.NewData(TSoundingData({1, 2, 4}, {10, 20, 30}));
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_FALSE(document.SetSmooth(old, SmoothModel{}));
   EXPECT_FALSE(document.SetFit(old, FitRequest{}, SomeFit(DefaultLayerModel())));
   EXPECT_FALSE(document.HoldsUnsavedResults());
@@ -308,6 +309,54 @@ TEST_F(Document, SaysWhenItHoldsWorkNotSaved) {
 
 // The layer table holds three layers at least: a two-layer result goes in as
 // the same earth in three, not beside an old third row.
+// What the page's Fit and Equivalence ask is made from the page's inputs
+// alone: every choice of the page reaches the request, and a cell that does
+// not read is named, not fitted.
+TEST_F(Document, TheFitsAreAskedWithThePagesInputs) {
+  ASSERT_TRUE(std::holds_alternative<OpenedAs>(Open(kTable, "s.csv")));
+  struct Case {
+    const char* name;
+    std::string rho1;
+    bool robust;
+    bool shift;
+    ForwardEngine forward;
+    double errorPercent;
+    double tolerancePercent;
+    // The error the request weights point 1 with; none: refused.
+    std::optional<double> pointError;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"as opened", "50", false, false, ForwardEngine::Accurate, 0, 5, 2, 1.05},
+      {"every choice set", "60", true, true, ForwardEngine::Filter70, 3, 7.5, 3, 1.075},
+      {"a cell that is no number", "x", true, false, ForwardEngine::Accurate, 0, 5, std::nullopt, 1.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document.SetParameterRows({{c.rho1, false, "9", false}, {"10", false, "", false}});
+    document.SetRobust(c.robust);
+    document.SetShiftSegments(c.shift);
+    document.SetForward(c.forward);
+    document.SetDataErrorPercent(c.errorPercent);
+    document.SetTolerancePercent(c.tolerancePercent);
+    EXPECT_DOUBLE_EQ(document.EquivalenceOptionsFor().tolerance, c.tolerance);
+    const auto asked = document.FitRequestFor(StartValues::All);
+    if (!c.pointError) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(asked));
+      EXPECT_EQ(std::get<std::string>(asked), " Error reading resistivity in the parameter table");
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<FitRequest>(asked));
+    const FitRequest& request = std::get<FitRequest>(asked);
+    EXPECT_EQ(request.robust, c.robust);
+    EXPECT_EQ(request.shiftSegments, c.shift);
+    EXPECT_EQ(request.forward, c.forward);
+    EXPECT_EQ(request.data.ErrorPercent(1), *c.pointError);
+    EXPECT_EQ(request.start.Resistivity(1), std::stod(c.rho1));
+    EXPECT_EQ(request.start.Thickness(1), 9);
+  }
+}
+
 TEST_F(Document, ApplyOfATwoLayerFitWritesTheSameEarthInThreeLayers) {
   TLayerModel two(2);
   two.SetResistivity(1, 120);
@@ -350,7 +399,7 @@ TEST_F(Document, ALoadOfTheTextEndsTheInterpretationButKeepsThePagesInputs) {
   window.state.memo = {"3", "1 10 0", "2 20 0", "4 30 0"};
   ASSERT_TRUE(document.Load(window, window, window));
   EXPECT_EQ(document.Data().Count(), 3);
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_EQ(document.Inputs().dataErrorPercent, 3);
   EXPECT_TRUE(document.SourceFile().empty());
 }
@@ -372,7 +421,7 @@ TEST_F(Document, SeveralFilesOpenAsALineOfSoundingsEachWithAFreshInterpretation)
   EXPECT_EQ(document.SoundingNames(), (std::vector<std::string>{"v1", "VES 2", "V3"}));
   EXPECT_EQ(document.SelectedSounding(), 0u);
   EXPECT_EQ(document.SourceFile(), "v1.csv");
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_EQ(document.Inputs().rows.size(), 3u);
   EXPECT_FALSE(document.NeedsSaving());
   EXPECT_EQ(window.state.memo.front(), "4");
@@ -417,7 +466,7 @@ TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
   ASSERT_TRUE(std::holds_alternative<OpenedAs>(document.OpenLine(kLineFiles, view)));
   // Work on the first: a fit, an edited table.
   Interpret();
-  const FitResult firstFit = *document.Results().result;
+  const FitResult firstFit = document.Fit()->result;
   document.SetLayerTable({4, {"1", "2", "3", "4"}, {"5", "6", "7", "99999"}});
   const std::uint64_t firstGeneration = document.Generation();
 
@@ -425,26 +474,26 @@ TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
   EXPECT_NE(document.Generation(), firstGeneration);
   EXPECT_EQ(document.SourceFile(), "v3.csv");
   EXPECT_EQ(document.Data().Measured(1), 20);
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   EXPECT_EQ(document.LayerTable().layerCount, 3);
   EXPECT_EQ(window.state.memo.front(), "4");
   EXPECT_EQ(window.state.layerCountCaption, "3");
   // A fit started on the first sounding and delivered now is not this one's.
   EXPECT_FALSE(document.SetFit(firstGeneration, FitRequest{}, SomeFit(TLayerModel(2))));
-  EXPECT_TRUE(document.Results().Empty());
+  EXPECT_FALSE(document.Sounding().HoldsResults());
   document.SetTolerancePercent(12);
   ASSERT_TRUE(document.SetSmooth(document.Generation(), SomeSmooth(document.Data().Count())));
 
   ASSERT_TRUE(document.SelectSounding(0, view));
   EXPECT_EQ(document.Generation(), firstGeneration);
-  EXPECT_EQ(document.Results().result->model, firstFit.model);
+  EXPECT_EQ(document.Fit()->result.model, firstFit.model);
   EXPECT_EQ(document.LayerTable().layerCount, 4);
   EXPECT_EQ(window.state.layerCountCaption, "4");
   EXPECT_EQ(window.Cell(1, 4), "4");
   EXPECT_EQ(document.Inputs().tolerancePercent, 5);
   ASSERT_TRUE(document.SelectSounding(2, view));
   EXPECT_EQ(document.Inputs().tolerancePercent, 12);
-  EXPECT_TRUE(document.Results().smooth.has_value());
+  EXPECT_TRUE(document.Sounding().smooth.has_value());
   EXPECT_FALSE(document.SelectSounding(3, view));
 
   // Saved, every sounding with its own; opened again, the same.
@@ -461,7 +510,7 @@ TEST_F(Document, SwitchingSoundingsKeepsEachOnesWorkAndSavesThemAll) {
   EXPECT_EQ(reopened.SelectedSounding(), 2u);
   EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
   ASSERT_TRUE(reopened.SelectSounding(0, view));
-  EXPECT_EQ(reopened.Results().result->model, firstFit.model);
+  EXPECT_EQ(reopened.Fit()->result.model, firstFit.model);
 }
 
 // The smooth model with its depth of investigation, the layer-count scan and
@@ -474,31 +523,31 @@ TEST_F(Document, TheSmoothModelScanAndLineResultsAreSavedAndComeBackAsFound) {
   const DataView dataView = document.View();
   ASSERT_TRUE(document.SetSmooth(document.Generation(), SmoothModelOf(dataView)));
   ASSERT_TRUE(document.SetScan(document.Generation(), LayerScanOf(dataView)));
-  ASSERT_TRUE(document.Results().smooth->depthOfInvestigation.has_value());
-  const Interpretation found = document.Results();
+  ASSERT_TRUE(document.Sounding().smooth->smooth.depthOfInvestigation.has_value());
+  const ProjectSounding found = document.Sounding();
   const std::string saved = ProjectFileText(document.ToProject());
 
   SoundingDocument reopened;
   const auto opened = reopened.Open(saved, "p.kestrava", view);
   ASSERT_TRUE(std::holds_alternative<OpenedAs>(opened)) << std::get<std::string>(opened);
-  const Interpretation& read = reopened.Results();
+  const ProjectSounding& read = reopened.Sounding();
   ASSERT_TRUE(read.smooth.has_value());
-  EXPECT_EQ(read.smooth->model, found.smooth->model);
-  EXPECT_EQ(read.smooth->calculated, found.smooth->calculated);
-  EXPECT_EQ(read.smooth->chiSquared, found.smooth->chiSquared);
-  EXPECT_EQ(read.smooth->depthOfInvestigation->depth, found.smooth->depthOfInvestigation->depth);
-  EXPECT_EQ(read.smooth->depthOfInvestigation->index, found.smooth->depthOfInvestigation->index);
-  EXPECT_EQ(read.smoothView.points.size(), static_cast<std::size_t>(document.Data().Count() - 1));
-  EXPECT_EQ(std::ranges::count(read.smoothView.points, 3), 0);
-  EXPECT_EQ(read.smoothView.errorPercent, 3);
+  EXPECT_EQ(read.smooth->smooth.model, found.smooth->smooth.model);
+  EXPECT_EQ(read.smooth->smooth.calculated, found.smooth->smooth.calculated);
+  EXPECT_EQ(read.smooth->smooth.chiSquared, found.smooth->smooth.chiSquared);
+  EXPECT_EQ(read.smooth->smooth.depthOfInvestigation->depth, found.smooth->smooth.depthOfInvestigation->depth);
+  EXPECT_EQ(read.smooth->smooth.depthOfInvestigation->index, found.smooth->smooth.depthOfInvestigation->index);
+  EXPECT_EQ(read.smooth->view.points.size(), static_cast<std::size_t>(document.Data().Count() - 1));
+  EXPECT_EQ(std::ranges::count(read.smooth->view.points, 3), 0);
+  EXPECT_EQ(read.smooth->view.errorPercent, 3);
   ASSERT_TRUE(read.scan.has_value());
-  EXPECT_EQ(read.scan->suggestedLayerCount, found.scan->suggestedLayerCount);
-  ASSERT_EQ(read.scan->fits.size(), found.scan->fits.size());
-  for (std::size_t i = 0; i < read.scan->fits.size(); ++i) {
-    EXPECT_EQ(read.scan->fits[i].fit.model, found.scan->fits[i].fit.model) << i;
-    EXPECT_EQ(read.scan->fits[i].bic, found.scan->fits[i].bic) << i;
+  EXPECT_EQ(read.scan->scan.suggestedLayerCount, found.scan->scan.suggestedLayerCount);
+  ASSERT_EQ(read.scan->scan.fits.size(), found.scan->scan.fits.size());
+  for (std::size_t i = 0; i < read.scan->scan.fits.size(); ++i) {
+    EXPECT_EQ(read.scan->scan.fits[i].fit.model, found.scan->scan.fits[i].fit.model) << i;
+    EXPECT_EQ(read.scan->scan.fits[i].bic, found.scan->scan.fits[i].bic) << i;
   }
-  EXPECT_EQ(read.scanView, found.scanView);
+  EXPECT_EQ(read.scan->view, found.scan->view);
   EXPECT_FALSE(reopened.NeedsSaving());
   EXPECT_EQ(ProjectFileText(reopened.ToProject()), saved);
 
@@ -572,9 +621,9 @@ TEST_F(Document, ADataChangeEndsTheSmoothModelScanAndLineResultsAsItEndsAFit) {
     data.SetMN2({0, 0.5, 0.5, 0.5, 2, 2, 2});
     ProjectSounding sounding;
     sounding.data = data;
-    sounding.robust = true;
-    sounding.shiftSegments = true;
-    sounding.dataErrorPercent = 2;
+    sounding.inputs.robust = true;
+    sounding.inputs.shiftSegments = true;
+    sounding.inputs.dataErrorPercent = 2;
     SoundingDocument d;
     d.Restore(Project({sounding, sounding}, 0));
     // The fit shown, robust with its segments shifted: the view is corrected
@@ -589,9 +638,9 @@ TEST_F(Document, ADataChangeEndsTheSmoothModelScanAndLineResultsAsItEndsAFit) {
     ASSERT_TRUE(d.SetLineSmooth(d.LineGeneration(), {SomeSmooth(6).model, SomeSmooth(6).model}));
 
     c.change(d, view);
-    EXPECT_EQ(!d.Results().result, c.fitEnds);
-    EXPECT_EQ(!d.Results().smooth, c.smoothAndScanEnd);
-    EXPECT_EQ(!d.Results().scan, c.smoothAndScanEnd);
+    EXPECT_EQ(!d.Fit(), c.fitEnds);
+    EXPECT_EQ(!d.Sounding().smooth, c.smoothAndScanEnd);
+    EXPECT_EQ(!d.Sounding().scan, c.smoothAndScanEnd);
     EXPECT_EQ(!d.LineFit(), c.lineEnds);
     EXPECT_EQ(!d.LineSmooth(), c.lineEnds);
     // What ended is not saved either.

@@ -43,9 +43,9 @@ ProjectSounding AwkwardProject() {
   project.layerModel.SetResistivity(2, 1.0 / 7);
   project.layerModel.SetThickness(1, 1e-3);
   project.layerModel.SetThickness(2, 99999);
-  project.parameters = {{"50", true, "9", false}, {"10", false, "", true}};
-  project.equivalenceTolerancePercent = 7.5;
-  project.dataErrorPercent = 0.1 + 0.2;
+  project.inputs.rows = {{"50", true, "9", false}, {"10", false, "", true}};
+  project.inputs.tolerancePercent = 7.5;
+  project.inputs.dataErrorPercent = 0.1 + 0.2;
 
   SavedFit fit;
   // Fitted with the page's error in place of the data's own.
@@ -118,9 +118,9 @@ TEST(ProjectFile, ReadsBackWhatItWroteBitForBit) {
   EXPECT_EQ(read.data, written.data);  // every column, MN/2, errors and array included
   EXPECT_EQ(read.layerTable, written.layerTable);
   EXPECT_EQ(read.layerModel, written.layerModel);
-  EXPECT_EQ(read.parameters, written.parameters);
-  EXPECT_EQ(read.equivalenceTolerancePercent, 7.5);
-  EXPECT_EQ(read.dataErrorPercent, 0.1 + 0.2);
+  EXPECT_EQ(read.inputs.rows, written.inputs.rows);
+  EXPECT_EQ(read.inputs.tolerancePercent, 7.5);
+  EXPECT_EQ(read.inputs.dataErrorPercent, 0.1 + 0.2);
   ASSERT_TRUE(read.fit.has_value());
   const SavedFit& fit = *read.fit;
   EXPECT_EQ(fit.request.data, written.fit->request.data);  // the errors it was fitted with
@@ -262,9 +262,9 @@ TEST(ProjectFile, TheFittedDataComeBackAsTheyWereFitted) {
 
 TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
   ProjectSounding project = AwkwardProject();
-  project.robust = true;
-  project.shiftSegments = true;
-  project.forward = ForwardEngine::Filter70;
+  project.inputs.robust = true;
+  project.inputs.shiftSegments = true;
+  project.inputs.forward = ForwardEngine::Filter70;
   const int interfaces = project.fit->request.start.LayerCount() - 1;
   ASSERT_GE(interfaces, 1);
   project.fit->depths = {{1, 2.5, 2.25, 3.125}};
@@ -277,9 +277,9 @@ TEST(ProjectFile, CarriesTheInterfaceDepthRangesAndTheFitOptionsOfThePage) {
   EXPECT_EQ(read.fit->depths[0].interface, 1);
   EXPECT_EQ(read.fit->depths[0].low, 2.25);
   EXPECT_EQ(read.fit->depths[0].high, 3.125);
-  EXPECT_TRUE(read.robust);
-  EXPECT_TRUE(read.shiftSegments);
-  EXPECT_EQ(read.forward, ForwardEngine::Filter70);
+  EXPECT_TRUE(read.inputs.robust);
+  EXPECT_TRUE(read.inputs.shiftSegments);
+  EXPECT_EQ(read.inputs.forward, ForwardEngine::Filter70);
   EXPECT_EQ(ProjectFileText(read), text);
 
   // An interface at or below the half-space, or a best outside its range, is refused by name.
@@ -362,10 +362,10 @@ TEST(ProjectFile, AFileOfTheFirstVersionOpensWithTheNewValuesAtTheirDefaults) {
   ASSERT_TRUE(std::holds_alternative<Project>(parsed)) << std::get<std::string>(parsed);
   const ProjectSounding& read = std::get<Project>(parsed).Selected();
   EXPECT_EQ(read.data.ErrorPercent(3), 3);
-  EXPECT_EQ(read.dataErrorPercent, 0);
-  EXPECT_FALSE(read.robust);
-  EXPECT_FALSE(read.shiftSegments);
-  EXPECT_EQ(read.forward, ForwardEngine::Accurate);
+  EXPECT_EQ(read.inputs.dataErrorPercent, 0);
+  EXPECT_FALSE(read.inputs.robust);
+  EXPECT_FALSE(read.inputs.shiftSegments);
+  EXPECT_EQ(read.inputs.forward, ForwardEngine::Accurate);
   ASSERT_TRUE(read.fit.has_value());
   EXPECT_EQ(read.fit->request.data, read.data);
   EXPECT_EQ(read.fit->result.rmsPercent, 1.5);
@@ -426,7 +426,7 @@ TEST(ProjectFile, ADataSetOfTheTextAndNoFitReadBackToo) {
   EXPECT_EQ(read.data, project.data);
   EXPECT_FALSE(read.data.HasMN2());
   EXPECT_EQ(read.layerModel, DefaultLayerModel());
-  EXPECT_TRUE(read.parameters.empty());
+  EXPECT_TRUE(read.inputs.rows.empty());
   EXPECT_FALSE(read.fit.has_value());
   // A sounding file with nothing: empty data.
   project.data = TSoundingData();
@@ -590,7 +590,7 @@ Project LineProject() {
   second.fit->ranges.clear();
   second.fit->products.clear();
   second.fit->rangeTolerance = 0;
-  second.robust = true;
+  second.inputs.robust = true;
   ProjectSounding third;
   third.data = TSoundingData({0, 5, 6.3}, {0, 49.24, 48.45});
   third.layerTable = {3, {"50", "10", "80"}, {"9", "45", "99999"}};
@@ -621,7 +621,7 @@ TEST(ProjectFile, ALineOfSoundingsReadsBackEachWithItsOwnFitAndPlace) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.elevation, b.elevation);
-    EXPECT_EQ(a.robust, b.robust);
+    EXPECT_EQ(a.inputs.robust, b.inputs.robust);
     ASSERT_EQ(a.fit.has_value(), b.fit.has_value());
     if (a.fit) {
       EXPECT_EQ(a.fit->result.model, b.fit->result.model);
