@@ -4,6 +4,7 @@
 #include "app/error_reporting.h"
 #include "app/interpretation_plots.h"
 #include "commands/calculate_command.h"
+#include "inversion/chargeability_fit.h"
 #include "inversion/data_error.h"
 #include "inversion/data_view.h"
 #include "inversion/fit.h"
@@ -290,6 +291,9 @@ void InterpretationPage::FitClick() {
   RunJob([this, request = std::move(*request), generation = context_.document.Generation()](
              const JobControl&) -> FitJob::Finish {
     FitResult result = FitModel(request);
+    // Chargeability soundings get their layers' chargeabilities for the
+    // fitted model, as kestrava-cli fit --ip gives them.
+    AddChargeabilityFit(request, result);
     return [this, generation, request, result = std::move(result)]() mutable {
       ShowResult(generation, request, std::move(result));
     };
@@ -302,6 +306,7 @@ void InterpretationPage::AutoFitClick() {
   RunJob([this, request = std::move(*request), generation = context_.document.Generation()](
              const JobControl& control) -> FitJob::Finish {
     FitResult result = AutoFit(request, control);
+    AddChargeabilityFit(request, result);
     return [this, generation, request, result = std::move(result)]() mutable {
       ShowResult(generation, request, std::move(result));
     };

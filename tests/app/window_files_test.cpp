@@ -158,6 +158,26 @@ TEST_F(WindowFiles, OpenOfAWorkbookReadsItsFirstSheetAndSaysWhich) {
   EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
 }
 
+// A chargeability sounding's Auto fit fits its layers' chargeabilities too,
+// and the saved project keeps them, as kestrava-cli fit --ip does.
+TEST_F(WindowFiles, AutoFitOfAChargeabilitySoundingFitsItsChargeabilities) {
+  ASSERT_TRUE(form.OpenFile(QStringLiteral(KESTRAVA_EXAMPLES "/ves-ip.csv")));
+  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Press(form.Interpretation->AutoFitButton);
+  QDeadlineTimer deadline(60000);
+  while (form.Interpretation->JobRunning() && !deadline.hasExpired()) QTest::qWait(5);
+  ASSERT_FALSE(form.Interpretation->JobRunning());
+  const FitResult* fit = form.Interpretation->Result();
+  ASSERT_NE(fit, nullptr);
+  ASSERT_TRUE(fit->chargeability.has_value());
+  EXPECT_EQ(fit->chargeability->layers.size(), static_cast<std::size_t>(fit->model.LayerCount()));
+  // The example's second layer is the chargeable one.
+  const auto& layers = fit->chargeability->layers;
+  ASSERT_GE(layers.size(), 3u);
+  EXPECT_GT(layers[1].value, 2 * layers[0].value);
+  EXPECT_GT(layers[1].value, 2 * layers.back().value);
+}
+
 TEST_F(WindowFiles, OpenKeepsMN2AndErrorsAndLoadOfTheUnchangedTextKeepsMN2) {
   ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
   const TSoundingData& data = form.SoundingData();

@@ -228,7 +228,8 @@ TEST(DrawingCommandsHelp, TheProgramListsEveryCommandOnOneShortLine) {
   const CliResult run = RunCli({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(test::ListedCommands(run.out), (std::vector<std::string>{"calc", "fit", "layers", "equivalence", "report",
-                                                                     "plot", "section", "smooth", "profile"}));
+                                                                     "plot", "section", "smooth", "posterior",
+                                                                     "profile"}));
 }
 
 TEST_F(DrawingCommands, PlotDrawsTheMeasuredPointsInRedAndTheModelsCurveInBlue) {

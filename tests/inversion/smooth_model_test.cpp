@@ -103,9 +103,13 @@ TEST(FitSmoothModel, ComputesEachPointWithItsOwnElectrodes) {
   for (int point = 1; point <= data.Count(); ++point) mn2.push_back(data.AB2(point) / 3);
   data.SetMN2(mn2);
   const SmoothModel smooth = FitSmoothModel(data);
-  for (int point = 1; point <= data.Count(); ++point)
-    EXPECT_EQ(smooth.calculated[static_cast<std::size_t>(point - 1)],
-              ApparentResistivity(smooth.model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}, ForwardEngine::Accurate));
+  // The whole curve's shared kernel samples agree with the point-by-point
+  // engine within 1e-7; an ideal-array value would be off by far more.
+  for (int point = 1; point <= data.Count(); ++point) {
+    const double own =
+        ApparentResistivity(smooth.model, ElectrodeSpacing{data.AB2(point), data.MN2(point)}, ForwardEngine::Accurate);
+    EXPECT_NEAR(smooth.calculated[static_cast<std::size_t>(point - 1)], own, 1e-7 * own) << point;
+  }
 }
 
 TEST(FitSmoothModel, GivesTheSameModelForTheSameDataReportsProgressAndStops) {
