@@ -15,6 +15,8 @@
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QKeySequence>
+#include <algorithm>
+#include <initializer_list>
 
 namespace kestrava {
 
@@ -100,6 +102,22 @@ lcl::TLabel* NewLegend(QWidget* page, const char* name, const char* text, std::u
   palette.setColor(QPalette::WindowText, lcl::ToQColor(colour));
   label->setPalette(palette);
   return label;
+}
+
+// Sets legends side by side in [left, right) as wide as their texts, with
+// the room left shared out between them: fixed widths let one text run into
+// the next where the font is wider than the one they were measured in.
+void SpreadLegends(std::initializer_list<QLabel*> legends, int left, int right) {
+  int textWidth = 0;
+  for (const QLabel* legend : legends) textWidth += legend->fontMetrics().horizontalAdvance(legend->text());
+  const int gaps = static_cast<int>(legends.size()) - 1;
+  const int gap = gaps > 0 ? std::max(2, (right - left - textWidth) / gaps) : 0;
+  int x = left;
+  for (QLabel* legend : legends) {
+    const int width = legend->fontMetrics().horizontalAdvance(legend->text());
+    legend->setGeometry(x, legend->y(), width, legend->height());
+    x += width + gap;
+  }
 }
 
 // A line of results, word-wrapped and read out by its text (see
@@ -230,6 +248,7 @@ void InterpretationPage::CreateControls() {
   StartLegend = NewLegend(page, "StartLegend", "blue: start", kCalculatedColor, 366, 173, 54);
   FittedLegend = NewLegend(page, "FittedLegend", "green: fitted", kFittedProfileColor, 420, 173, 60);
   SmoothLegend = NewLegend(page, "SmoothLegend", "orange: smooth", kSmoothModelColor, 480, 173, 76);
+  SpreadLegends({StartLegend, FittedLegend, SmoothLegend}, 366, 556);
   ForwardLabel = PlaceNamed(new QLabel("forward", page), "ForwardLabel", "forward", 368, 196, 48, 26);
   ForwardBox = PlaceNamed(new QComboBox(page), "ForwardBox", "Forward model of the fits", 416, 196, 140, 26);
   ForwardBox->addItem("accurate engine");
