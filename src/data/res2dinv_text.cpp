@@ -124,7 +124,10 @@ std::string Res2DInvSoundingText(std::string_view bytes, std::string& note) {
   // above it a blank comment, so that line numbers stay the file's.
   std::string text;
   for (std::size_t i = 0; i + 1 < first; ++i) text += "#\n";
-  text += chargeability ? "AM,AN,BM,BN,rhoa,m (mV/V)\n" : "AM,AN,BM,BN,rhoa\n";
+  // Each midpoint is a station of the line the readings make, placed at its
+  // midpoint: the line readers take such a table as a line, the sounding
+  // readers a table of one station as a sounding.
+  text += chargeability ? "station,x,AM,AN,BM,BN,rhoa,m (mV/V)\n" : "station,x,AM,AN,BM,BN,rhoa\n";
 
   std::vector<double> midpoints;
   const std::size_t expected = chargeability ? 11 : 10;
@@ -160,20 +163,19 @@ std::string Res2DInvSoundingText(std::string_view bytes, std::string& note) {
 
     // Midpoints within a thousandth of the unit spacing are one sounding's.
     const double midpoint = (c1 + c2) / 2;
-    bool known = false;
-    for (const double seen : midpoints) known = known || std::abs(seen - midpoint) <= 1e-3 * *spacing;
-    if (!known) midpoints.push_back(midpoint);
+    std::size_t station = 0;
+    while (station < midpoints.size() && std::abs(midpoints[station] - midpoint) > 1e-3 * *spacing) ++station;
+    if (station == midpoints.size()) midpoints.push_back(midpoint);
 
+    // Every row of a station gives the place its first reading gave.
+    text += "x=" + Formatted(midpoints[station]) + ',' + Formatted(midpoints[station]) + ',';
     text += Formatted(am) + ',' + Formatted(an) + ',' + Formatted(bm) + ',' + Formatted(bn) + ',' + Formatted(rhoa);
     if (chargeability) text += ',' + Formatted(values[10]);
     text += '\n';
   }
-  if (midpoints.size() > 1)
-    throw Res2DInvRefused("the readings have " + std::to_string(midpoints.size()) +
-                          " midpoints of C1 and C2, a line of soundings; expected the readings of one sounding, "
-                          "about one midpoint");
   note = "Res2DInv general array, " + std::to_string(count) + (count == 1 ? " reading" : " readings") +
-         ", 1 sounding, chargeability: " + (chargeability ? "yes" : "no");
+         ", " + std::to_string(midpoints.size()) +
+         (midpoints.size() == 1 ? " sounding" : " soundings") + ", chargeability: " + (chargeability ? "yes" : "no");
   return text;
 }
 

@@ -9,8 +9,10 @@
 // with chargeability, the chargeability. Whatever follows the readings
 // (zeros, topography) is not read.
 //
-// A 1-D sounding is the readings sharing one midpoint of C1 and C2: each is
-// a general four-electrode point with the distances AM, AN, BM and BN along x.
+// A 1-D sounding is the readings sharing one midpoint of C1 and C2 (within a
+// thousandth of the unit spacing): each is a general four-electrode point
+// with the distances AM, AN, BM and BN along x. A file of several midpoints
+// is a line, each midpoint a station named and placed by its x ("x=50").
 // The file is turned into the table text the sounding reader takes
 // (sounding_file.h), line N of the text standing for line N of the file, so
 // the table reader's refusals (a resistivity of 0 or below, say) name the
@@ -33,13 +35,13 @@ class Res2DInvRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file as a table of AM, AN, BM, BN, rhoa (and m in mV/V), with note
+// The file as a table of station, x, AM, AN, BM, BN, rhoa (and m in mV/V),
+// as a line's long table holds them (profile/line_reading.h), with note
 // saying what was taken: "Res2DInv general array, 24 readings, 1 sounding,
 // chargeability: yes". Resistances are turned into apparent resistivities
 // with the geometric factor of the four positions. Throws Res2DInvRefused
-// for a broken file, for chargeability in msec (an integral chargeability),
-// and for readings about more than one midpoint, which are a line and not
-// a sounding.
+// for a broken file and for chargeability in msec (an integral
+// chargeability, which converts only with the instrument's window).
 std::string Res2DInvSoundingText(std::string_view bytes, std::string& note);
 
 }  // namespace kestrava

@@ -91,8 +91,6 @@ TEST(Res2DInvGeneralArray, RefusesABrokenFileNamingTheLine) {
        "line 11: chargeability in msec is an integral chargeability"},
       {"chargeability missing from a reading", ip + "mV/V\n0.12 0.26\n4 47 0 53 0 49 0 51 0 10\n",
        "line 13: expected 11 numbers"},
-      {"two midpoints", GeneralArray("4 47 0 53 0 49 0 51 0 10\n4 57 0 63 0 59 0 61 0 11\n", "0", "2"),
-       "the readings have 2 midpoints of C1 and C2, a line of soundings"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
