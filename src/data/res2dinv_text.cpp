@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -129,7 +130,9 @@ std::string Res2DInvSoundingText(std::string_view bytes, std::string& note) {
   // readers a table of one station as a sounding.
   text += chargeability ? "station,x,AM,AN,BM,BN,rhoa,m (mV/V)\n" : "station,x,AM,AN,BM,BN,rhoa\n";
 
-  std::vector<double> midpoints;
+  // The stations' midpoints, each the first of its readings gave; sorted,
+  // so that a 2-D survey's thousands of midpoints are found at once.
+  std::set<double> midpoints;
   const std::size_t expected = chargeability ? 11 : 10;
   for (std::size_t index = first; index < first + static_cast<std::size_t>(count); ++index) {
     if (index >= lines.size())
@@ -163,12 +166,13 @@ std::string Res2DInvSoundingText(std::string_view bytes, std::string& note) {
 
     // Midpoints within a thousandth of the unit spacing are one sounding's.
     const double midpoint = (c1 + c2) / 2;
-    std::size_t station = 0;
-    while (station < midpoints.size() && std::abs(midpoints[station] - midpoint) > 1e-3 * *spacing) ++station;
-    if (station == midpoints.size()) midpoints.push_back(midpoint);
+    const double tolerance = 1e-3 * *spacing;
+    auto near = midpoints.lower_bound(midpoint - tolerance);
+    if (near == midpoints.end() || *near > midpoint + tolerance)
+      near = midpoints.insert(midpoint).first;
 
     // Every row of a station gives the place its first reading gave.
-    text += "x=" + Formatted(midpoints[station]) + ',' + Formatted(midpoints[station]) + ',';
+    text += "x=" + Formatted(*near) + ',' + Formatted(*near) + ',';
     text += Formatted(am) + ',' + Formatted(an) + ',' + Formatted(bm) + ',' + Formatted(bn) + ',' + Formatted(rhoa);
     if (chargeability) text += ',' + Formatted(values[10]);
     text += '\n';
