@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "cli/command_error.h"
+#include "data/res2dinv_text.h"
 #include "data/workbook.h"
 #include "safe_io/input_file.h"
 
@@ -44,6 +45,8 @@ std::string ReadSoundingText(const std::string& path, std::istream& stdinStream,
     if (!note.empty()) err << "kestrava-cli: " << InputDisplayName(path) << ": read the " << note << '\n';
     return text;
   } catch (const WorkbookRefused& refused) {
+    throw CommandError(InputDisplayName(path) + ": " + refused.what());
+  } catch (const Res2DInvRefused& refused) {
     throw CommandError(InputDisplayName(path) + ": " + refused.what());
   }
 }

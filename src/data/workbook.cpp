@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <utility>
 
+#include "data/res2dinv_text.h"
 #include "data/sounding_refusal.h"
 #include "data/table_cells.h"
 
@@ -461,6 +462,7 @@ std::string WorkbookSheetNote(const WorkbookSheet& sheet) {
 
 std::string SoundingTextOf(std::string bytes, std::string_view sheetName, std::string& note) {
   note.clear();
+  if (IsRes2DInvGeneralArray(bytes)) return Res2DInvSoundingText(bytes, note);
   if (!IsWorkbookBytes(bytes)) return bytes;
   WorkbookSheet sheet = ReadWorkbookSheet(bytes, sheetName);
   note = WorkbookSheetNote(sheet);

@@ -55,8 +55,10 @@ WorkbookSheet ReadWorkbookSheet(std::string_view bytes, std::string_view sheetNa
 // "Excel workbook (.xlsx), sheet 'Data' (1 of 2)".
 std::string WorkbookSheetNote(const WorkbookSheet& sheet);
 
-// The bytes as the text readers take them: a workbook's sheet as text, any
-// other bytes unchanged. note says which sheet was read, empty for text.
+// The bytes as the text readers take them: a workbook's sheet as text, a
+// Res2DInv general-array file as a table (res2dinv_text.h, which throws
+// Res2DInvRefused), any other bytes unchanged. note says which sheet or what
+// of the general-array file was read, empty for text.
 std::string SoundingTextOf(std::string bytes, std::string_view sheetName, std::string& note);
 
 }  // namespace kestrava

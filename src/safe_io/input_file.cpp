@@ -10,6 +10,7 @@
 #include <system_error>
 #include <algorithm>
 
+#include "data/res2dinv_text.h"
 #include "data/workbook.h"
 
 namespace kestrava {
@@ -114,6 +115,8 @@ SoundingBytes ReadSoundingText(const std::string& path, std::string_view sheet) 
   try {
     input.text = SoundingTextOf(std::move(input.text), sheet, input.note);
   } catch (const WorkbookRefused& refused) {
+    return {{}, refused.what(), {}};
+  } catch (const Res2DInvRefused& refused) {
     return {{}, refused.what(), {}};
   }
   return input;

@@ -33,7 +33,7 @@ std::string UnendingInputRefusal();
 struct SoundingBytes {
   std::string text;                    // the file's bytes when read
   std::optional<std::string> refusal;  // why not, without the file's name
-  std::string note;                    // for a workbook, the sheet read (ReadSoundingText)
+  std::string note;                    // a workbook's sheet or what of a general-array file was read (ReadSoundingText)
 };
 
 // The bytes of the regular file at path, at most kLargestSoundingInput of

@@ -178,6 +178,22 @@ TEST_F(WindowFiles, AutoFitOfAChargeabilitySoundingFitsItsChargeabilities) {
   EXPECT_GT(layers[1].value, 2 * layers.back().value);
 }
 
+// A general-array file opens as a sounding, and the status bar says what was
+// taken; a broken one is refused naming its line and changes nothing.
+TEST_F(WindowFiles, OpenOfAGeneralArrayFileSaysWhatItTook) {
+  form.PageControl1->setCurrentWidget(form.TabSheet2);
+  ASSERT_TRUE(form.OpenFile(QStringLiteral(KESTRAVA_RES2DINV "/ves12_ip.dat")));
+  EXPECT_EQ(form.SoundingData().Count(), 5);
+  EXPECT_TRUE(form.SoundingData().HasChargeability());
+  EXPECT_EQ(Status(), std::string(" Opened ves12_ip.dat: 5 points from the Res2DInv general array, 5 readings, 1 "
+                                  "sounding, chargeability: yes") + kFreshInterpretationText);
+  const WindowState before = StateOf(form);
+  EXPECT_FALSE(form.OpenFile(Written("broken.dat", "VES\n1.0\n11\n0\nType of measurement\n0\n1\n0\n0\n"
+                                                   "4 47 0 53 0 49 0\n")));
+  EXPECT_EQ(Status(), " broken.dat: line 10: expected 10 numbers (4, x and z of C1, C2, P1, P2, the value), found 7");
+  EXPECT_TRUE(SameExceptStatus(before, StateOf(form)));
+}
+
 TEST_F(WindowFiles, OpenKeepsMN2AndErrorsAndLoadOfTheUnchangedTextKeepsMN2) {
   ASSERT_TRUE(form.OpenFile(Written("field.csv", kFieldTable)));
   const TSoundingData& data = form.SoundingData();

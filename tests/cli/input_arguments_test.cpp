@@ -268,6 +268,33 @@ TEST(SoundingInput, ATableOfSeveralStationsIsReadForTheStationNamed) {
   ExpectRefused(refusals);
 }
 
+// A general-array file is read by every command, which says what it took; a
+// file of two midpoints is a line whose stations are chosen like a table's.
+TEST(SoundingInput, AGeneralArrayFileIsReadAndSaysWhatItTook) {
+  const std::string header = "VES\n1.0\n11\n0\nType of measurement (0=app. resistivity,1=resistance)\n0\n";
+  const std::string sounding = header + "4\n0\n0\n"
+      "4 47 0 53 0 49 0 51 0 120\n4 45 0 55 0 49 0 51 0 95\n4 40 0 60 0 49 0 51 0 60\n4 30 0 70 0 49 0 51 0 48\n";
+  for (const std::vector<std::string>& command : kCommands) {
+    SCOPED_TRACE(command.front());
+    const CliRun run = RunCli(With(command, {"-"}), sounding);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.starts_with(
+        "kestrava-cli: <stdin>: read the Res2DInv general array, 4 readings, 1 sounding, chargeability: no\n"))
+        << run.err;
+  }
+  const std::string line = header + "2\n0\n0\n4 47 0 53 0 49 0 51 0 120\n4 57 0 63 0 59 0 61 0 80\n";
+  const CliRun chosen = RunCli({"calc", "--model", "50,10,80/9,45", "--station", "x=60", "-"}, line);
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  const CommandRefusal refusals[] = {
+      {{"layers", "-"}, line,
+       "kestrava-cli: <stdin>: read the Res2DInv general array, 2 readings, 2 soundings, chargeability: no\n"
+       "kestrava-cli: <stdin>: the table holds 2 soundings: choose one with --station NAME (stations: x=50, x=60)\n"},
+      {{"layers", "-"}, header + "2\n0\n0\n4 47 0 53 0 49 0 51 0 120\n",
+       "kestrava-cli: <stdin>: line 11: the file ends after 1 of the 2 readings line 7 declares\n"},
+  };
+  ExpectRefused(refusals);
+}
+
 TEST(SoundingInput, AnErrorOfNoSizeIsAnArgumentMistake) {
   for (const char* error : {"1e-155", "0.0009", "0", "101"}) {
     const CliRun run = RunCli({"fit", "--layers", "2", "--error", error, "-"}, "2\n5 49 0\n10 44 0\n");

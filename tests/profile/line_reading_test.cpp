@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/sounding_refusal.h"
+#include "data/workbook.h"
 
 namespace kestrava {
 namespace {
@@ -42,6 +43,43 @@ TEST(LineReading, LongTableSplitsByStation) {
     for (int k = 1; k <= station.data.Count(); ++k) {
       EXPECT_EQ(station.data.AB2(k), expected[s].ab2[static_cast<std::size_t>(k - 1)]);
       EXPECT_EQ(station.data.Measured(k), expected[s].rhoa[static_cast<std::size_t>(k - 1)]);
+    }
+  }
+}
+
+// A general-array file of readings about several midpoints is a line: a
+// station at each midpoint (readings a hair apart are one station's), its
+// readings in the file's order, with their chargeability.
+TEST(LineReading, GeneralArrayFileOfSeveralMidpoints) {
+  const std::string file =
+      "line 4\n1.0\n11\n0\nType of measurement (0=app. resistivity,1=resistance)\n0\n4\n0\n1\n"
+      "Chargeability\nmV/V\n0.12 0.26\n"
+      "4 47 0 53 0 49 0 51 0 120 4\n"
+      "4 57 0 63 0 59 0 61 0 80 7\n"
+      "4 45.0004 0 55.0004 0 49 0 51 0 95 5\n"
+      "4 55 0 65 0 59 0 61 0 70 9\n"
+      "0\n0\n";
+  std::string note;
+  const LineFileStations read = ReadLineStations(SoundingTextOf(file, {}, note), "line4.dat");
+  EXPECT_EQ(note, "Res2DInv general array, 4 readings, 2 soundings, chargeability: yes");
+  EXPECT_TRUE(read.placed);
+  ASSERT_EQ(read.stations.size(), 2u);
+  const struct {
+    const char* name;
+    double x;
+    std::vector<double> rhoa;
+    std::vector<double> m;
+  } expected[] = {{"x=50", 50, {120, 95}, {4, 5}}, {"x=60", 60, {80, 70}, {7, 9}}};
+  for (std::size_t s = 0; s < 2; ++s) {
+    const LineStation& station = read.stations[s];
+    SCOPED_TRACE(station.name);
+    EXPECT_EQ(station.name, expected[s].name);
+    EXPECT_EQ(station.x, expected[s].x);
+    ASSERT_EQ(station.data.Count(), 2);
+    EXPECT_EQ(station.data.Array(), ElectrodeArray::General);
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(station.data.Measured(k), expected[s].rhoa[static_cast<std::size_t>(k - 1)]);
+      EXPECT_EQ(station.data.Chargeability(k), expected[s].m[static_cast<std::size_t>(k - 1)]);
     }
   }
 }
