@@ -148,12 +148,14 @@ std::string AsTable(const TSoundingData& data, const Layout& layout) {
   std::string text = "\xEF\xBB\xBF" + StationCommentLines(data.Station()) + layout.names[0] + separator + layout.names[2];
   if (data.HasMN2()) text += separator + layout.names[1];
   if (data.HasErrors()) text += separator + layout.names[3];
+  if (data.HasChargeability()) text += separator + "m (mV/V)";
   if (data.HasUnused()) text += separator + "use";
   text += "\r\n# written again\r\n";
   for (int i = 1; i <= data.Count(); ++i) {
     text += Number(data.AB2(i), layout.decimalComma) + separator + Number(data.Measured(i), layout.decimalComma);
     if (data.HasMN2()) text += separator + Number(data.MN2(i), layout.decimalComma);
     if (data.HasErrors()) text += separator + Number(data.ErrorPercent(i), layout.decimalComma);
+    if (data.HasChargeability()) text += separator + Number(data.Chargeability(i), layout.decimalComma);
     if (data.HasUnused()) text += separator + (data.Used(i) ? "1" : "0");
     text += "\r\n";
   }

@@ -175,7 +175,10 @@ FitResult ReportFit(const LayeredEarthFunction& function, const Eigen::VectorXd&
     const int variable = function.ModelVariables() + static_cast<int>(s);
     Eigen::VectorXd unit = Eigen::VectorXd::Zero(function.NumParameters());
     unit[variable] = 1;
-    result.segmentFactors.push_back({function.Segments()[s].mn2, std::exp(x[variable]),
+    // exp of the bound's logarithm can round to just beyond the bound
+    // (exp(-ln 10) = 0.09999999999999998): the factor reported keeps within it.
+    const double factor = std::clamp(std::exp(x[variable]), 1 / kLargestSegmentFactor, kLargestSegmentFactor);
+    result.segmentFactors.push_back({function.Segments()[s].mn2, factor,
                                      UncertaintyFactor(covariance.Variance(unit))});
   }
   const std::vector<double> factors = PointFactors(result, function.Data());

@@ -22,9 +22,6 @@ namespace {
 // its misfit change some 1e-5 short of it: on the bound for anyone reading
 // the result, as the equivalence edges known to 0.1 % are.
 constexpr double kAtBoundTolerance = 1e-3;
-// A segment's factor stays within [1 / this, this]: beyond it the segments
-// are not the same sounding, and no shift would mend them.
-constexpr double kLargestSegmentFactor = 10;
 
 // The accurate engine's log-gradients of every point of a curve, kept between
 // evaluations so that a fit allocates them once.

@@ -25,6 +25,10 @@
 
 namespace kestrava {
 
+// A segment's factor stays within [1 / this, this]: beyond it the segments
+// are not the same sounding, and no shift would mend them.
+inline constexpr double kLargestSegmentFactor = 10;
+
 class LayeredEarthFunction {
  public:
   struct Evaluation : LeastSquaresEvaluation {
