@@ -130,10 +130,16 @@ std::vector<FittedLayer> ReportLayers(const LayeredEarthFunction& function, cons
       layer.thicknessAtBound = function.AtBound(h, x);
       layer.thicknessFactor = factorOf(lnH);
       // ln S = ln h - ln rho, ln T = ln h + ln rho.
-      layer.conductance = Conductance(model, i);
-      layer.conductanceFactor = factorOf(lnH - lnRho);
-      layer.transverseResistance = TransverseResistance(model, i);
-      layer.transverseResistanceFactor = factorOf(lnH + lnRho);
+      // A layer at the far ends of the bounds (h of 1e190 m over 1e-120
+      // ohm.m) has an S or T beyond the doubles: none, rather than inf.
+      if (const double s = Conductance(model, i); std::isfinite(s)) {
+        layer.conductance = s;
+        layer.conductanceFactor = factorOf(lnH - lnRho);
+      }
+      if (const double t = TransverseResistance(model, i); std::isfinite(t)) {
+        layer.transverseResistance = t;
+        layer.transverseResistanceFactor = factorOf(lnH + lnRho);
+      }
       depth += thickness;
       depthCombination += thickness * lnH;
     }
